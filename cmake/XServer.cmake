@@ -1,0 +1,31 @@
+# A real X server (Xvfb) with a real window manager (openbox) for the tests that drive real
+# windows. One fixture starts it, one stops it; tests that need it call hillmesh_x_test().
+# Each build tree can pick its own display so that trees can test side by side.
+set(HILLMESH_X_DISPLAY ":73" CACHE STRING "X display the X-server tests start and use")
+
+if(NOT TEST x_server_start)
+  add_test(NAME x_server_start
+           COMMAND ${PROJECT_SOURCE_DIR}/tests/x_server/start_x.sh ${HILLMESH_X_DISPLAY}
+                   ${CMAKE_BINARY_DIR}/x_server)
+  set_tests_properties(x_server_start PROPERTIES FIXTURES_SETUP XServer TIMEOUT 60)
+  add_test(NAME x_server_stop
+           COMMAND ${PROJECT_SOURCE_DIR}/tests/x_server/stop_x.sh ${HILLMESH_X_DISPLAY}
+                   ${CMAKE_BINARY_DIR}/x_server)
+  set_tests_properties(x_server_stop PROPERTIES FIXTURES_CLEANUP XServer)
+endif()
+
+# Environment for every test that talks to the X server.
+set(HILLMESH_X_ENV "DISPLAY=${HILLMESH_X_DISPLAY}")
+
+# For tests added with add_test().
+function(hillmesh_x_test)
+  set_tests_properties(${ARGN} PROPERTIES FIXTURES_REQUIRED XServer RESOURCE_LOCK XServer
+                                          ENVIRONMENT "${HILLMESH_X_ENV}")
+endfunction()
+
+# For a gtest binary whose every test needs the X server.
+function(hillmesh_discover_x_tests target)
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
+    PROPERTIES FIXTURES_REQUIRED XServer RESOURCE_LOCK XServer ENVIRONMENT "${HILLMESH_X_ENV}"
+               TIMEOUT 120)
+endfunction()
