@@ -1,0 +1,67 @@
+// The allocation watch behind allocation_counter.h. The peak is process-wide state by nature
+// (operator new and SDL's hooks take no context argument), hence the file-scope state below.
+#include "allocation_counter.h"
+
+#include <SDL.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+namespace {
+
+std::atomic<std::size_t> largest{0};
+
+void Note(std::size_t size) {
+  std::size_t seen = largest.load(std::memory_order_relaxed);
+  while (size > seen && !largest.compare_exchange_weak(seen, size)) {
+  }
+}
+
+void* Allocate(std::size_t size) {
+  Note(size);
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+
+SDL_malloc_func sdlMalloc = nullptr;
+SDL_calloc_func sdlCalloc = nullptr;
+SDL_realloc_func sdlRealloc = nullptr;
+SDL_free_func sdlFree = nullptr;
+
+void* SDLCALL CountedMalloc(std::size_t size) {
+  Note(size);
+  return sdlMalloc(size);
+}
+
+void* SDLCALL CountedCalloc(std::size_t count, std::size_t size) {
+  Note(size != 0 && count > SIZE_MAX / size ? SIZE_MAX : count * size);
+  return sdlCalloc(count, size);
+}
+
+void* SDLCALL CountedRealloc(void* p, std::size_t size) {
+  Note(size);
+  return sdlRealloc(p, size);
+}
+
+void SDLCALL PassFree(void* p) { sdlFree(p); }
+
+}  // namespace
+
+void CountSdlAllocations() {
+  if (sdlMalloc != nullptr) return;
+  // The originals are libc's, so memory from before the switch is freed correctly after it.
+  SDL_GetOriginalMemoryFunctions(&sdlMalloc, &sdlCalloc, &sdlRealloc, &sdlFree);
+  SDL_SetMemoryFunctions(CountedMalloc, CountedCalloc, CountedRealloc, PassFree);
+}
+
+void ResetLargestAllocation() { largest.store(0); }
+
+std::size_t LargestAllocation() { return largest.load(); }
+
+void* operator new(std::size_t size) { return Allocate(size); }
+void* operator new[](std::size_t size) { return Allocate(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
