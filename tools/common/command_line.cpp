@@ -1,0 +1,66 @@
+#include "command_line.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "decimal_number.h"
+#include "degree_dispatch.h"
+
+std::string TakeValue(int& k, int argc, char** argv) {
+  const std::string option = argv[k];
+  if (k + 1 >= argc) throw UsageError(option + ": missing value");
+  ++k;
+  return argv[k];
+}
+
+std::int64_t ParseInteger(std::string_view option, std::string_view text, std::int64_t min,
+                          std::int64_t max) {
+  std::int64_t value = 0;
+  const char* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  // Built by append: gcc 12 warns falsely (-Wrestrict) on a literal plus a temporary string.
+  std::string quoted = "'";
+  quoted.append(text).append("'");
+  if (text.empty() || ptr != end || ec == std::errc::invalid_argument) {
+    throw UsageError(std::string(option) + ": " + quoted + " is not an integer");
+  }
+  if (ec == std::errc::result_out_of_range || value < min || value > max) {
+    throw UsageError(std::string(option) + ": " + quoted + " is out of range (" +
+                     std::to_string(min) + " to " + std::to_string(max) + ")");
+  }
+  return value;
+}
+
+double ParsePositiveNumber(std::string_view option, std::string_view text) {
+  double value = 0.0;
+  std::string reason;
+  if (!ParseDecimalNumber(text, value, reason)) {
+    throw UsageError(std::string(option) + ": '" + std::string(text) + "' " + reason);
+  }
+  if (!(value > 0.0)) {
+    throw UsageError(std::string(option) + ": '" + std::string(text) +
+                     "' must be greater than zero");
+  }
+  return value;
+}
+
+int ParseDegree(std::string_view option, std::string_view text) {
+  std::int64_t value = 0;
+  const char* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  if (text.empty() || ptr != end || ec != std::errc() || value < 0 || value > 1000 ||
+      !IsSupportedDegree(static_cast<int>(value))) {
+    throw UsageError(std::string(option) + ": '" + std::string(text) + "' is not one of " +
+                     DegreeList());
+  }
+  return static_cast<int>(value);
+}
+
+std::string DegreeList() {
+  std::string list;
+  for (const int d : SupportedDegrees) {
+    if (!list.empty()) list += ", ";
+    list += std::to_string(d);
+  }
+  return list;
+}

@@ -1,0 +1,34 @@
+// Small helpers the two tools share for reading their options: values that must be whole
+// numbers or decimal numbers in a range. Each failure names the option; it parses no layout.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+// A bad command line: the tool prints the message and ends with status 2.
+struct UsageError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// Exit statuses the tools share.
+inline constexpr int ExitOk = 0;
+inline constexpr int ExitFailure = 1;  // output not written, measurement mismatch
+inline constexpr int ExitUsage = 2;    // bad arguments or input file
+
+// The value that follows option argv[k]; advances k. Throws when there is none.
+std::string TakeValue(int& k, int argc, char** argv);
+
+// The whole text as an integer within [min, max]; throws naming `option` otherwise.
+std::int64_t ParseInteger(std::string_view option, std::string_view text, std::int64_t min,
+                          std::int64_t max);
+
+// The whole text as a finite decimal number greater than zero; throws naming `option`.
+double ParsePositiveNumber(std::string_view option, std::string_view text);
+
+// One of the seven degrees; throws naming `option` and listing them otherwise.
+int ParseDegree(std::string_view option, std::string_view text);
+
+// "2, 3, 4, 5, 10, 20, 50", for messages and usage texts.
+std::string DegreeList();

@@ -1,0 +1,99 @@
+#include "heights_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "decimal_number.h"
+
+namespace {
+
+// No number needs more characters than this; a longer token is refused before it grows
+// without bound in a file that is not a grid at all.
+constexpr std::size_t MaxTokenLength = 4096;
+
+bool IsSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+std::string Quoted(const std::string& token) {
+  return token.size() > 40 ? "'" + token.substr(0, 40) + "...'" : "'" + token + "'";
+}
+
+// Owns the descriptor so that every early return closes it.
+struct FileDescriptor {
+  int fd = -1;
+  ~FileDescriptor() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+}  // namespace
+
+bool ReadHeightsFile(const std::string& path, std::size_t count, std::vector<float>& heights,
+                     std::string& error) {
+  heights.clear();
+  auto fail = [&](const std::string& reason, std::size_t line = 0) {
+    heights.clear();
+    error = path;
+    if (line > 0) error.append(":").append(std::to_string(line));
+    error.append(": ").append(reason);
+    return false;
+  };
+  // Non-blocking so that a FIFO given by mistake is refused instead of waited on.
+  FileDescriptor file{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
+  if (file.fd < 0) return fail(std::string("cannot open: ") + std::strerror(errno));
+  struct stat info {};
+  if (::fstat(file.fd, &info) != 0) return fail(std::string("cannot read: ") + std::strerror(errno));
+  if (!S_ISREG(info.st_mode)) return fail("not a regular file");
+
+  std::size_t line = 1;
+  std::size_t tokenLine = 1;
+  std::string token;
+  auto finishToken = [&]() -> bool {
+    if (token.empty()) return true;
+    double value = 0.0;
+    std::string reason;
+    if (!ParseDecimalNumber(token, value, reason)) return fail(Quoted(token) + " " + reason, tokenLine);
+    if (!FitsFloat(value)) return fail(Quoted(token) + " is beyond the float range", tokenLine);
+    if (heights.size() == count) {
+      return fail("more than " + std::to_string(count) + " numbers", tokenLine);
+    }
+    heights.push_back(static_cast<float>(value));
+    token.clear();
+    return true;
+  };
+
+  char buffer[65536];
+  for (;;) {
+    const ssize_t got = ::read(file.fd, buffer, sizeof buffer);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return fail(std::string("cannot read: ") + std::strerror(errno));
+    }
+    if (got == 0) break;
+    for (ssize_t k = 0; k < got; ++k) {
+      const char c = buffer[k];
+      if (IsSpace(c)) {
+        if (!finishToken()) return false;
+        if (c == '\n') ++line;
+        continue;
+      }
+      if (token.empty()) tokenLine = line;
+      if (token.size() == MaxTokenLength) {
+        return fail(Quoted(token) + " is not a decimal number", tokenLine);
+      }
+      token += c;
+    }
+  }
+  if (!finishToken()) return false;
+  if (heights.size() < count) {
+    return fail("too few numbers: " + std::to_string(heights.size()) + " of " +
+                std::to_string(count));
+  }
+  return true;
+}

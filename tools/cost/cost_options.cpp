@@ -1,0 +1,83 @@
+#include "cost_options.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "command_line.h"
+
+namespace {
+
+std::vector<std::int32_t> ParseLODList(const std::string& text) {
+  std::vector<std::int32_t> lods;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t comma = text.find(',', start);
+    const std::string item = text.substr(start, comma == std::string::npos ? comma : comma - start);
+    lods.push_back(static_cast<std::int32_t>(ParseInteger("--lods", item, 0, MaxCostLOD)));
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  // Ascending order lets each literal run predict the next, larger one.
+  std::sort(lods.begin(), lods.end());
+  lods.erase(std::unique(lods.begin(), lods.end()), lods.end());
+  return lods;
+}
+
+std::string TakePath(int& k, int argc, char** argv) {
+  const std::string option = argv[k];
+  std::string path = TakeValue(k, argc, argv);
+  if (path.empty()) throw UsageError(option + ": empty file name");
+  return path;
+}
+
+}  // namespace
+
+CostOptions ParseCostOptions(int argc, char** argv) {
+  CostOptions options;
+  for (int k = 1; k < argc; ++k) {
+    const std::string_view arg = argv[k];
+    if (arg == "--help" || arg == "-h") {
+      options.Help = true;
+    } else if (arg == "--version") {
+      options.Version = true;
+    } else if (arg == "--lods") {
+      options.LODs = ParseLODList(TakeValue(k, argc, argv));
+    } else if (arg == "--reference-budget") {
+      options.ReferenceBudget = ParsePositiveNumber("--reference-budget", TakeValue(k, argc, argv));
+    } else if (arg == "--csv") {
+      options.CsvPath = TakePath(k, argc, argv);
+    } else if (arg == "--plot") {
+      options.PlotPath = TakePath(k, argc, argv);
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      throw UsageError(std::string(arg) + ": unknown option");
+    } else {
+      throw UsageError(std::string(arg) + ": unexpected argument");
+    }
+  }
+  if (!options.CsvPath.empty() && options.CsvPath == options.PlotPath) {
+    throw UsageError("--plot: the same file as --csv");
+  }
+  return options;
+}
+
+std::string CostUsage() {
+  return "Usage: hillmesh-cost [--lods 0,10,20,40,100] [--reference-budget SECONDS] [--csv FILE]"
+         " [--plot FILE.svg]\n"
+         "\n"
+         "Measures, for every degree the viewers are built for (" + DegreeList() + ") and every\n"
+         "level of detail, the time of the geometry the viewers build (median of repeated runs,\n"
+         "no device) and of the literal per-corner evaluation, and checks that both give the\n"
+         "same bytes.\n"
+         "\n"
+         "  --lods L,L,...          levels of detail, 0 to " + std::to_string(MaxCostLOD) +
+         " (default 0,10,20,40,100)\n"
+         "  --reference-budget S    seconds the literal evaluation may take per cell; cells\n"
+         "                          predicted to take longer are skipped (default 10)\n"
+         "  --csv FILE              also write the numbers as CSV, one row per degree and level\n"
+         "  --plot FILE.svg         also write a chart of time against level\n"
+         "  --help                  this text\n"
+         "  --version               the version\n"
+         "\n"
+         "Exit status: 0 done, 1 the evaluations differ or an output could not be written,\n"
+         "2 bad arguments.\n";
+}

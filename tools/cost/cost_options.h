@@ -1,0 +1,23 @@
+// The command line of hillmesh-cost: which levels to measure, the time allowed for the literal
+// evaluation, and where to write the CSV and the chart. Parses and checks only.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct CostOptions {
+  std::vector<std::int32_t> LODs{0, 10, 20, 40, 100};  // ascending, no repeats
+  double ReferenceBudget = 10.0;                       // seconds per cell, literal evaluation
+  std::string CsvPath;                                 // empty: none
+  std::string PlotPath;                                // empty: none
+  bool Help = false;
+  bool Version = false;
+};
+
+inline constexpr std::int32_t MaxCostLOD = 1000;
+
+// Throws UsageError with a message naming the argument.
+CostOptions ParseCostOptions(int argc, char** argv);
+
+std::string CostUsage();

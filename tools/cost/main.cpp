@@ -1,0 +1,86 @@
+// hillmesh-cost: measures what the geometry update costs for every degree and level, beside
+// the literal per-corner evaluation it must match byte for byte. It draws nothing.
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "atomic_output.h"
+#include "command_line.h"
+#include "cost_measure.h"
+#include "cost_options.h"
+#include "cost_report.h"
+#include "degree_dispatch.h"
+
+namespace {
+
+constexpr const char* ProgramName = "hillmesh-cost";
+
+int Fail(int status, const std::string& message) {
+  std::fprintf(stderr, "%s: %s\n", ProgramName, message.c_str());
+  if (status == ExitUsage) std::fprintf(stderr, "Try '%s --help'.\n", ProgramName);
+  return status;
+}
+
+bool WriteText(const std::string& path, const std::string& text, std::string& error) {
+  AtomicOutput output;
+  if (!output.Open(path, error)) return false;
+  std::fwrite(text.data(), 1, text.size(), output.Stream());
+  return output.Commit(error);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CostOptions options;
+  try {
+    options = ParseCostOptions(argc, argv);
+  } catch (const UsageError& e) {
+    return Fail(ExitUsage, e.what());
+  }
+  if (options.Help) {
+    std::fputs(CostUsage().c_str(), stdout);
+    return ExitOk;
+  }
+  if (options.Version) {
+    std::printf("%s %s\n", ProgramName, HILLMESH_VERSION);
+    return ExitOk;
+  }
+
+  MeasureLimits limits;
+  limits.BudgetSeconds = options.ReferenceBudget;
+  std::vector<CostCell> cells;
+  const std::size_t total = SupportedDegrees.size() * options.LODs.size();
+  try {
+    for (const int degree : SupportedDegrees) {
+      WithDegree(degree, [&](auto tag) {
+        MeasureDegree<decltype(tag)::value>(options.LODs, limits, cells, [&](std::int32_t lod) {
+          std::fprintf(stderr, "\rmeasuring degree %d, LOD %d (%zu of %zu)   ", degree,
+                       static_cast<int>(lod), cells.size() + 1, total);
+          std::fflush(stderr);
+        });
+      });
+    }
+  } catch (const std::exception& e) {
+    std::fputc('\n', stderr);
+    return Fail(ExitFailure, std::string("measurement failed: ") + e.what());
+  }
+  std::fputs("\rmeasured all cells.                                \n", stderr);
+
+  std::fputs(FormatTable(cells, options.ReferenceBudget).c_str(), stdout);
+  std::fflush(stdout);
+  int status = ExitOk;
+  std::string error;
+  if (!options.CsvPath.empty() && !WriteText(options.CsvPath, FormatCsv(cells), error)) {
+    status = Fail(ExitFailure, "--csv: " + error);
+  }
+  if (!options.PlotPath.empty() && !WriteText(options.PlotPath, FormatSvg(cells), error)) {
+    status = Fail(ExitFailure, "--plot: " + error);
+  }
+  for (const CostCell& c : Mismatches(cells)) {
+    status = Fail(ExitFailure, "degree " + std::to_string(c.Degree) + ", LOD " +
+                                   std::to_string(c.LOD) +
+                                   ": the two evaluations give different bytes");
+  }
+  return status;
+}

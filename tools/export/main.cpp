@@ -1,0 +1,84 @@
+// hillmesh-export: writes the surface one of the viewers draws, at any level of detail, as the
+// viewer's raw vertex buffer, as PLY or OBJ, or writes its control grid. It draws nothing.
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "atomic_output.h"
+#include "command_line.h"
+#include "degree_dispatch.h"
+#include "export_options.h"
+#include "export_writers.h"
+#include "heights_file.h"
+#include "patch/uniform_random.h"
+
+namespace {
+
+constexpr const char* ProgramName = "hillmesh-export";
+
+int Fail(int status, const std::string& message) {
+  std::fprintf(stderr, "%s: %s\n", ProgramName, message.c_str());
+  if (status == ExitUsage) std::fprintf(stderr, "Try '%s --help'.\n", ProgramName);
+  return status;
+}
+
+template <int N>
+int Export(const ExportOptions& options) {
+  Patch<N> patch;
+  if (options.HeightsPath.empty()) {
+    // The viewer's own grid: a fresh generator, drawn in the viewer's order.
+    UniformRandom rng;
+    FillControlGrid(patch, [&] { return rng.Next(); });
+  } else {
+    std::vector<float> heights;
+    std::string error;
+    constexpr std::size_t count = static_cast<std::size_t>(N + 1) * (N + 1);
+    if (!ReadHeightsFile(options.HeightsPath, count, heights, error)) {
+      return Fail(ExitUsage, "--heights: " + error);
+    }
+    for (int i = 0; i <= N; ++i) {
+      for (int j = 0; j <= N; ++j) {
+        patch.Height(i, j) = heights[static_cast<std::size_t>(i * (N + 1) + j)];
+      }
+    }
+  }
+  AtomicOutput output;
+  std::string error;
+  if (!output.Open(options.Output, error)) return Fail(ExitFailure, error);
+  switch (options.Format) {
+    case ExportFormat::Raw: WriteRawTriangles(patch, options.LOD, output.Stream()); break;
+    case ExportFormat::Ply: WritePly(patch, options.LOD, output.Stream()); break;
+    case ExportFormat::Obj: WriteObj(patch, options.LOD, output.Stream()); break;
+    case ExportFormat::Grid: WriteGrid(patch, output.Stream()); break;
+  }
+  if (!output.Commit(error)) return Fail(ExitFailure, error);
+  return ExitOk;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ExportOptions options;
+  try {
+    options = ParseExportOptions(argc, argv);
+  } catch (const UsageError& e) {
+    return Fail(ExitUsage, e.what());
+  }
+  if (options.Help) {
+    std::fputs(ExportUsage().c_str(), stdout);
+    return ExitOk;
+  }
+  if (options.Version) {
+    std::printf("%s %s\n", ProgramName, HILLMESH_VERSION);
+    return ExitOk;
+  }
+  int status = ExitFailure;
+  try {
+    WithDegree(options.Degree, [&](auto degree) { status = Export<decltype(degree)::value>(options); });
+  } catch (const std::exception& e) {
+    // In practice only memory for the rows; the temporary file is already gone.
+    return Fail(ExitFailure, e.what());
+  }
+  return status;
+}
