@@ -1,0 +1,285 @@
+// The root objects of the OpenGL backend: the DirectX 8 root, the Direct3D 8 object (display
+// mode, capabilities, device creation on an SDL window) and the D3DX object (font, texture).
+// Also the read-only hooks of gl_directx.h. Device state lives in gl_device.cpp.
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "render/gl/gl_context.h"
+#include "render/gl/gl_device.h"
+#include "render/gl/gl_directx.h"
+#include "render/gl/gl_font.h"
+#include "render/gl/gl_resources.h"
+#include "render/texture_file/texture_file.h"
+
+namespace {
+Result Invalid(const std::string& what) { return Fail(D3DERR_INVALIDCALL, what); }
+
+std::int32_t FormatOf(std::uint32_t sdlFormat) {
+  switch (SDL_BITSPERPIXEL(sdlFormat)) {
+    case 15:
+    case 16: return D3DFMT_R5G6B5;
+    case 24:
+    case 32: return D3DFMT_X8R8G8B8;
+    default: return D3DFMT_UNKNOWN;
+  }
+}
+
+bool IsBackBufferFormat(std::int32_t format) {
+  switch (format) {
+    case D3DFMT_UNKNOWN:
+    case D3DFMT_A8R8G8B8:
+    case D3DFMT_X8R8G8B8:
+    case D3DFMT_R5G6B5: return true;
+    default: return false;
+  }
+}
+
+bool IsSwapEffect(std::int32_t effect) {
+  switch (effect) {
+    case D3DSWAPEFFECT_DISCARD:
+    case D3DSWAPEFFECT_FLIP:
+    case D3DSWAPEFFECT_COPY:
+    case D3DSWAPEFFECT_COPY_VSYNC: return true;
+    default: return false;
+  }
+}
+
+// What a context on this display offers, read once through a hidden window.
+struct HalProbe {
+  Result Outcome;
+  std::string Renderer;
+  std::int32_t MaxTextureSize = 0;
+};
+
+HalProbe ProbeHal() {
+  HalProbe probe;
+  SDL_Window* previousWindow = SDL_GL_GetCurrentWindow();
+  SDL_GLContext previousContext = SDL_GL_GetCurrentContext();
+  SDL_Window* window = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+  if (window == nullptr) {
+    probe.Outcome = Fail(D3DERR_INVALIDDEVICE, std::string("no OpenGL window: ") + SDL_GetError());
+    return probe;
+  }
+  {
+    GlContext context;
+    const Result created = CreateGlContext(window, context);
+    if (created.Failed()) {
+      probe.Outcome = Fail(D3DERR_INVALIDDEVICE, created.Description);
+    } else {
+      probe.Renderer = context.Renderer;
+      probe.MaxTextureSize = context.MaxTextureSize;
+    }
+  }
+  SDL_DestroyWindow(window);
+  if (previousContext != nullptr) SDL_GL_MakeCurrent(previousWindow, previousContext);
+  return probe;
+}
+
+class GlDirect3D final : public IDirect3D8 {
+ public:
+  GlDirect3D() {
+    videoStarted_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    if (!videoStarted_) videoError_ = SDL_GetError();
+  }
+  GlDirect3D(const GlDirect3D&) = delete;
+  GlDirect3D& operator=(const GlDirect3D&) = delete;
+  ~GlDirect3D() override {
+    if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+
+  Result GetAdapterDisplayMode(UINT adapter, D3DDISPLAYMODE& mode) override {
+    if (adapter != D3DADAPTER_DEFAULT) return Invalid("GetAdapterDisplayMode: no adapter " + std::to_string(adapter));
+    if (!videoStarted_) return Fail(D3DERR_NOTAVAILABLE, "no display: " + videoError_);
+    SDL_DisplayMode desktop{};
+    if (SDL_GetDesktopDisplayMode(0, &desktop) != 0) {
+      return Fail(D3DERR_NOTAVAILABLE, std::string("no desktop display mode: ") + SDL_GetError());
+    }
+    mode.Width = static_cast<UINT>(desktop.w);
+    mode.Height = static_cast<UINT>(desktop.h);
+    mode.RefreshRate = static_cast<UINT>(std::max(0, desktop.refresh_rate));
+    mode.Format = FormatOf(desktop.format);
+    return Ok();
+  }
+
+  Result GetDeviceCaps(UINT adapter, std::int32_t deviceType, D3DCAPS8& caps) override {
+    if (adapter != D3DADAPTER_DEFAULT) return Invalid("GetDeviceCaps: no adapter " + std::to_string(adapter));
+    D3DCAPS8 filled{};
+    filled.DeviceType = deviceType;
+    filled.AdapterOrdinal = adapter;
+    filled.PresentationIntervals = 0x80000000u | 1u;  // immediate, one
+    switch (deviceType) {
+      case D3DDEVTYPE_HAL: {
+        const HalProbe& hal = Hal();
+        if (hal.Outcome.Failed()) return hal.Outcome;
+        filled.DevCaps = IsSoftwareRenderer(hal.Renderer) ? 0 : D3DDEVCAPS_HWTRANSFORMANDLIGHT;
+        filled.MaxTextureWidth = static_cast<DWORD>(std::min(TextureMaxSide, hal.MaxTextureSize));
+        break;
+      }
+      case D3DDEVTYPE_REF:
+        // A capability record only: CreateDevice never gives a reference device.
+        filled.MaxTextureWidth = static_cast<DWORD>(TextureMaxSide);
+        break;
+      default: return Invalid("GetDeviceCaps: unknown device type " + std::to_string(deviceType));
+    }
+    filled.MaxTextureHeight = filled.MaxTextureWidth;
+    filled.MaxPrimitiveCount = GlMaxVertexBufferBytes / 96;
+    caps = filled;
+    return Ok();
+  }
+
+  Result CreateDevice(UINT adapter, std::int32_t deviceType, HWND focusWindow,
+                      DWORD behaviourFlags, D3DPRESENT_PARAMETERS& parameters,
+                      std::shared_ptr<IDirect3DDevice8>& device) override {
+    if (adapter != D3DADAPTER_DEFAULT) return Invalid("CreateDevice: no adapter " + std::to_string(adapter));
+    switch (deviceType) {
+      case D3DDEVTYPE_HAL: break;
+      case D3DDEVTYPE_REF:
+        return Fail(D3DERR_NOTAVAILABLE, "CreateDevice: no reference device is provided");
+      default: return Invalid("CreateDevice: unknown device type " + std::to_string(deviceType));
+    }
+    const DWORD processing =
+        behaviourFlags & (D3DCREATE_SOFTWARE_VERTEXPROCESSING | D3DCREATE_HARDWARE_VERTEXPROCESSING);
+    if (processing != D3DCREATE_SOFTWARE_VERTEXPROCESSING &&
+        processing != D3DCREATE_HARDWARE_VERTEXPROCESSING) {
+      return Invalid("CreateDevice: behaviour flags need one vertex-processing kind");
+    }
+    if (parameters.Windowed != 1) return Invalid("CreateDevice: only windowed devices");
+    if (!IsSwapEffect(parameters.SwapEffect)) {
+      return Invalid("CreateDevice: unknown swap effect " + std::to_string(parameters.SwapEffect));
+    }
+    if (parameters.BackBufferCount > 1) return Invalid("CreateDevice: more than one back buffer");
+    if (parameters.MultiSampleType != 0) return Invalid("CreateDevice: multisampling");
+    if (!IsBackBufferFormat(parameters.BackBufferFormat)) {
+      return Invalid("CreateDevice: back buffer format " +
+                     std::to_string(parameters.BackBufferFormat));
+    }
+    const bool depth = parameters.EnableAutoDepthStencil != 0;
+    if (depth && parameters.AutoDepthStencilFormat != D3DFMT_D16) {
+      return Invalid("CreateDevice: depth format " +
+                     std::to_string(parameters.AutoDepthStencilFormat));
+    }
+    HWND target = parameters.hDeviceWindow != nullptr ? parameters.hDeviceWindow : focusWindow;
+    if (target == nullptr) return Invalid("CreateDevice: no window");
+    if (!videoStarted_) return Fail(D3DERR_NOTAVAILABLE, "no display: " + videoError_);
+    auto* window = static_cast<SDL_Window*>(target);
+    if ((SDL_GetWindowFlags(window) & SDL_WINDOW_OPENGL) == 0) {
+      return Invalid("CreateDevice: the window was not made for OpenGL");
+    }
+    auto context = std::make_shared<GlContext>();
+    Result created = CreateGlContext(window, *context);
+    if (created.Failed()) return created;
+    if (parameters.BackBufferWidth == 0 || parameters.BackBufferHeight == 0) {
+      int w = 0;
+      int h = 0;
+      SDL_GL_GetDrawableSize(window, &w, &h);
+      if (parameters.BackBufferWidth == 0) parameters.BackBufferWidth = static_cast<UINT>(std::max(1, w));
+      if (parameters.BackBufferHeight == 0) parameters.BackBufferHeight = static_cast<UINT>(std::max(1, h));
+    }
+    parameters.BackBufferCount = 1;
+    // Vsync where the display offers it; a display without it simply presents at once.
+    SDL_GL_SetSwapInterval(parameters.SwapEffect == D3DSWAPEFFECT_COPY_VSYNC ? 1 : 0);
+    device = std::make_shared<GlDevice>(std::move(context), parameters.BackBufferWidth,
+                                        parameters.BackBufferHeight, depth);
+    return Ok();
+  }
+
+ private:
+  const HalProbe& Hal() {
+    if (!hal_) {
+      if (!videoStarted_) {
+        hal_ = HalProbe{Fail(D3DERR_INVALIDDEVICE, "no display: " + videoError_), {}, 0};
+      } else {
+        hal_ = ProbeHal();
+      }
+    }
+    return *hal_;
+  }
+
+  bool videoStarted_ = false;
+  std::string videoError_;
+  std::optional<HalProbe> hal_;
+};
+
+GlDevice* AsGlDevice(IDirect3DDevice8& device) { return dynamic_cast<GlDevice*>(&device); }
+
+class GlD3DX final : public ID3DX8 {
+ public:
+  Result CreateFont(IDirect3DDevice8& device, const FontHandle& font,
+                    std::shared_ptr<ID3DXFont>& out) override {
+    GlDevice* gl = AsGlDevice(device);
+    if (gl == nullptr) return Invalid("CreateFont: not an OpenGL device");
+    return CreateGlFont(*gl, font, out);
+  }
+
+  Result CreateTextureFromFile(IDirect3DDevice8& device, const std::string& path,
+                               std::shared_ptr<IDirect3DTexture8>& out) override {
+    GlDevice* gl = AsGlDevice(device);
+    if (gl == nullptr) return Invalid("CreateTextureFromFile: not an OpenGL device");
+    const std::int32_t maxDimension = std::min(TextureMaxSide, gl->Context()->MaxTextureSize);
+    TextureImage image;
+    Result loaded = LoadTextureFile(path, maxDimension, image);
+    if (loaded.Failed()) return loaded;
+    return CreateGlTexture(gl->Context(), image, out);
+  }
+};
+
+class GlDirectX final : public IDirectX8 {
+ public:
+  Result Direct3DCreate8(std::shared_ptr<IDirect3D8>& out) override {
+    out = std::make_shared<GlDirect3D>();
+    return Ok();
+  }
+  Result CreateD3DX(std::shared_ptr<ID3DX8>& out) override {
+    out = std::make_shared<GlD3DX>();
+    return Ok();
+  }
+};
+}  // namespace
+
+Result CreateOpenGLDirectX(std::shared_ptr<IDirectX8>& out) {
+  out = std::make_shared<GlDirectX>();
+  return Ok();
+}
+
+GlLiveObjects GetGlLiveObjects(IDirect3DDevice8& device) {
+  GlDevice* gl = AsGlDevice(device);
+  return gl != nullptr ? gl->Context()->Live : GlLiveObjects{};
+}
+
+std::string GetGlRenderer(IDirect3DDevice8& device) {
+  GlDevice* gl = AsGlDevice(device);
+  return gl != nullptr ? gl->Context()->Renderer : std::string();
+}
+
+Result ReadBackBuffer(IDirect3DDevice8& device, std::int32_t& width, std::int32_t& height,
+                      std::vector<std::uint8_t>& rgba) {
+  GlDevice* gl = AsGlDevice(device);
+  if (gl == nullptr) return Invalid("ReadBackBuffer: not an OpenGL device");
+  gl->Context()->MakeCurrent();
+  width = static_cast<std::int32_t>(gl->BackBufferWidth());
+  height = static_cast<std::int32_t>(gl->BackBufferHeight());
+  const std::size_t row = static_cast<std::size_t>(width) * 4;
+  std::vector<std::uint8_t> bottomUp(row * static_cast<std::size_t>(height));
+  ClearGlErrors();
+  glReadBuffer(GL_BACK);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, gl->ViewportY(), width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+  Result checked = CheckGl("glReadPixels");
+  if (checked.Failed()) return checked;
+  rgba.resize(bottomUp.size());
+  for (std::int32_t y = 0; y < height; ++y) {
+    std::copy_n(bottomUp.begin() + static_cast<std::ptrdiff_t>((height - 1 - y) * row), row,
+                rgba.begin() + static_cast<std::ptrdiff_t>(y * row));
+  }
+  return Ok();
+}
+
+Result CreateTextureFromImage(IDirect3DDevice8& device, const TextureImage& image,
+                              std::shared_ptr<IDirect3DTexture8>& out) {
+  GlDevice* gl = AsGlDevice(device);
+  if (gl == nullptr) return Invalid("CreateTextureFromImage: not an OpenGL device");
+  return CreateGlTexture(gl->Context(), image, out);
+}
