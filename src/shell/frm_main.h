@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "patch/patch.h"
 #include "render/graphics/d3d8.h"
@@ -40,4 +41,13 @@ struct frmMain {
   // object comes from (the OpenGL backend in the programs, the recording double in tests).
   WindowSystem* Window = nullptr;
   std::function<Result(std::shared_ptr<IDirectX8>&)> CreateDirectX;
+
+  // Bookkeeping of the geometry update: the reason its last run failed (for the start-up
+  // message), and the guard that turns a level change during its own event processing into
+  // one more run instead of a second update inside the first.
+  Result LastUpdateError;
+  bool UpdateInProgress = false;
+  bool UpdateAgain = false;
+  // The user's decimal separator for the progress caption (set by main from the C locale).
+  std::string DecimalSeparator = ".";
 };

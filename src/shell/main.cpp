@@ -1,0 +1,34 @@
+// The seven programs: one source, built once per variant (HILLMESH_VARIANT names the build
+// constants). main picks the SDL2 window system and the OpenGL device; nothing else does.
+#include <clocale>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "render/gl/gl_directx.h"
+#include "shell/variants.h"
+#include "shell/viewer.h"
+#include "shell/window_system/sdl/sdl_window_system.h"
+
+#ifndef HILLMESH_VARIANT
+#error "HILLMESH_VARIANT must name one of the variants in shell/variants.h"
+#endif
+
+int main() {
+  // The progress caption writes numbers with the user's decimal separator.
+  std::setlocale(LC_NUMERIC, "");
+  const std::lconv* numbers = std::localeconv();
+  const std::string separator =
+      numbers != nullptr && numbers->decimal_point != nullptr && *numbers->decimal_point != '\0'
+          ? numbers->decimal_point
+          : ".";
+
+  std::unique_ptr<SdlWindowSystem> window;
+  if (const Result opened = CreateSdlWindowSystem(window); opened.Failed() || !window) {
+    std::fprintf(stderr, "hillmesh: cannot open a window: %s\n",
+                 opened.Description.empty() ? "unknown reason" : opened.Description.c_str());
+    return 1;
+  }
+  RunViewer<HILLMESH_VARIANT>(*window, CreateOpenGLDirectX, separator);
+  return 0;
+}
