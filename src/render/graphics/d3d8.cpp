@@ -29,8 +29,7 @@ Result D3DXCreateTextureFromFile(ID3DX8* d3dx, IDirect3DDevice8* device, const s
 
 Result D3DXGetErrorString(ID3DX8* d3dx, HRESULT code, std::string& out) {
   if (d3dx == nullptr) return Missing("D3DX object");
-  out = ResultName(code);
-  return Ok();
+  return d3dx->GetErrorString(code, out);
 }
 
 Result FillVertexBuffer(IDirect3DVertexBuffer8* buffer, UINT offset, UINT bytes, DWORD flags,

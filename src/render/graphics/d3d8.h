@@ -103,6 +103,12 @@ class ID3DX8 {
                             std::shared_ptr<ID3DXFont>& out) = 0;
   virtual Result CreateTextureFromFile(IDirect3DDevice8& device, const std::string& path,
                                        std::shared_ptr<IDirect3DTexture8>& out) = 0;
+  // The constant's name for a known code, a readable fallback otherwise. Virtual so that a
+  // test double can make the error report itself fail.
+  virtual Result GetErrorString(HRESULT code, std::string& out) {
+    out = ResultName(code);
+    return Ok();
+  }
 };
 
 // The DirectX 8 root object: gives the Direct3D 8 object and the D3DX utility object.
