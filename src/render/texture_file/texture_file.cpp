@@ -90,7 +90,7 @@ Result DecodeTextureBytes(const std::uint8_t* data, std::size_t size, std::strin
 Result LoadTextureFile(const std::string& path, std::int32_t maxDimension, TextureImage& out) {
   out = {};
   std::vector<std::uint8_t> bytes;
-  const Result read = ReadRegularFile(path, TextureFileMaxBytes, bytes);
+  Result read = ReadRegularFile(path, TextureFileMaxBytes, bytes);
   if (read.Failed()) return read;
   return DecodeTextureBytes(bytes.data(), bytes.size(), path, maxDimension, out);
 }

@@ -18,9 +18,9 @@ struct TextureImage {
 };
 
 // Largest file that is read at all, and the largest picture accepted whatever the GL limit.
-inline constexpr std::size_t TextureFileMaxBytes = 64u * 1024u * 1024u;
+inline constexpr std::size_t TextureFileMaxBytes = std::size_t{64} * 1024 * 1024;
 inline constexpr std::int32_t TextureMaxSide = 8192;
-inline constexpr std::int64_t TextureMaxPixels = 16 * 1024 * 1024;
+inline constexpr std::int64_t TextureMaxPixels = std::int64_t{16} * 1024 * 1024;
 
 // Reads `path` and decodes it; maxDimension caps width and height (the GL texture limit).
 // Alpha is forced opaque (255). On failure `out` is left empty and the description names the

@@ -117,7 +117,7 @@ std::vector<PathCase> PathCases() {
       // A FIFO with no writer: a blocking open or read would hang here.
       {"Fifo",
        [](const auto& d) {
-         const std::string path = (d / "texture.bmp").string();
+         std::string path = (d / "texture.bmp").string();
          if (::mkfifo(path.c_str(), 0600) != 0) std::perror("mkfifo");
          return path;
        },
@@ -141,7 +141,7 @@ std::vector<PathCase> PathCases() {
       // Sparse, so the test writes nothing; the reader must refuse it before reading.
       {"OverTheCap",
        [good](const auto& d) {
-         const std::string path = WriteFile(d / "texture.bmp", good);
+         std::string path = WriteFile(d / "texture.bmp", good);
          std::filesystem::resize_file(path, TextureFileMaxBytes + 1);
          return path;
        },
