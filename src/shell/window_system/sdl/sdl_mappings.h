@@ -1,0 +1,29 @@
+// The pure conversions of the SDL2 backend, kept apart so that tests can check them without a
+// display: key and modifier codes, twips and points to pixels, message-box text and icon.
+// Nothing here calls SDL; it only reads SDL's key and modifier constants.
+#pragma once
+
+#include <SDL_keyboard.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// The Windows virtual-key code of a key: letters 65-90, digits 48-57, numpad plus 107 and
+// minus 109, main-keyboard plus (the = key) 187 and minus 189; 0 for a key without one.
+std::int16_t VirtualKeyCode(SDL_Scancode scancode, SDL_Keycode keycode);
+// Shift 1, Ctrl 2, Alt 4, either side.
+std::int16_t ShiftState(std::uint16_t sdlModifiers);
+
+// Display resolution in dots per inch, or 96 when the display reports none.
+float UsableDpi(float reportedDpi);
+// twips * dpi / 1440, rounded to the nearest pixel.
+int TwipsToPixels(int twips, float dpi);
+// points * dpi / 72, rounded to the nearest pixel.
+int PointsToPixels(float points, float dpi);
+
+// A carriage return breaks the line: "\r\n" and a lone "\r" both become "\n".
+std::string MessageBoxText(std::string_view text);
+// The SDL message-box flag for the style's icon: error for 16, information for 64, warning
+// for 48, none otherwise.
+std::uint32_t MessageBoxIconFlag(std::int32_t style);
