@@ -5,17 +5,26 @@
 #include <SDL.h>
 
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 
 namespace {
 
 std::atomic<std::size_t> largest{0};
+std::atomic<std::size_t> largestSdl{0};
 
-void Note(std::size_t size) {
-  std::size_t seen = largest.load(std::memory_order_relaxed);
-  while (size > seen && !largest.compare_exchange_weak(seen, size)) {
+void Raise(std::atomic<std::size_t>& peak, std::size_t size) {
+  std::size_t seen = peak.load(std::memory_order_relaxed);
+  while (size > seen && !peak.compare_exchange_weak(seen, size)) {
   }
+}
+
+void Note(std::size_t size) { Raise(largest, size); }
+
+void NoteSdl(std::size_t size) {
+  Raise(largest, size);
+  Raise(largestSdl, size);
 }
 
 void* Allocate(std::size_t size) {
@@ -30,17 +39,17 @@ SDL_realloc_func sdlRealloc = nullptr;
 SDL_free_func sdlFree = nullptr;
 
 void* SDLCALL CountedMalloc(std::size_t size) {
-  Note(size);
+  NoteSdl(size);
   return sdlMalloc(size);
 }
 
 void* SDLCALL CountedCalloc(std::size_t count, std::size_t size) {
-  Note(size != 0 && count > SIZE_MAX / size ? SIZE_MAX : count * size);
+  NoteSdl(size != 0 && count > SIZE_MAX / size ? SIZE_MAX : count * size);
   return sdlCalloc(count, size);
 }
 
 void* SDLCALL CountedRealloc(void* p, std::size_t size) {
-  Note(size);
+  NoteSdl(size);
   return sdlRealloc(p, size);
 }
 
@@ -55,9 +64,14 @@ void CountSdlAllocations() {
   SDL_SetMemoryFunctions(CountedMalloc, CountedCalloc, CountedRealloc, PassFree);
 }
 
-void ResetLargestAllocation() { largest.store(0); }
+void ResetLargestAllocation() {
+  largest.store(0);
+  largestSdl.store(0);
+}
 
 std::size_t LargestAllocation() { return largest.load(); }
+
+std::size_t LargestSdlAllocation() { return largestSdl.load(); }
 
 void* operator new(std::size_t size) { return Allocate(size); }
 void* operator new[](std::size_t size) { return Allocate(size); }

@@ -8,5 +8,7 @@
 // Routes SDL's allocations through the counter as well; call before the first measured call.
 void CountSdlAllocations();
 void ResetLargestAllocation();
-// The largest single request since the last reset, in bytes.
+// The largest single request since the last reset, in bytes: from either source, and from
+// SDL alone.
 std::size_t LargestAllocation();
+std::size_t LargestSdlAllocation();

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "allocation_counter.h"
+#include "bmp_builder.h"
 #include "bmp_cases.h"
 #include "render/texture_file/texture_file.h"
 
@@ -86,6 +87,30 @@ TEST_P(BadFile, IsRefusedWithItsReasonAndNoLargeAllocation) {
 
 INSTANTIATE_TEST_SUITE_P(Malformed, BadFile, testing::ValuesIn(BadBmpCases()),
                          CaseName<BadBmpCase>);
+
+// The largest image the caps allow (4096 x 4096 = 16 M pixels) is a tiny RLE file; it loads,
+// and the allocation watch sees the decoder's and our full-size buffers, so the watch above
+// is not blind.
+TEST(LargestImage, LoadsAndIsSeenByTheAllocationWatch) {
+  CountSdlAllocations();
+  BmpSpec spec;
+  spec.Width = 4096;
+  spec.Height = 4096;
+  spec.BitCount = 8;
+  spec.Compression = 1;
+  spec.Palette = {0x00FF00};
+  spec.ColoursUsed = 1;
+  spec.Pixels = {0, 1};
+  const std::vector<std::uint8_t> bytes = BuildBmp(spec);
+  TextureImage image;
+  ResetLargestAllocation();
+  const Result result = DecodeTextureBytes(bytes.data(), bytes.size(), "texture.bmp", 8192, image);
+  ASSERT_TRUE(result.Succeeded()) << result.Description;
+  EXPECT_GE(LargestSdlAllocation(), std::size_t{4096} * 4096 * 4);
+  ASSERT_EQ(image.Width, 4096);
+  ASSERT_EQ(image.Height, 4096);
+  EXPECT_EQ(PixelAt(image, 4095, 4095), (Rgba8{0, 255, 0, 255}));
+}
 
 // Paths on disk: each case makes its path under a fresh folder and names the expected outcome.
 struct PathCase {
