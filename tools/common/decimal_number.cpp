@@ -14,42 +14,55 @@ bool IsNonFiniteWord(std::string_view token) {
   return lower == "nan" || lower == "inf" || lower == "infinity" || lower.rfind("nan(", 0) == 0;
 }
 
-}  // namespace
-
-bool ParseDecimalNumber(std::string_view token, double& value, std::string& reason) {
+// strtod and strtof alone would also take hexadecimal and words; allow only the decimal
+// alphabet with at least one digit.
+bool HasDecimalAlphabet(std::string_view token, std::string& reason) {
   if (IsNonFiniteWord(token)) {
     reason = "is not a finite number (NaN or infinity)";
     return false;
   }
-  // strtod alone would also take hexadecimal and words; allow only the decimal alphabet.
   bool digit = false;
   for (const char c : token) {
     if (c >= '0' && c <= '9') {
       digit = true;
     } else if (c != '+' && c != '-' && c != '.' && c != 'e' && c != 'E') {
-      reason = "is not a decimal number";
-      return false;
+      digit = false;
+      break;
     }
   }
-  if (!digit) {
-    reason = "is not a decimal number";
-    return false;
-  }
+  if (!digit) reason = "is not a decimal number";
+  return digit;
+}
+
+template <class Number, class Convert>
+bool Parse(std::string_view token, Number& value, std::string& reason, const char* overflow,
+           Convert convert) {
+  if (!HasDecimalAlphabet(token, reason)) return false;
   const std::string text(token);
   char* end = nullptr;
   errno = 0;
-  const double parsed = std::strtod(text.c_str(), &end);
+  const Number parsed = convert(text.c_str(), &end);
   if (end != text.c_str() + text.size()) {
     reason = "is not a decimal number";
     return false;
   }
-  // ERANGE with a tiny result is underflow, which rounds to zero or a subnormal: a fine height.
+  // ERANGE with a tiny result is underflow, which rounding allows; only overflow is refused.
   if (errno == ERANGE && std::isinf(parsed)) {
-    reason = "is beyond the float range";
+    reason = overflow;
     return false;
   }
   value = parsed;
   return true;
 }
 
-bool FitsFloat(double value) { return std::fabs(value) < 0x1.ffffffp+127; }
+}  // namespace
+
+bool ParseDecimalNumber(std::string_view token, double& value, std::string& reason) {
+  return Parse(token, value, reason, "is out of range",
+               [](const char* s, char** e) { return std::strtod(s, e); });
+}
+
+bool ParseDecimalFloat(std::string_view token, float& value, std::string& reason) {
+  return Parse(token, value, reason, "is beyond the float range",
+               [](const char* s, char** e) { return std::strtof(s, e); });
+}

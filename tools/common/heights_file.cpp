@@ -56,14 +56,13 @@ bool ReadHeightsFile(const std::string& path, std::size_t count, std::vector<flo
   std::string token;
   auto finishToken = [&]() -> bool {
     if (token.empty()) return true;
-    double value = 0.0;
+    float value = 0.0f;
     std::string reason;
-    if (!ParseDecimalNumber(token, value, reason)) return fail(Quoted(token) + " " + reason, tokenLine);
-    if (!FitsFloat(value)) return fail(Quoted(token) + " is beyond the float range", tokenLine);
+    if (!ParseDecimalFloat(token, value, reason)) return fail(Quoted(token) + " " + reason, tokenLine);
     if (heights.size() == count) {
       return fail("more than " + std::to_string(count) + " numbers", tokenLine);
     }
-    heights.push_back(static_cast<float>(value));
+    heights.push_back(value);
     token.clear();
     return true;
   };

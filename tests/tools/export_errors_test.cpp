@@ -1,0 +1,152 @@
+// Every bad input to hillmesh-export, as one table: the exit status, a message that names the
+// argument or the file and line, and nothing left behind at the output or beside it.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "tool_process.h"
+
+namespace {
+
+const std::string Export = HILLMESH_EXPORT_PROGRAM;
+
+// What the folder holds before the run; the run must leave exactly that.
+enum class Setup { Nothing, HeightsFile, HeightsFolder, HeightsFifo, OutputIsFolder };
+
+struct BadInput {
+  const char* Name;
+  std::vector<std::string> Args;  // "@OUT" and "@HEIGHTS" stand for paths in the scratch folder
+  Setup Prepare;
+  const char* Heights;            // content for Setup::HeightsFile
+  int Status;
+  const char* Message;            // expected in stderr; "@HEIGHTS" as above
+};
+
+const std::vector<std::string> Degree2 = {"--degree", "2", "--lod", "1"};
+
+std::vector<std::string> With(std::vector<std::string> args, const std::vector<std::string>& more) {
+  args.insert(args.end(), more.begin(), more.end());
+  return args;
+}
+
+std::vector<std::string> Heights() {
+  return With(Degree2, {"--heights", "@HEIGHTS", "-o", "@OUT"});
+}
+
+const BadInput BadInputs[] = {
+    {"UnknownOption", With(Degree2, {"--colour", "red", "-o", "@OUT"}), Setup::Nothing, "", 2,
+     "--colour: unknown option"},
+    {"StrayArgument", With(Degree2, {"extra", "-o", "@OUT"}), Setup::Nothing, "", 2,
+     "extra: unexpected argument"},
+    {"MissingValue", {"--degree", "2", "-o", "@OUT", "--lod"}, Setup::Nothing, "", 2,
+     "--lod: missing value"},
+    {"MissingDegree", {"--lod", "1", "-o", "@OUT"}, Setup::Nothing, "", 2, "--degree: missing"},
+    {"MissingLevel", {"--degree", "2", "-o", "@OUT"}, Setup::Nothing, "", 2, "--lod: missing"},
+    {"MissingOutput", Degree2, Setup::Nothing, "", 2, "-o: missing"},
+    {"DegreeNotOneOfSeven", {"--degree", "6", "--lod", "1", "-o", "@OUT"}, Setup::Nothing, "", 2,
+     "--degree: '6' is not one of 2, 3, 4, 5, 10, 20, 50"},
+    {"DegreeNotANumber", {"--degree", "two", "--lod", "1", "-o", "@OUT"}, Setup::Nothing, "", 2,
+     "--degree: 'two' is not one of"},
+    {"LevelNegative", {"--degree", "2", "--lod", "-1", "-o", "@OUT"}, Setup::Nothing, "", 2,
+     "--lod: '-1' is out of range (0 to 1000)"},
+    {"LevelTooHigh", {"--degree", "2", "--lod", "1001", "-o", "@OUT"}, Setup::Nothing, "", 2,
+     "--lod: '1001' is out of range (0 to 1000)"},
+    {"LevelHuge", {"--degree", "2", "--lod", "99999999999999999999", "-o", "@OUT"}, Setup::Nothing,
+     "", 2, "--lod: '99999999999999999999' is out of range"},
+    {"LevelNotInteger", {"--degree", "2", "--lod", "1.5", "-o", "@OUT"}, Setup::Nothing, "", 2,
+     "--lod: '1.5' is not an integer"},
+    {"LevelEmpty", {"--degree", "2", "--lod", "", "-o", "@OUT"}, Setup::Nothing, "", 2,
+     "--lod: '' is not an integer"},
+    {"UnknownFormat", With(Degree2, {"--format", "stl", "-o", "@OUT"}), Setup::Nothing, "", 2,
+     "--format: 'stl' is not one of raw, ply, obj, grid"},
+    {"NoFormatFromExtension", With(Degree2, {"-o", "@OUT.stl"}), Setup::Nothing, "", 2,
+     "--format: missing"},
+    {"HeightsMissing", Heights(), Setup::Nothing, "", 2,
+     "--heights: @HEIGHTS: cannot open: No such file or directory"},
+    {"HeightsIsAFolder", Heights(), Setup::HeightsFolder, "", 2,
+     "--heights: @HEIGHTS: not a regular file"},
+    {"HeightsIsAFifo", Heights(), Setup::HeightsFifo, "", 2,
+     "--heights: @HEIGHTS: not a regular file"},
+    {"HeightsEmpty", Heights(), Setup::HeightsFile, "", 2,
+     "@HEIGHTS: too few numbers: 0 of 9"},
+    {"HeightsTooFew", Heights(), Setup::HeightsFile, "1 2 3\n4 5 6\n7 8\n", 2,
+     "@HEIGHTS: too few numbers: 8 of 9"},
+    {"HeightsTooMany", Heights(), Setup::HeightsFile, "1 2 3\n4 5 6\n7 8 9\n\n10\n", 2,
+     "@HEIGHTS:5: more than 9 numbers"},
+    {"HeightsWord", Heights(), Setup::HeightsFile, "1 2 3\n4 five 6\n7 8 9\n", 2,
+     "@HEIGHTS:2: 'five' is not a decimal number"},
+    {"HeightsComma", Heights(), Setup::HeightsFile, "1,2 3\n4 5 6\n7 8 9\n", 2,
+     "@HEIGHTS:1: '1,2' is not a decimal number"},
+    {"HeightsHexadecimal", Heights(), Setup::HeightsFile, "1 2 3 4 5 6 7 8\n0x1p3\n", 2,
+     "@HEIGHTS:2: '0x1p3' is not a decimal number"},
+    {"HeightsTwoPoints", Heights(), Setup::HeightsFile, "1 2 3 4 5 6 7 8 1.2.3\n", 2,
+     "@HEIGHTS:1: '1.2.3' is not a decimal number"},
+    {"HeightsNaN", Heights(), Setup::HeightsFile, "1 2 3\n4 nan 6\n7 8 9\n", 2,
+     "@HEIGHTS:2: 'nan' is not a finite number (NaN or infinity)"},
+    {"HeightsInfinity", Heights(), Setup::HeightsFile, "1 2 3\n4 5 6\n7 8 -Infinity\n", 2,
+     "@HEIGHTS:3: '-Infinity' is not a finite number (NaN or infinity)"},
+    {"HeightsBeyondFloat", Heights(), Setup::HeightsFile, "1 2 3\n4 5 6\n7 8 3.4028236e38\n", 2,
+     "@HEIGHTS:3: '3.4028236e38' is beyond the float range"},
+    {"HeightsBeyondDouble", Heights(), Setup::HeightsFile, "-1e400 2 3\n4 5 6\n7 8 9\n", 2,
+     "@HEIGHTS:1: '-1e400' is beyond the float range"},
+    {"HeightsBinary", Heights(), Setup::HeightsFile, "1 2 3\n4 5 \x01\x02 6\n7 8 9\n", 2,
+     "@HEIGHTS:2: '\x01\x02' is not a decimal number"},
+    {"OutputFolderMissing", With(Degree2, {"-o", "@OUT/none/mesh.bin"}), Setup::Nothing, "", 1,
+     "@OUT/none/mesh.bin: cannot create: No such file or directory"},
+    {"OutputIsAFolder", With(Degree2, {"-o", "@OUT", "--format", "raw"}), Setup::OutputIsFolder,
+     "", 1, "@OUT: cannot write: Is a directory"},
+};
+
+std::string Substitute(std::string text, const ScratchFolder& folder) {
+  for (const auto& [mark, name] : {std::pair<std::string, std::string>{"@OUT", "out.bin"},
+                                   {"@HEIGHTS", "heights.txt"}}) {
+    for (std::size_t at; (at = text.find(mark)) != std::string::npos;) {
+      text.replace(at, mark.size(), folder.File(name));
+    }
+  }
+  return text;
+}
+
+// Names the case instead of dumping its bytes.
+void PrintTo(const BadInput& c, std::ostream* os) { *os << c.Name; }
+
+class ExportBadInput : public ::testing::TestWithParam<BadInput> {};
+
+TEST_P(ExportBadInput, FailsCleanly) {
+  const BadInput& c = GetParam();
+  ScratchFolder folder;
+  std::vector<std::string> before;
+  switch (c.Prepare) {
+    case Setup::Nothing: break;
+    case Setup::HeightsFile: folder.Write("heights.txt", c.Heights); before = {"heights.txt"}; break;
+    case Setup::HeightsFolder:
+      std::filesystem::create_directory(folder.Path() / "heights.txt");
+      before = {"heights.txt"};
+      break;
+    case Setup::HeightsFifo:
+      ASSERT_EQ(::mkfifo(folder.File("heights.txt").c_str(), 0600), 0);
+      before = {"heights.txt"};
+      break;
+    case Setup::OutputIsFolder:
+      std::filesystem::create_directory(folder.Path() / "out.bin");
+      before = {"out.bin"};
+      break;
+  }
+  std::vector<std::string> args;
+  for (const std::string& a : c.Args) args.push_back(Substitute(a, folder));
+  const ToolResult run = RunTool(Export, args);
+  EXPECT_EQ(run.Status, c.Status) << run.Err;
+  EXPECT_EQ(run.Err.rfind("hillmesh-export: ", 0), 0u) << run.Err;
+  EXPECT_NE(run.Err.find(Substitute(c.Message, folder)), std::string::npos) << run.Err;
+  EXPECT_TRUE(run.Out.empty()) << run.Out;
+  EXPECT_EQ(folder.Entries(), before) << "the folder must hold only what was there before";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ExportBadInput, ::testing::ValuesIn(BadInputs),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+}  // namespace

@@ -1,0 +1,28 @@
+// Small, strict readers for the PLY and OBJ files the export tool writes, so that tests can
+// compare what a reader gets back with the viewer's triangle list. Not general readers.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "patch/vector_types.h"
+
+struct MeshCorner {
+  std::uint32_t Position;  // 0-based indices
+  std::uint32_t TexCoord;
+  std::uint32_t Normal;
+};
+
+struct Mesh {
+  std::vector<Vec3> Positions;
+  std::vector<std::array<float, 2>> TexCoords;
+  std::vector<Vec3> Normals;
+  std::vector<std::array<MeshCorner, 3>> Faces;
+};
+
+// Both return false with a reason on anything they do not expect, including indices out of
+// range and bytes left over.
+bool ReadPly(const std::string& bytes, Mesh& mesh, std::string& error);
+bool ReadObj(const std::string& text, Mesh& mesh, std::string& error);

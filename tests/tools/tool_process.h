@@ -1,0 +1,35 @@
+// Runs one of the built command-line tools as a child process and collects its exit status,
+// stdout and stderr, plus a scratch folder per test. No shell is involved.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+struct ToolResult {
+  int Status = -1;  // exit status; -1 when the child did not exit normally
+  std::string Out;
+  std::string Err;
+};
+
+ToolResult RunTool(const std::string& program, const std::vector<std::string>& args);
+
+// A fresh folder under the system's temporary folder, removed with everything in it.
+class ScratchFolder {
+ public:
+  ScratchFolder();
+  ~ScratchFolder();
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+  const std::filesystem::path& Path() const { return path_; }
+  std::string File(const std::string& name) const { return (path_ / name).string(); }
+  void Write(const std::string& name, const std::string& content) const;
+  // Names of the entries in the folder, sorted.
+  std::vector<std::string> Entries() const;
+
+ private:
+  std::filesystem::path path_;
+};
+
+std::string ReadWholeFile(const std::string& path);

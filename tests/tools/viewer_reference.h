@@ -1,0 +1,18 @@
+// What the viewers build, computed in-process for the tests to hold the tools' files against:
+// the viewer's control grid and the triangle list of TessellatePatch.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tessellation/vertex_list.h"
+
+// The viewer of `degree`'s grid (first index outer), or `heights` when given.
+std::vector<float> ViewerHeights(int degree);
+
+// TessellatePatch's list at `lod` over `heights` (first index outer, as in a heights file).
+VertexList ViewerTriangles(int degree, std::int32_t lod, const std::vector<float>& heights);
+
+std::string ListBytes(const VertexList& list);
