@@ -229,6 +229,10 @@ std::vector<BadBmpCase> BadBmpCases() {
     bomb.Width = 23170;
     bomb.Height = 23170;
     add("HeaderOnlyBomb", BuildBmp(bomb), "exceeds the size limit");
+    // Two-byte RLE streams pass every other check, so only the caps stand between these
+    // headers and a decoder that sizes its surface from them.
+    add("RleBombSides", BuildBmp(Rle(8, 23170, 23170, {0, 1})), "exceeds the size limit of 8192");
+    add("RleBombPixels", BuildBmp(Rle(8, 8192, 8192, {0, 1})), "has more than 16777216 pixels");
   }
   add("CutAfterOneRow", Cut(rgb, 54 + 12), "truncated pixel data");
   add("OnePixelShort", Cut(rgb, 54 + 36 - 1), "truncated pixel data");
