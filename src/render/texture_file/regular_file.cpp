@@ -41,6 +41,9 @@ Result ReadRegularFile(const std::string& path, std::size_t maxBytes,
     return FailWith(E_FAIL, path, std::string("cannot read: ") + std::strerror(errno));
   }
   if (!S_ISREG(info.st_mode)) return FailWith(E_FAIL, path, "not a regular file");
+  // Non-blocking mode was only for the open; a regular file is read the ordinary way.
+  const int flags = ::fcntl(fd.Value, F_GETFL);
+  if (flags >= 0) ::fcntl(fd.Value, F_SETFL, flags & ~O_NONBLOCK);
   if (info.st_size < 0 || static_cast<std::uint64_t>(info.st_size) > maxBytes) {
     return FailWith(D3DXERR_INVALIDDATA, path,
                     "file too large (" + std::to_string(info.st_size) + " bytes, at most " +
