@@ -279,6 +279,9 @@ std::vector<BadBmpCase> BadBmpCases() {
   add("MasksPastDepth", BuildBmp(Masked(16, 40, {0x1F0000, 0x07E0, 0x001F})), badMasks);
   add("AlphaMaskOverlapping",
       BuildBmp(Masked(32, 56, {0x00FF0000, 0x0000FF00, 0x000000FF, 0x00FF0000})), badMasks);
+  // Well-formed masks that SDL has no pixel format for: its own refusal is passed on.
+  add("MasksWithoutPixelFormat", BuildBmp(Masked(32, 40, {0x20000, 0x10000, 0x1})),
+      "cannot decode");
   add("MasksCut", Cut(Masked(16, 40, {0xF800, 0x07E0, 0x001F}), 54 + 6),
       "truncated bit-field masks");
   {
