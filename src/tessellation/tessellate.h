@@ -1,0 +1,141 @@
+// Builds the triangle list of the patch at one level of detail: (lod + 1)^2 cells, two
+// triangles each, in the order the vertex buffer is drawn. No device, timing or caption here;
+// the geometry update wraps this.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <new>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+#include "patch/grid_sampler.h"
+#include "patch/normals.h"
+#include "patch/patch.h"
+#include "patch/surface.h"
+#include "tessellation/patch_vertex.h"
+#include "tessellation/vertex_list.h"
+
+namespace tessellate_detail {
+
+inline float GridCoordinate(std::int32_t a, std::int32_t s) {
+  // The quotient is formed afresh for every corner, never accumulated.
+  return static_cast<float>(static_cast<double>(a) / static_cast<double>(s));
+}
+
+// The grid corners of cell (i, j): first triangle, then second, in drawing order.
+struct CellCorner {
+  int di;
+  int dj;
+};
+inline constexpr CellCorner CellCorners[6] = {{0, 0}, {1, 0}, {0, 1}, {1, 0}, {1, 1}, {0, 1}};
+
+// Appends one triangle as the geometry update does; false when the list could not grow.
+inline bool AppendTriangle(VertexList& list, std::int32_t& triangleCount, const PatchVertex* c) {
+  if (!AddTriangle(list, 3 * triangleCount - 1, c[0], c[1], c[2])) {
+    return false;
+  }
+  ++triangleCount;
+  return true;
+}
+
+inline void ReserveFor(VertexList& list, std::int32_t lod) {
+  const auto s = static_cast<std::size_t>(lod) + 1;
+  try {
+    list.reserve(list.size() + 6 * s * s);
+  } catch (const std::bad_alloc&) {
+    // Not fatal: each append then grows the list itself and reports its own failure.
+  } catch (const std::length_error&) {
+  }
+}
+
+}  // namespace tessellate_detail
+
+// Appends the 2 (lod + 1)^2 triangles of the patch at `lod` to `list`: rows i in order, cells j
+// within a row; first triangle (i,j),(i+1,j),(i,j+1), second (i+1,j),(i+1,j+1),(i,j+1).
+// Each goes through AddTriangle(list, 3 * triangleCount - 1, ...), then ++triangleCount; after
+// the cells of row i, afterRow(i) runs. Returns false at the first failed AddTriangle, leaving
+// triangleCount at the number appended. A negative lod appends nothing. Throws std::bad_alloc
+// when the sampler's tables cannot be had.
+template <int Degree, class AfterRow>
+bool TessellatePatch(const Patch<Degree>& patch, std::int32_t lod, VertexList& list,
+                     std::int32_t& triangleCount, AfterRow&& afterRow) {
+  if (lod < 0) {
+    return true;
+  }
+  const GridSampler<Degree> sampler(patch, lod);
+  const std::int32_t s = sampler.Cells();
+  const auto m = static_cast<std::size_t>(s) + 1;
+  std::vector<float> coordinate(m);
+  for (std::size_t a = 0; a < m; ++a) {
+    coordinate[a] = tessellate_detail::GridCoordinate(static_cast<std::int32_t>(a), s);
+  }
+  // Row i of cells needs grid rows i and i + 1; each grid row is sampled once.
+  std::vector<GridPoint> lower(m);
+  std::vector<GridPoint> upper(m);
+  sampler.SampleRow(0, upper.data());
+  tessellate_detail::ReserveFor(list, lod);
+
+  PatchVertex corners[3];
+  for (std::int32_t i = 0; i <= lod; ++i) {
+    std::swap(lower, upper);
+    sampler.SampleRow(i + 1, upper.data());
+    const GridPoint* rows[2] = {lower.data(), upper.data()};
+    for (std::int32_t j = 0; j <= lod; ++j) {
+      for (int t = 0; t < 2; ++t) {
+        for (int k = 0; k < 3; ++k) {
+          const auto& c = tessellate_detail::CellCorners[3 * t + k];
+          const auto b = static_cast<std::size_t>(j + c.dj);
+          const GridPoint& p = rows[c.di][b];
+          const float x = coordinate[static_cast<std::size_t>(i + c.di)];
+          const float z = coordinate[b];
+          corners[k] = PatchVertex{x, p.Y, z, p.Normal, x, z};
+        }
+        if (!tessellate_detail::AppendTriangle(list, triangleCount, corners)) {
+          return false;
+        }
+      }
+    }
+    afterRow(i);
+  }
+  return true;
+}
+
+// The same list, every corner evaluated on its own with PatchHeight and ComputeNormal, as the
+// geometry update is defined. The reference for TessellatePatch; slow at high degrees.
+template <int Degree>
+bool TessellatePatchLiteral(const Patch<Degree>& patch, std::int32_t lod, VertexList& list,
+                            std::int32_t& triangleCount) {
+  const std::int32_t s = lod + 1;
+  PatchVertex corners[3];
+  for (std::int32_t i = 0; i <= lod; ++i) {
+    for (std::int32_t j = 0; j <= lod; ++j) {
+      for (int t = 0; t < 2; ++t) {
+        const tessellate_detail::CellCorner* c = &tessellate_detail::CellCorners[3 * t];
+        for (int k = 0; k < 3; ++k) {
+          const float x = tessellate_detail::GridCoordinate(i + c[k].di, s);
+          const float z = tessellate_detail::GridCoordinate(j + c[k].dj, s);
+          corners[k].TU = x;
+          corners[k].TV = z;
+        }
+        for (int k = 0; k < 3; ++k) {
+          corners[k].X = corners[k].TU;
+          corners[k].Z = corners[k].TV;
+        }
+        for (int k = 0; k < 3; ++k) {
+          const double u = static_cast<double>(i + c[k].di) / static_cast<double>(s);
+          const double v = static_cast<double>(j + c[k].dj) / static_cast<double>(s);
+          corners[k].Y = static_cast<float>(PatchHeight(u, v, patch));
+        }
+        for (int k = 0; k < 3; ++k) {
+          corners[k].Normal = ComputeNormal(corners[k].X, corners[k].Z, patch);
+        }
+        if (!tessellate_detail::AppendTriangle(list, triangleCount, corners)) {
+          return false;
+        }
+      }
+    }
+  }
+  return true;
+}
