@@ -46,7 +46,7 @@ bool Initialise(App& app) {
   parameters.AutoDepthStencilFormat = D3DFMT_D16;
   parameters.EnableAutoDepthStencil = 1;
   parameters.BackBufferCount = 1;
-  const ClientSize inner = window.InnerSize();
+  const auto inner = window.InnerSize();
   parameters.BackBufferWidth = static_cast<UINT>(inner.Width);
   parameters.BackBufferHeight = static_cast<UINT>(inner.Height);
 

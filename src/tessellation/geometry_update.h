@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -44,16 +45,20 @@ bool UpdateGeometryOnce(App& app, PatchType& patch) {
 
   VertexList list;
   const std::int32_t lod = patch.LOD;
-  const bool built =
-      TessellatePatch(patch, lod, list, patch.TriangleCount, [&](std::int32_t row) {
-        if constexpr (App::VariantType::ProgressCaption) {
-          if (lod > 0) {
-            // A caption that cannot be set costs the user only the progress display.
-            (void)window.SetCaption(ProgressText(row, lod, app.DecimalSeparator));
-          }
-          window.DoEvents();
+  bool built = false;
+  try {
+    built = TessellatePatch(patch, lod, list, patch.TriangleCount, [&](std::int32_t row) {
+      if constexpr (App::VariantType::ProgressCaption) {
+        if (lod > 0) {
+          // A caption that cannot be set costs the user only the progress display.
+          (void)window.SetCaption(ProgressText(row, lod, app.DecimalSeparator));
         }
-      });
+        window.DoEvents();
+      }
+    });
+  } catch (const std::bad_alloc&) {
+    built = false;  // the sampler's tables could not be had
+  }
   if (!built) {
     return fail(Fail(E_OUTOFMEMORY, "not enough memory for the triangle list"));
   }
