@@ -3,6 +3,7 @@
 // budget, a well-formed chart with one line per degree, and its argument errors.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <sstream>
 #include <ostream>

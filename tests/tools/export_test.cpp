@@ -2,6 +2,7 @@
 // and OBJ read back to the viewer's triangles, and its grid output reads back exactly.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>

@@ -1,3 +1,5 @@
+// Exactly the header the export tool writes is accepted; anything else is an error so that a
+// change in the written form shows up in the tests.
 #include "mesh_readers.h"
 
 #include <cstdlib>

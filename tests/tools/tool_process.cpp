@@ -1,3 +1,5 @@
+// fork and execv with stdout and stderr sent to temporary files; no shell, so arguments reach
+// the tool exactly as written.
 #include "tool_process.h"
 
 #include <fcntl.h>

@@ -1,3 +1,5 @@
+// The viewer's grid from a fresh generator and TessellatePatch's list, computed here and
+// not taken from the tools, so the tests compare against an independent path.
 #include "viewer_reference.h"
 
 #include <cstring>

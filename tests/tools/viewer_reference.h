@@ -3,13 +3,12 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "tessellation/vertex_list.h"
 
-// The viewer of `degree`'s grid (first index outer), or `heights` when given.
+// The grid the viewer of `degree` builds, first index outer as in a heights file.
 std::vector<float> ViewerHeights(int degree);
 
 // TessellatePatch's list at `lod` over `heights` (first index outer, as in a heights file).

@@ -1,3 +1,5 @@
+// Temporary file beside the target, created with O_EXCL under a name that carries the process
+// id, then fsync and rename; any failure unlinks it.
 #include "atomic_output.h"
 
 #include <fcntl.h>

@@ -1,3 +1,5 @@
+// Option values for the tools: whole numbers by from_chars over the whole text, so that
+// trailing junk, signs out of place and overflow are refused rather than cut short.
 #include "command_line.h"
 
 #include <charconv>

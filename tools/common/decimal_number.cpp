@@ -1,3 +1,5 @@
+// Decimal tokens by strtod/strtof behind an alphabet check, since the C functions alone
+// also accept hexadecimal and words such as "nan".
 #include "decimal_number.h"
 
 #include <cctype>

@@ -1,3 +1,5 @@
+// The heights file, read in blocks and split at white space while counting lines, so that
+// every error can name its line; stops at the first bad token.
 #include "heights_file.h"
 
 #include <fcntl.h>

@@ -1,3 +1,5 @@
+// Option parsing for hillmesh-cost; the level list is sorted so each literal run can be
+// predicted from the one before it.
 #include "cost_options.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// Text forms of the cost results. The chart is hand-written SVG: one polyline per degree and
+// evaluation on a log-scaled time axis, decade grid lines, labelled axes and a legend.
 #include "cost_report.h"
 
 #include <algorithm>
@@ -14,7 +16,8 @@ std::string Format(const char* format, double value) {
   return text;
 }
 
-std::string Number(double value) { return Format("%.4g", value); }
+// Four significant digits, but never an exponent for the large values of slow cells.
+std::string Number(double value) { return Format(value >= 1000.0 ? "%.0f" : "%.4g", value); }
 
 // Pads to `width`, numbers to the right.
 std::string Cell(const std::string& text, std::size_t width) {
@@ -215,6 +218,10 @@ std::string FormatSvg(const std::vector<CostCell>& cells) {
     if (!dashed.empty()) {
       svg += "<polyline class=\"literal\" fill=\"none\" stroke=\"" + std::string(stroke) +
              "\" stroke-width=\"2\" stroke-dasharray=\"6 4\" points=\"" + dashed + "\"/>\n";
+    }
+    for (const CostCell* c : list) {
+      svg += "<circle cx=\"" + Coord(x(c->LOD)) + "\" cy=\"" + Coord(y(c->UpdateMs)) +
+             "\" r=\"3\" fill=\"" + std::string(stroke) + "\"/>\n";
     }
     svg += "</g>\n";
     svg += "<line x1=\"" + Coord(legendX) + "\" y1=\"" + Coord(legendY) + "\" x2=\"" +

@@ -1,3 +1,5 @@
+// Option parsing for hillmesh-export; the values are checked only after all options are read,
+// so that --help and --version work whatever else is on the line.
 #include "export_options.h"
 
 #include <string_view>
