@@ -38,7 +38,7 @@ Result Invalid(std::string what) { return Fail(D3DERR_INVALIDCALL, std::move(wha
 
 // Unwritten bytes read 0xCD, so a test sees what a fill left out.
 RecordingVertexBuffer::RecordingVertexBuffer(std::shared_ptr<RecordingWorld> world, UINT length)
-    : RecordingObject(std::move(world), &World().Live.Buffers), bytes_(length, 0xCD) {}
+    : RecordingObject(std::move(world), &LiveObjects::Buffers), bytes_(length, 0xCD) {}
 
 UINT RecordingVertexBuffer::Length() const { return static_cast<UINT>(bytes_.size()); }
 
@@ -71,10 +71,10 @@ Result RecordingVertexBuffer::Unlock() {
 
 RecordingTexture::RecordingTexture(std::shared_ptr<RecordingWorld> world, UINT width,
                                    UINT height)
-    : RecordingObject(std::move(world), &World().Live.Textures), width_(width), height_(height) {}
+    : RecordingObject(std::move(world), &LiveObjects::Textures), width_(width), height_(height) {}
 
 RecordingFont::RecordingFont(std::shared_ptr<RecordingWorld> world, FontHandle handle)
-    : RecordingObject(std::move(world), &World().Live.Fonts), handle_(std::move(handle)) {}
+    : RecordingObject(std::move(world), &LiveObjects::Fonts), handle_(std::move(handle)) {}
 
 Result RecordingFont::DrawText(D3DCOLOR color, std::string_view text, const RECT& rect,
                                DWORD format) {
@@ -89,7 +89,7 @@ Result RecordingFont::DrawText(D3DCOLOR color, std::string_view text, const RECT
 }
 
 RecordingDevice::RecordingDevice(std::shared_ptr<RecordingWorld> world)
-    : RecordingObject(std::move(world), &World().Live.Devices) {}
+    : RecordingObject(std::move(world), &LiveObjects::Devices) {}
 
 Result RecordingDevice::SetVertexShader(DWORD vertexFormat) {
   RecordingWorld& world = World();

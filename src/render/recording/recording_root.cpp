@@ -12,7 +12,7 @@ std::string Num(long long value) { return std::to_string(value); }
 class RecordingDirect3D final : public IDirect3D8, public RecordingObject {
  public:
   explicit RecordingDirect3D(std::shared_ptr<RecordingWorld> world)
-      : RecordingObject(std::move(world), &World().Live.Direct3D) {}
+      : RecordingObject(std::move(world), &LiveObjects::Direct3D) {}
 
   Result GetAdapterDisplayMode(UINT adapter, D3DDISPLAYMODE& mode) override {
     RecordingWorld& world = World();
@@ -70,7 +70,7 @@ class RecordingDirect3D final : public IDirect3D8, public RecordingObject {
 class RecordingD3DX final : public ID3DX8, public RecordingObject {
  public:
   explicit RecordingD3DX(std::shared_ptr<RecordingWorld> world)
-      : RecordingObject(std::move(world), &World().Live.D3DX) {}
+      : RecordingObject(std::move(world), &LiveObjects::D3DX) {}
 
   Result CreateFont(IDirect3DDevice8& device, const FontHandle& font,
                     std::shared_ptr<ID3DXFont>& out) override {
@@ -115,7 +115,7 @@ class RecordingD3DX final : public ID3DX8, public RecordingObject {
 class RecordingDirectX final : public IDirectX8, public RecordingObject {
  public:
   explicit RecordingDirectX(std::shared_ptr<RecordingWorld> world)
-      : RecordingObject(std::move(world), &World().Live.DirectX) {}
+      : RecordingObject(std::move(world), &LiveObjects::DirectX) {}
 
   Result Direct3DCreate8(std::shared_ptr<IDirect3D8>& out) override {
     RecordingWorld& world = World();

@@ -54,8 +54,9 @@ std::string FormatObject(const char* kind, int id) {
   return std::string(kind) + "#" + std::to_string(id);
 }
 
-RecordingObject::RecordingObject(std::shared_ptr<RecordingWorld> world, int* liveCounter)
-    : world_(std::move(world)), liveCounter_(liveCounter), id_(world_->NextId++) {
+RecordingObject::RecordingObject(std::shared_ptr<RecordingWorld> world,
+                                 int LiveObjects::*counter)
+    : world_(std::move(world)), liveCounter_(&(world_->Live.*counter)), id_(world_->NextId++) {
   ++*liveCounter_;
 }
 

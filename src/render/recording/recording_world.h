@@ -66,7 +66,8 @@ std::string FormatObject(const char* kind, int id);
 // Base of every recording object: its world and its Id.
 class RecordingObject {
  public:
-  RecordingObject(std::shared_ptr<RecordingWorld> world, int* liveCounter);
+  // `counter` names the live count of this kind of object.
+  RecordingObject(std::shared_ptr<RecordingWorld> world, int LiveObjects::*counter);
   virtual ~RecordingObject();
   RecordingObject(const RecordingObject&) = delete;
   RecordingObject& operator=(const RecordingObject&) = delete;
