@@ -1,3 +1,5 @@
+// The null-safe D3DX entry points and the buffer fill: each checks the references it needs
+// before it reaches through one. The objects themselves live in the backends.
 #include "render/graphics/d3d8.h"
 
 #include <cstring>
@@ -35,6 +37,7 @@ Result D3DXGetErrorString(ID3DX8* d3dx, HRESULT code, std::string& out) {
 Result FillVertexBuffer(IDirect3DVertexBuffer8* buffer, UINT offset, UINT bytes, DWORD flags,
                         const void* source) {
   if (buffer == nullptr) return Missing("vertex buffer");
+  if (source == nullptr && bytes > 0) return Missing("source bytes");
   BYTE* data = nullptr;
   Result locked = buffer->Lock(offset, bytes, &data, flags);
   if (locked.Failed()) return locked;
