@@ -67,6 +67,8 @@ void GlDevice::UpdateViewportY() {
   const GLint y = std::max(0, drawableHeight - static_cast<int>(height_));
   if (y != viewportY_) dirty_ |= DirtyViewport;
   viewportY_ = y;
+  fillsDrawable_ = drawableWidth == static_cast<int>(width_) &&
+                   drawableHeight == static_cast<int>(height_);
 }
 
 Result GlDevice::SetVertexShader(DWORD vertexFormat) {
@@ -205,6 +207,11 @@ Result GlDevice::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR 
     mask |= GL_DEPTH_BUFFER_BIT;
   }
   if (mask == 0) return Ok();
+  if (count == 0 && fillsDrawable_) {
+    glClear(mask);  // the whole window: a plain clear is the fast path
+    if constexpr (GlCheckFrameCalls) return CheckGl("glClear");
+    return Ok();
+  }
   // The scissor keeps the clear inside the back buffer (or the rectangles); the recorded
   // state has it off, and RestoreRecordedState would find it so.
   glEnable(GL_SCISSOR_TEST);

@@ -94,6 +94,7 @@ class GlDevice final : public IDirect3DDevice8, public std::enable_shared_from_t
   UINT height_;
   bool hasDepthBuffer_;
   GLint viewportY_ = 0;
+  bool fillsDrawable_ = false;  // the back buffer covers the whole window
   bool inScene_ = false;
   GlRecordedState state_;
   std::uint32_t dirty_ = DirtyAll;
