@@ -175,7 +175,8 @@ std::string FormatSvg(const std::vector<CostCell>& cells) {
          "\" y2=\"" + Coord(Top + plotH) + "\"/>\n";
   svg += "</g>\n";
   svg += "<g>\n";
-  for (double d = lowDecade; d <= highDecade; d += 1.0) {
+  for (int decade = static_cast<int>(lowDecade); decade <= static_cast<int>(highDecade); ++decade) {
+    const double d = decade;
     const double py = y(std::pow(10.0, d));
     svg += "<line x1=\"" + Coord(Left) + "\" y1=\"" + Coord(py) + "\" x2=\"" +
            Coord(Left + plotW) + "\" y2=\"" + Coord(py) + "\" stroke=\"#ddd\"/>\n";
