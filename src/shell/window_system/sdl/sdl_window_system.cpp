@@ -1,6 +1,7 @@
-// The SDL2 backend of the window-system services. X11 is reached directly only to give the
-// main window a black background, which the X server then paints on every exposure, before
-// and without any graphics device.
+// The SDL2 backend of the window-system services. X11 is reached directly for two things SDL
+// does not offer: a black window background, which the X server then paints on every
+// exposure, before and without any graphics device; and the Motif hints that leave the
+// window manager only a move and a close function (no minimise, maximise or resize).
 #include "shell/window_system/sdl/sdl_window_system.h"
 
 #include <SDL.h>
@@ -21,24 +22,33 @@ bool IsCloseRequest(const SDL_Event& event) {
          (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE);
 }
 
-void PaintBackgroundBlack(SDL_Window* window) {
+// Before the window is first shown: window managers read the hints when it is mapped.
+void SetUpX11Window(SDL_Window* window) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+  Display* display = info.info.x11.display;
+  const Window x = info.info.x11.window;
   // Pixel 0 is black in the TrueColor visuals that OpenGL windows use.
-  XSetWindowBackground(info.info.x11.display, info.info.x11.window, 0);
-  XClearWindow(info.info.x11.display, info.info.x11.window);
-  XFlush(info.info.x11.display);
+  XSetWindowBackground(display, x, 0);
+  XClearWindow(display, x);
+  // flags: functions and decorations given; functions: move, close; decorations: border,
+  // title, window menu.
+  const long motif[5] = {1 | 2, 4 | 32, 2 | 8 | 16, 0, 0};
+  const Atom hints = XInternAtom(display, "_MOTIF_WM_HINTS", False);
+  XChangeProperty(display, x, hints, hints, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(motif), 5);
+  XFlush(display);
 }
 
 }  // namespace
 
 Result CreateSdlWindowSystem(std::unique_ptr<SdlWindowSystem>& out) {
   const char* x = std::getenv("DISPLAY");
-  const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  if ((!x || !*x) && (!wayland || !*wayland)) {
-    return Fail(E_FAIL, "no display (DISPLAY is not set)");
-  }
+  if (!x || !*x) return Fail(E_FAIL, "no display (DISPLAY is not set)");
+  // X11 (XWayland in a Wayland session): without it SDL would fall back to its offscreen
+  // driver and "open" a window nobody sees. SDL_VIDEODRIVER in the environment still wins.
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
   // Signals keep their default actions: SIGTERM and Ctrl+C end the program even while it is
   // busy, instead of waiting as a close request for the next event processing.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -63,7 +73,7 @@ Result CreateSdlWindowSystem(std::unique_ptr<SdlWindowSystem>& out) {
       MainWindowCaption, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
       SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_UTILITY | SDL_WINDOW_SKIP_TASKBAR);
   if (!system->window_) return Fail(E_FAIL, SdlError("the main window cannot be created"));
-  PaintBackgroundBlack(system->window_);
+  SetUpX11Window(system->window_);
   // Key presses are wanted as keys, not as text.
   SDL_StopTextInput();
   out = std::move(system);
