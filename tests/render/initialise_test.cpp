@@ -91,7 +91,7 @@ TEST(Initialise, FullSetUpFixesEveryStateTransformAndLight) {
   const auto first = std::find(ops.begin(), ops.end(), "SetVertexShader");
   EXPECT_EQ(std::vector<std::string>(first, ops.end()), order);
   EXPECT_LT(s.Graphics.IndexOf("SetRenderState", "137, 1"),
-            s.Graphics.IndexOf("SetRenderState", "139, 0xFFFFFFFF"));
+            s.Graphics.IndexOf("SetRenderState", "139, 4294967295"));
   EXPECT_LT(s.Graphics.IndexOf("SetRenderState", "7, 1"),
             s.Graphics.IndexOf("SetTextureStageState", "0, 16, 2"));
   EXPECT_LT(s.Graphics.IndexOf("SetRenderState", "22, 1"),

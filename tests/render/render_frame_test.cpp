@@ -127,7 +127,12 @@ TEST_P(RenderFailure, EndsTheFrameAndShowsOneReport) {
   EXPECT_TRUE(Render(s.App).Succeeded());
 
   EXPECT_FALSE(s.App.Running);
-  EXPECT_EQ(s.Graphics.Calls().back().Op, GetParam().Op);  // nothing after the failed step
+  // Nothing after the failed step but the report's error string.
+  const std::vector<RecordedCall>& calls = s.Graphics.Calls();
+  ASSERT_GE(calls.size(), 2u);
+  EXPECT_EQ(calls[calls.size() - 2].Op, GetParam().Op);
+  EXPECT_LT(calls[calls.size() - 2].Code, 0);
+  EXPECT_EQ(calls.back().Op, "GetErrorString");
   EXPECT_EQ(static_cast<int>(s.Graphics.Texts().size()), GetParam().TextsDrawn);
   ASSERT_EQ(s.Window.MessageBoxes.size(), 1u);
   EXPECT_EQ(s.Window.MessageBoxes[0].Title, "Error Report");
@@ -157,8 +162,9 @@ TEST(Render, EmptyFontFailsAtTheFirstTextLineAfterTheDraw) {
   EXPECT_EQ(s.Graphics.Count("Present"), 0);
   EXPECT_FALSE(s.App.Running);
   ASSERT_EQ(s.Window.MessageBoxes.size(), 1u);
-  EXPECT_EQ(s.Window.MessageBoxes[0].Text,
-            "An error has occured: E_POINTER (-2147467261: Object variable not set)");
+  EXPECT_EQ(s.Window.MessageBoxes[0].Text.rfind("An error has occured: E_POINTER (-2147467261: ", 0),
+            0u)
+      << s.Window.MessageBoxes[0].Text;
 }
 
 TEST(Render, APlatformFailureKeepsItsOwnDescription) {

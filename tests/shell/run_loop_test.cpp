@@ -122,6 +122,7 @@ class RunLoop : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(StartUp(s.App));
+    s.Graphics.ClearCalls();
     loop = BeginRunLoop(s.App);
   }
   bool Pass(std::int32_t advanceMs) {
@@ -135,10 +136,9 @@ class RunLoop : public ::testing::Test {
 TEST_F(RunLoop, TurnsNinetyDegreesPerSecondFromAStandingStart) {
   ASSERT_TRUE(Pass(0));
   EXPECT_EQ(loop.Angle, 0.0f);
-  EXPECT_EQ(s.Graphics.Calls()[static_cast<std::size_t>(s.Graphics.IndexOf("SetTransform", "256",
-                                                                         1))]
-                .Floats,
-            WorldAt(0.0f));
+  ASSERT_EQ(s.Graphics.Count("SetTransform"), 1);
+  EXPECT_EQ(s.Graphics.Calls()[0].Op, "SetTransform");
+  EXPECT_EQ(s.Graphics.Calls()[0].Floats, WorldAt(0.0f));
   ASSERT_TRUE(Pass(1000));
   EXPECT_EQ(loop.Angle, 90.0f);
   EXPECT_EQ(MatrixEntries(s.App.WorldMatrix), WorldAt(90.0f));
@@ -236,7 +236,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, SpinAngle,
                                            SpinCase{359.0f, 4000, 359.0f},
                                            SpinCase{10.0f, -200, 352.0f},
                                            SpinCase{0.0f, 86'400'000, 0.0f},
-                                           SpinCase{359.99999f, 0, 359.99999f}));
+                                           SpinCase{359.99997f, 0, 359.99997f}));
 
 TEST(SpinAngle, KeepsTurningAfterWeeks) {
   // An angle that only grew would stop changing once a 1 ms step fell below its precision.

@@ -2,7 +2,9 @@
 // unknown values, capabilities, device types, fonts, and the live-object count.
 #include <SDL.h>
 
+#include <cstdlib>
 #include <limits>
+#include <string>
 
 #include "render/gl/gl_directx.h"
 #include "render/gl/gl_test_device.h"
@@ -306,4 +308,42 @@ TEST_F(GlDeviceTest, TextOutsideTheFontsRangeOrRectangleIsHarmless) {
   EXPECT_OK(font->DrawText(0xFFFFCC00, "far away", RECT{-5000, -5000, 100000, 100000}, 0));
   EXPECT_EQ(font->DrawText(0xFFFFCC00, "centred", RECT{0, 0, 100, 20}, 1).Code, D3DERR_INVALIDCALL);
   EXPECT_OK(device_->EndScene());
+}
+
+TEST(GlNoDisplayTest, WithoutADisplayHalIsInvalidAndOnlyReferenceCapsRemain) {
+  // X11 only, on a display that does not exist: no GL context can be had.
+  const char* display = std::getenv("DISPLAY");
+  const std::string saved = display != nullptr ? display : "";
+  setenv("DISPLAY", ":59999", 1);
+  setenv("SDL_VIDEODRIVER", "x11", 1);
+  std::shared_ptr<IDirectX8> directX;
+  std::shared_ptr<IDirect3D8> direct3D;
+  ASSERT_OK(CreateOpenGLDirectX(directX));
+  ASSERT_OK(directX->Direct3DCreate8(direct3D));
+
+  D3DCAPS8 caps{};
+  caps.DevCaps = 0x77;
+  const Result hal = direct3D->GetDeviceCaps(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, caps);
+  EXPECT_EQ(hal.Code, D3DERR_INVALIDDEVICE) << hal.Description;
+  EXPECT_EQ(caps.DevCaps, 0x77u);  // unchanged
+  EXPECT_OK(direct3D->GetDeviceCaps(D3DADAPTER_DEFAULT, D3DDEVTYPE_REF, caps));
+  EXPECT_EQ(caps.DevCaps & D3DDEVCAPS_HWTRANSFORMANDLIGHT, 0u);
+
+  D3DDISPLAYMODE mode{};
+  EXPECT_TRUE(direct3D->GetAdapterDisplayMode(D3DADAPTER_DEFAULT, mode).Failed());
+  D3DPRESENT_PARAMETERS parameters{};
+  parameters.Windowed = 1;
+  parameters.SwapEffect = D3DSWAPEFFECT_COPY_VSYNC;
+  int notAWindow = 0;
+  parameters.hDeviceWindow = &notAWindow;  // never reached: there is no display
+  std::shared_ptr<IDirect3DDevice8> device;
+  EXPECT_EQ(direct3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, &notAWindow,
+                                   D3DCREATE_SOFTWARE_VERTEXPROCESSING, parameters, device)
+                .Code,
+            D3DERR_NOTAVAILABLE);
+  EXPECT_EQ(device, nullptr);
+  direct3D.reset();
+  SDL_Quit();
+  setenv("DISPLAY", saved.c_str(), 1);
+  unsetenv("SDL_VIDEODRIVER");
 }

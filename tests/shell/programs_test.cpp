@@ -1,0 +1,343 @@
+// The real programs under the X server with its window manager: the window and its caption,
+// the overlay, wireframe and solid drawing, the texture switch with a good, a missing and a
+// malformed texture.bmp, pause, the level keys, the progress caption, the close button, and
+// what happens with no display at all. Screenshots go to the build tree for a look.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <X11/keysym.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/rgb_image.h"
+#include "support/x11_window_probe.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+constexpr const char* MainCaption = "Cubic Patches For Terrain Rendering";
+constexpr std::uint32_t Amber = 0xFFCC00;
+
+// One started program; killed (by its own pid) if a test leaves it running.
+class Program {
+ public:
+  Program(const fs::path& path, std::vector<std::string> environment, const fs::path& errors) {
+    std::vector<char*> argv = {const_cast<char*>(path.c_str()), nullptr};
+    std::vector<char*> envp;
+    for (std::string& entry : environment) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    if (posix_spawn(&pid_, path.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) {
+      pid_ = -1;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+  }
+  ~Program() {
+    if (pid_ > 0 && !Exited(0ms)) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
+
+  pid_t Pid() const { return pid_; }
+  // True once the program has ended within `timeout`; its status is then in Status().
+  bool Exited(std::chrono::milliseconds timeout) {
+    if (status_) return true;
+    const auto deadline = Clock::now() + timeout;
+    do {
+      int status = 0;
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        status_ = status;
+        return true;
+      }
+      std::this_thread::sleep_for(10ms);
+    } while (Clock::now() < deadline);
+    return false;
+  }
+  std::optional<int> ExitCode() const {
+    if (status_ && WIFEXITED(*status_)) return WEXITSTATUS(*status_);
+    return std::nullopt;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  std::optional<int> status_;
+};
+
+std::vector<std::string> Environment(bool withDisplay) {
+  std::vector<std::string> out;
+  for (char** e = environ; *e != nullptr; ++e) {
+    const std::string entry = *e;
+    if (!withDisplay && (entry.rfind("DISPLAY=", 0) == 0 || entry.rfind("WAYLAND_DISPLAY=", 0) == 0)) {
+      continue;
+    }
+    out.push_back(entry);
+  }
+  return out;
+}
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// A folder of its own for one test, with a copy of the program and, if wanted, a texture.
+fs::path ProgramCopy(const std::string& test, const std::string& program,
+                     const std::optional<std::string>& textureBytes, bool realTexture) {
+  const fs::path folder = fs::path(HILLMESH_TEST_WORK_DIR) / test;
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  const fs::path bin(HILLMESH_BIN_DIR);
+  fs::copy_file(bin / program, folder / program);
+  if (realTexture) fs::copy_file(bin / "texture.bmp", folder / "texture.bmp");
+  if (textureBytes) {
+    std::ofstream(folder / "texture.bmp", std::ios::binary) << *textureBytes;
+  }
+  return folder / program;
+}
+
+class Viewer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    display_ = x11probe::OpenDisplay(error);
+    ASSERT_NE(display_, nullptr) << error;
+  }
+
+  // Starts `path` and waits for its window with `caption`.
+  void Start(const fs::path& path, std::string_view caption = MainCaption) {
+    program_.emplace(path, Environment(true), path.parent_path() / "stderr.txt");
+    ASSERT_GT(program_->Pid(), 0);
+    window_ = x11probe::FindWindowByPid(display_.get(), program_->Pid());
+    ASSERT_NE(window_, 0u) << "no window for " << path;
+    ASSERT_TRUE(x11probe::WaitForOnScreen(display_.get(), window_));
+    ASSERT_TRUE(x11probe::WaitForCaption(display_.get(), window_, caption))
+        << "caption: " << x11probe::Caption(display_.get(), window_);
+    ASSERT_TRUE(x11probe::FocusWindow(display_.get(), window_));
+    // The first frames are drawn once the overlay shows.
+    ASSERT_TRUE(WaitFor([&](const RgbImage& image) { return AmberPixels(image) > 10; }));
+  }
+
+  RgbImage Capture() { return x11probe::CaptureWindow(display_.get(), window_); }
+
+  void Save(const RgbImage&, const std::string& name) {
+    std::string error;
+    const fs::path folder = fs::path(HILLMESH_TEST_WORK_DIR) / "screens";
+    fs::create_directories(folder);
+    x11probe::SaveScreenshot(display_.get(), window_, (folder / (name + ".png")).string(), error);
+  }
+
+  template <class Predicate>
+  bool WaitFor(Predicate&& predicate, std::chrono::milliseconds timeout = 10s) {
+    const auto deadline = Clock::now() + timeout;
+    do {
+      const RgbImage image = Capture();
+      if (!image.Pixels.empty() && predicate(image)) return true;
+      std::this_thread::sleep_for(20ms);
+    } while (Clock::now() < deadline);
+    return false;
+  }
+
+  // A key tapped, then a few frames for it to show.
+  void Tap(x11probe::XKeySym key) {
+    ASSERT_TRUE(x11probe::TapKey(display_.get(), key));
+  }
+
+  // Waits until two captures a little apart agree below the overlay (the picture is still).
+  RgbImage Settled() {
+    RgbImage last = Capture();
+    const auto deadline = Clock::now() + 5s;
+    while (Clock::now() < deadline) {
+      std::this_thread::sleep_for(150ms);
+      RgbImage next = Capture();
+      if (DifferingPixels(last, next) == 0) return next;
+      last = std::move(next);
+    }
+    return last;
+  }
+
+  static int AmberPixels(const RgbImage& image) {
+    int count = 0;
+    for (int y = 0; y < 15 && y < image.Height; ++y)
+      for (int x = 0; x < 75 && x < image.Width; ++x) count += NearColour(image.At(x, y), Amber, 60);
+    return count;
+  }
+  // Below the overlay, where only the surface is drawn.
+  template <class Predicate>
+  static int CountBelowOverlay(const RgbImage& image, Predicate&& predicate) {
+    int count = 0;
+    for (int y = 80; y < image.Height; ++y)
+      for (int x = 0; x < image.Width; ++x) count += predicate(image.At(x, y)) ? 1 : 0;
+    return count;
+  }
+  static int Lit(const RgbImage& image) {
+    return CountBelowOverlay(image, [](std::uint32_t p) { return !NearColour(p, 0, 24); });
+  }
+  static int White(const RgbImage& image) {
+    return CountBelowOverlay(image, [](std::uint32_t p) { return NearColour(p, 0xFFFFFF, 40); });
+  }
+  static int Greenish(const RgbImage& image) {
+    return CountBelowOverlay(image, [](std::uint32_t p) {
+      const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+      return g > r + 15 && g > b + 15;
+    });
+  }
+  static int DifferingPixels(const RgbImage& a, const RgbImage& b) {
+    if (a.Width != b.Width || a.Height != b.Height) return a.Width * a.Height + 1;
+    int count = 0;
+    for (int y = 80; y < a.Height; ++y)
+      for (int x = 0; x < a.Width; ++x) count += NearColour(a.At(x, y), b.At(x, y), 8) ? 0 : 1;
+    return count;
+  }
+
+  std::shared_ptr<x11probe::XDisplay> display_;
+  std::optional<Program> program_;
+  x11probe::XWindow window_ = 0;
+};
+
+fs::path Built(const std::string& program) { return fs::path(HILLMESH_BIN_DIR) / program; }
+
+TEST_F(Viewer, WindowOverlayAndWireframe) {
+  Start(Built("hillmesh-d3"));
+  const x11probe::ScreenRect inner = x11probe::InnerRect(display_.get(), window_);
+  EXPECT_EQ(inner.Width, 400);
+  EXPECT_EQ(inner.Height, 300);
+  const RgbImage image = Capture();
+  Save(image, "d3_wireframe");
+  EXPECT_GT(AmberPixels(image), 30);
+  // Wireframe: white lines over black, most of the area stays black.
+  EXPECT_GT(White(image), 100);
+  EXPECT_LT(Lit(image), image.Width * (image.Height - 80) / 4);
+}
+
+TEST_F(Viewer, SolidThenWireframeAgain) {
+  Start(Built("hillmesh-d3"));
+  Tap(XK_p);
+  const RgbImage wire = Settled();
+  const int wireLit = Lit(wire);
+  Tap(XK_s);
+  ASSERT_TRUE(WaitFor([&](const RgbImage& image) { return Lit(image) > 3 * wireLit; }));
+  const RgbImage solid = Settled();
+  Save(solid, "d3_solid");
+  // Lit, not flat white: the darker ambient leaves shading.
+  EXPECT_LT(White(solid), Lit(solid) / 2);
+  Tap(XK_w);
+  ASSERT_TRUE(WaitFor([&](const RgbImage& image) { return DifferingPixels(image, wire) == 0; }));
+}
+
+struct TextureCase {
+  const char* Name;
+  bool RealTexture;
+  std::optional<std::string> Bytes;
+  bool Changes;
+};
+
+class TextureSwitch : public Viewer, public ::testing::WithParamInterface<TextureCase> {};
+
+TEST_P(TextureSwitch, ChangesTheSurfaceOnlyWithAGoodTexture) {
+  const TextureCase& c = GetParam();
+  Start(ProgramCopy(std::string("texture_") + c.Name, "hillmesh-d3", c.Bytes, c.RealTexture));
+  Tap(XK_p);
+  Tap(XK_s);
+  ASSERT_TRUE(WaitFor([&](const RgbImage& image) { return Lit(image) > 10000; }));
+  const RgbImage before = Settled();
+  Tap(XK_t);
+  if (c.Changes) {
+    ASSERT_TRUE(WaitFor([&](const RgbImage& image) { return Greenish(image) > 500; }));
+    Save(Settled(), std::string("d3_textured_") + c.Name);
+    EXPECT_EQ(Greenish(before), 0);
+  } else {
+    // Let a good number of frames pass; nothing below the overlay may change.
+    std::this_thread::sleep_for(500ms);
+    EXPECT_EQ(DifferingPixels(Settled(), before), 0);
+    ASSERT_FALSE(program_->Exited(0ms)) << "the program ended";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, TextureSwitch,
+    ::testing::Values(TextureCase{"good", true, std::nullopt, true},
+                      TextureCase{"missing", false, std::nullopt, false},
+                      TextureCase{"malformed", false, std::string("BM\x10\x00\x00\x00garbage", 15),
+                                  false},
+                      TextureCase{"empty", false, std::string(), false}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(Viewer, PauseFreezesThePicture) {
+  Start(Built("hillmesh-d3"));
+  // Spinning: the picture changes.
+  const RgbImage first = Capture();
+  ASSERT_TRUE(WaitFor([&](const RgbImage& image) { return DifferingPixels(image, first) > 50; }));
+  Tap(XK_p);
+  const RgbImage frozen = Settled();
+  std::this_thread::sleep_for(400ms);
+  EXPECT_EQ(DifferingPixels(Capture(), frozen), 0);
+}
+
+TEST_F(Viewer, NumpadPlusAndMinusChangeTheMeshMainKeyboardOnesDoNot) {
+  Start(Built("hillmesh-d3"));
+  Tap(XK_p);
+  const RgbImage level0 = Settled();
+  Tap(XK_plus);
+  Tap(XK_minus);
+  std::this_thread::sleep_for(300ms);
+  EXPECT_EQ(DifferingPixels(Settled(), level0), 0);
+  Tap(XK_KP_Add);
+  Tap(XK_KP_Add);
+  ASSERT_TRUE(WaitFor([&](const RgbImage& image) {
+    return DifferingPixels(image, level0) > 100 && White(image) > White(level0);
+  }));
+  Save(Settled(), "d3_level2");
+  Tap(XK_KP_Subtract);
+  Tap(XK_KP_Subtract);
+  EXPECT_TRUE(WaitFor([&](const RgbImage& image) { return DifferingPixels(image, level0) == 0; }));
+}
+
+TEST_F(Viewer, ProgressBuildEndsWithTheLastProgressCaption) {
+  Start(Built("hillmesh-d50"), "100% complete");
+  Save(Capture(), "d50_start");
+}
+
+TEST_F(Viewer, CloseButtonEndsTheProgramWithStatusZero) {
+  Start(Built("hillmesh-d3"));
+  x11probe::RequestClose(display_.get(), window_);
+  ASSERT_TRUE(program_->Exited(2s));
+  EXPECT_EQ(program_->ExitCode(), 0);
+}
+
+TEST(NoDisplay, TellsWhyAndExitsWithOne) {
+  const fs::path errors = fs::path(HILLMESH_TEST_WORK_DIR) / "no_display_stderr.txt";
+  fs::create_directories(errors.parent_path());
+  Program program(Built("hillmesh-d3"), Environment(false), errors);
+  ASSERT_TRUE(program.Exited(10s));
+  EXPECT_EQ(program.ExitCode(), 1);
+  EXPECT_EQ(ReadFile(errors).rfind("hillmesh: cannot open a window: ", 0), 0u) << ReadFile(errors);
+}
+
+}  // namespace
