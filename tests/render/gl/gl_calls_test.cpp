@@ -20,6 +20,8 @@ struct SceneCase {
   std::vector<ScriptedCall> Calls;
 };
 
+void PrintTo(const SceneCase& c, std::ostream* os) { *os << c.Name; }
+
 class GlSceneOrderTest : public GlDeviceTest, public ::testing::WithParamInterface<SceneCase> {};
 }  // namespace
 

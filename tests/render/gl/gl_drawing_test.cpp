@@ -133,6 +133,8 @@ struct ModulationCase {
   float Scale;  // what the texel colour is multiplied by
 };
 
+void PrintTo(const ModulationCase& c, std::ostream* os) { *os << c.Name; }
+
 class GlTextureTest : public GlDeviceTest, public ::testing::WithParamInterface<ModulationCase> {};
 
 TEST_P(GlTextureTest, TextureModulatesTheLitColourWithItsTopRowAtTheTop) {
@@ -249,6 +251,8 @@ struct CullCase {
   bool ClockwiseShown;
   bool CounterClockwiseShown;
 };
+
+void PrintTo(const CullCase& c, std::ostream* os) { *os << c.Name; }
 
 class GlCullTest : public GlDeviceTest, public ::testing::WithParamInterface<CullCase> {};
 
