@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <algorithm>
 #include <bit>
 #include <cstdint>
@@ -155,6 +157,8 @@ struct CapsCase {
   bool DeviceMade;
 };
 
+void PrintTo(const CapsCase& c, std::ostream* os) { *os << c.Name; }
+
 class Capabilities : public ::testing::TestWithParam<CapsCase> {};
 
 TEST_P(Capabilities, DecideTheVertexProcessingFlag) {
@@ -211,6 +215,8 @@ struct SkippedStep {
   const char* Op;
   int Nth;
 };
+
+void PrintTo(const SkippedStep& c, std::ostream* os) { *os << c.Op << " #" << c.Nth; }
 
 class SecondPhaseFailure : public ::testing::TestWithParam<SkippedStep> {};
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 #include <vector>
 
@@ -113,6 +115,8 @@ struct FailingStep {
   int Nth;  // among the calls of this frame
   int TextsDrawn;
 };
+
+void PrintTo(const FailingStep& c, std::ostream* os) { *os << c.Op << " #" << c.Nth; }
 
 class RenderFailure : public ::testing::TestWithParam<FailingStep> {};
 

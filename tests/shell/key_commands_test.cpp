@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <optional>
 #include <string>
 
@@ -26,6 +28,8 @@ struct KeyCase {
   std::int32_t LodAfter;
   int Rebuilds;
 };
+
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.Name; }
 
 class KeyCommands : public ::testing::TestWithParam<KeyCase> {};
 

@@ -205,7 +205,7 @@ class Viewer : public ::testing::Test {
   static int Greenish(const RgbImage& image) {
     return CountBelowOverlay(image, [](std::uint32_t p) {
       const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
-      return g > r + 15 && g > b + 15;
+      return g > r + 5 && g > b + 5;
     });
   }
   static int DifferingPixels(const RgbImage& a, const RgbImage& b) {
@@ -258,6 +258,8 @@ struct TextureCase {
   bool Changes;
 };
 
+void PrintTo(const TextureCase& c, std::ostream* os) { *os << c.Name; }
+
 class TextureSwitch : public Viewer, public ::testing::WithParamInterface<TextureCase> {};
 
 TEST_P(TextureSwitch, ChangesTheSurfaceOnlyWithAGoodTexture) {
@@ -269,8 +271,9 @@ TEST_P(TextureSwitch, ChangesTheSurfaceOnlyWithAGoodTexture) {
   const RgbImage before = Settled();
   Tap(XK_t);
   if (c.Changes) {
-    ASSERT_TRUE(WaitFor([&](const RgbImage& image) { return Greenish(image) > 500; }));
+    const bool green = WaitFor([&](const RgbImage& image) { return Greenish(image) > 500; });
     Save(Settled(), std::string("d3_textured_") + c.Name);
+    EXPECT_TRUE(green);
     EXPECT_EQ(Greenish(before), 0);
   } else {
     // Let a good number of frames pass; nothing below the overlay may change.

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <limits>
 #include <string>
 #include <vector>
@@ -71,6 +73,8 @@ struct UpdateFailure {
   bool YieldsNone;
   std::string Text;
 };
+
+void PrintTo(const UpdateFailure& c, std::ostream* os) { *os << c.Name; }
 
 class StartUpMessage : public ::testing::TestWithParam<UpdateFailure> {};
 
@@ -219,6 +223,8 @@ struct SpinCase {
   std::int32_t Elapsed;
   float Expected;
 };
+
+void PrintTo(const SpinCase& c, std::ostream* os) { *os << c.Angle << " + " << c.Elapsed << " ms"; }
 
 class SpinAngle : public ::testing::TestWithParam<SpinCase> {};
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -142,6 +144,8 @@ struct ProgressCase {
   const char* Separator;
   const char* Text;
 };
+
+void PrintTo(const ProgressCase& c, std::ostream* os) { *os << c.Row << "/" << c.Lod; }
 
 class ProgressTexts : public ::testing::TestWithParam<ProgressCase> {};
 
