@@ -1,0 +1,94 @@
+// The grid sampler against the literal evaluation: all heights and normals of one grid, per
+// degree and level of detail; and the whole triangle list built on the sampler.
+// The literal runs only where one pass takes a few seconds at most.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "patch/grid_sampler.h"
+#include "patch/normals.h"
+#include "patch/patch.h"
+#include "patch/surface.h"
+#include "patch/uniform_random.h"
+#include "tessellation/tessellate.h"
+
+namespace {
+
+template <int D>
+Patch<D> ProgramPatch() {
+  Patch<D> patch;
+  UniformRandom random;
+  FillControlGrid(patch, [&] { return random.Next(); });
+  return patch;
+}
+
+template <int D>
+void Sampler(benchmark::State& state) {
+  const auto patch = ProgramPatch<D>();
+  const auto lod = static_cast<std::int32_t>(state.range(0));
+  std::vector<GridPoint> row(static_cast<std::size_t>(lod) + 2);
+  for (auto _ : state) {
+    const GridSampler<D> sampler(patch, lod);
+    for (std::int32_t a = 0; a <= lod + 1; ++a) {
+      sampler.SampleRow(a, row.data());
+      benchmark::DoNotOptimize(row.data());
+    }
+    benchmark::ClobberMemory();
+  }
+}
+
+template <int D>
+void Literal(benchmark::State& state) {
+  const auto patch = ProgramPatch<D>();
+  const auto lod = static_cast<std::int32_t>(state.range(0));
+  const double s = static_cast<double>(lod) + 1.0;
+  for (auto _ : state) {
+    for (std::int32_t a = 0; a <= lod + 1; ++a) {
+      for (std::int32_t b = 0; b <= lod + 1; ++b) {
+        const GridPoint p{static_cast<float>(PatchHeight(a / s, b / s, patch)),
+                          ComputeNormal(static_cast<float>(a / s), static_cast<float>(b / s), patch)};
+        benchmark::DoNotOptimize(p);
+      }
+    }
+  }
+}
+
+template <int D>
+void Tessellate(benchmark::State& state) {
+  const auto patch = ProgramPatch<D>();
+  const auto lod = static_cast<std::int32_t>(state.range(0));
+  for (auto _ : state) {
+    VertexList list;
+    std::int32_t count = 0;
+    benchmark::DoNotOptimize(TessellatePatch(patch, lod, list, count, [](std::int32_t) {}));
+    benchmark::DoNotOptimize(list.data());
+  }
+}
+
+void Levels(benchmark::internal::Benchmark* b, std::int32_t highest) {
+  for (const std::int32_t lod : {0, 10, 40, 100}) {
+    if (lod <= highest) {
+      b->Arg(lod);
+    }
+  }
+  b->Unit(benchmark::kMicrosecond);
+}
+
+#define HILLMESH_GRID_BENCH(D, literalUpTo)                                                  \
+  BENCHMARK_TEMPLATE(Sampler, D)->Apply([](auto* b) { Levels(b, 100); });                   \
+  BENCHMARK_TEMPLATE(Literal, D)->Apply([](auto* b) { Levels(b, literalUpTo); });           \
+  BENCHMARK_TEMPLATE(Tessellate, D)->Arg(100)->Unit(benchmark::kMicrosecond)
+
+HILLMESH_GRID_BENCH(2, 100);
+HILLMESH_GRID_BENCH(3, 100);
+HILLMESH_GRID_BENCH(4, 100);
+HILLMESH_GRID_BENCH(5, 100);
+HILLMESH_GRID_BENCH(10, 100);
+HILLMESH_GRID_BENCH(20, 100);
+// One literal pass at degree 50 takes about 6 s at LOD 40 and 40 s at LOD 100.
+HILLMESH_GRID_BENCH(50, 40);
+
+}  // namespace
+
+BENCHMARK_MAIN();
