@@ -21,7 +21,8 @@
 // "SetTexture", "SetMaterial", "SetStreamSource", "Clear", "BeginScene", "EndScene",
 // "DrawPrimitive", "Present", "CreateVertexBuffer", "Lock", "Unlock", "CreateFont", "DrawText",
 // "CreateTextureFromFile", "GetErrorString". Args are the call's arguments, comma separated:
-// integers in decimal, colours as 0xAARRGGBB, objects as "buffer#1", "texture#2", "font#1" (the
+// integers in decimal (render state values too, the ambient colour included: "139, 4294967295"),
+// colours of Clear and DrawText as 0xAARRGGBB, objects as "buffer#1", "texture#2", "font#1" (the
 // object's Id, see IdOf) or "none", texts in double quotes, rects as {l, t, r, b}. Records go to
 // State() and, for SetTransform, the 16 matrix entries (row by row) to Floats.
 //   SetRenderState "137, 1"   SetTextureStageState "0, 16, 2"   LightEnable "0, 1"
@@ -53,7 +54,7 @@
 //   AddTexture(path, w, h)       CreateTextureFromFile(path) succeeds; other paths fail with
 //   AddAnyTexture(w, h)          D3DERR_NOTFOUND "<path>: file not found" (the default: no file)
 //   SetFontFails(code, text)     CreateFont fails (default: it succeeds)
-//   SetErrorStringFails(code)    GetErrorString fails
+//   SetErrorStringFails(code)    GetErrorString fails (FailCall("GetErrorString", ...) too)
 #pragma once
 
 #include <cstddef>
@@ -169,7 +170,7 @@ class RecordingGraphics {
   const std::vector<RecordedCall>& Calls() const;
   std::vector<std::string> Ops() const;
   int Count(std::string_view op) const;
-  // The first call at or after `from` of `op` whose Args equal `args` (any Args when empty);
+  // The first call at list index `from` or later (an index, not an occurrence number) of `op` whose Args equal `args` (any Args when empty);
   // -1 when there is none.
   std::ptrdiff_t IndexOf(std::string_view op, std::string_view args = {},
                          std::size_t from = 0) const;
