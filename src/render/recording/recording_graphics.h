@@ -170,8 +170,8 @@ class RecordingGraphics {
   const std::vector<RecordedCall>& Calls() const;
   std::vector<std::string> Ops() const;
   int Count(std::string_view op) const;
-  // The first call at list index `from` or later (an index, not an occurrence number) of `op` whose Args equal `args` (any Args when empty);
-  // -1 when there is none.
+  // The first call of `op` at list index `from` or later (an index, not an occurrence number)
+  // whose Args equal `args` (any Args when empty); -1 when there is none.
   std::ptrdiff_t IndexOf(std::string_view op, std::string_view args = {},
                          std::size_t from = 0) const;
   const DeviceState& State() const;
