@@ -250,7 +250,7 @@ void BenchLayer(benchmark::State& state, Scene& s, bool wireframe) {
     ok = LayerFrame(s, angle) && ok;
   }
   if (!ok) state.SkipWithError("a layer call failed");
-  state.counters["triangles"] = static_cast<double>(s.Vertices.size() / 3);
+  state.counters["triangles"] = static_cast<double>(s.Vertices.size()) / 3.0;
 }
 
 void BenchBare(benchmark::State& state, Scene& s, bool wireframe) {
@@ -260,7 +260,7 @@ void BenchBare(benchmark::State& state, Scene& s, bool wireframe) {
     angle += 0.01f;
     BareFrame(s, angle);
   }
-  state.counters["triangles"] = static_cast<double>(s.Vertices.size() / 3);
+  state.counters["triangles"] = static_cast<double>(s.Vertices.size()) / 3.0;
 }
 
 // Pixels of the back buffer after one frame of `draw`.

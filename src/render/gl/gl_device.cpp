@@ -43,6 +43,12 @@ Result UnknownValue(const char* call, std::int64_t value) {
 constexpr GLfloat NoSpecular[4] = {0.0f, 0.0f, 0.0f, 1.0f};
 }  // namespace
 
+D3DMATRIX RemapDepthToGl(const D3DMATRIX& projection) {
+  D3DMATRIX p = projection;
+  for (auto& row : p.m) row[2] = 2.0f * row[2] - row[3];
+  return p;
+}
+
 GlDevice::GlDevice(std::shared_ptr<GlContext> context, UINT backBufferWidth,
                    UINT backBufferHeight, bool hasDepthBuffer)
     : context_(std::move(context)),
@@ -414,10 +420,8 @@ void GlDevice::ApplyState(std::uint32_t dirty) {
     if (context_->HasClipControl) {
       glLoadMatrixf(&state_.Projection.m[0][0]);
     } else {
-      // Depth [0, 1] of the layer's projection onto GL's [-1, 1]: z' = 2z - w.
-      D3DMATRIX p = state_.Projection;
-      for (int row = 0; row < 4; ++row) p.m[row][2] = 2.0f * p.m[row][2] - p.m[row][3];
-      glLoadMatrixf(&p.m[0][0]);
+      const D3DMATRIX remapped = RemapDepthToGl(state_.Projection);
+      glLoadMatrixf(&remapped.m[0][0]);
     }
   }
   if ((dirty & (DirtyView | DirtyLights | DirtyWorld)) != 0) {

@@ -35,6 +35,10 @@ std::string GetGlRenderer(IDirect3DDevice8& device);
 Result ReadBackBuffer(IDirect3DDevice8& device, std::int32_t& width, std::int32_t& height,
                       std::vector<std::uint8_t>& rgba);
 
+// For a context without glClipControl: the layer's clip depth 0..w becomes GL's -w..w
+// (z' = 2z - w), so that the same depth values reach the depth buffer.
+D3DMATRIX RemapDepthToGl(const D3DMATRIX& projection);
+
 // Uploads a decoded picture as the device's texture: the path CreateTextureFromFile takes
 // after the loader.
 Result CreateTextureFromImage(IDirect3DDevice8& device, const TextureImage& image,

@@ -49,7 +49,7 @@ bool MapPrimitive(std::int32_t primitiveType, UINT primitiveCount, GLenum& mode,
 
 bool IsVertexBufferPool(std::int32_t pool) {
   switch (pool) {
-    case D3DPOOL_DEFAULT: return true;
+    case D3DPOOL_DEFAULT:
     case 1:  // D3DPOOL_MANAGED
     case 2:  // D3DPOOL_SYSTEMMEM
       return true;

@@ -349,3 +349,27 @@ TEST(GlNoDisplayTest, WithoutADisplayHalIsInvalidAndOnlyReferenceCapsRemain) {
   setenv("DISPLAY", saved.c_str(), 1);
   unsetenv("SDL_VIDEODRIVER");
 }
+
+TEST(GlDepthRemapTest, NearAndFarPlanesLandOnGlsClipBounds) {
+  // A left-handed perspective with near 0.1 and far 500: view depth z goes to clip (z, w).
+  D3DMATRIX p{};
+  p.m[0][0] = 1.0f;
+  p.m[1][1] = 1.0f;
+  p.m[2][2] = 500.0f / (500.0f - 0.1f);
+  p.m[2][3] = 1.0f;
+  p.m[3][2] = -0.1f * 500.0f / (500.0f - 0.1f);
+  const D3DMATRIX gl = RemapDepthToGl(p);
+  const auto clip = [&](float viewZ, int column) {
+    return viewZ * gl.m[2][column] + gl.m[3][column];  // the point (0, 0, viewZ, 1)
+  };
+  for (const float z : {0.1f, 500.0f, 7.0f}) {
+    const float layerDepth = (z * p.m[2][2] + p.m[3][2]) / z;  // 0 at near, 1 at far
+    const float glDepth = clip(z, 2) / clip(z, 3);               // -1 at near, 1 at far
+    EXPECT_NEAR((glDepth + 1.0f) / 2.0f, layerDepth, 1e-5f) << z;
+    EXPECT_FLOAT_EQ(clip(z, 3), z);  // w untouched
+  }
+  EXPECT_NEAR(clip(0.1f, 2) / clip(0.1f, 3), -1.0f, 1e-5f);
+  EXPECT_NEAR(clip(500.0f, 2) / clip(500.0f, 3), 1.0f, 1e-5f);
+  EXPECT_EQ(gl.m[0][0], 1.0f);
+  EXPECT_EQ(gl.m[1][1], 1.0f);
+}
