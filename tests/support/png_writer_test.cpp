@@ -43,7 +43,7 @@ TEST_P(PngRoundTrip, ChunksAreValidAndPixelsComeBack) {
   std::vector<std::string> order;
   for (std::size_t at = 8; at < png.size();) {
     const std::uint32_t length = Big32(png, at);
-    const std::string type(png.begin() + at + 4, png.begin() + at + 8);
+    const std::string type(reinterpret_cast<const char*>(png.data() + at + 4), 4);
     order.push_back(type);
     ASSERT_EQ(Crc32(std::span(png).subspan(at + 4, length + 4)), Big32(png, at + 8 + length))
         << type;
@@ -53,7 +53,7 @@ TEST_P(PngRoundTrip, ChunksAreValidAndPixelsComeBack) {
       EXPECT_EQ(png[at + 16], 8);  // bit depth
       EXPECT_EQ(png[at + 17], 2);  // truecolour
     }
-    if (type == "IDAT") idat.insert(idat.end(), png.begin() + at + 8, png.begin() + at + 8 + length);
+    if (type == "IDAT") idat.insert(idat.end(), png.data() + at + 8, png.data() + at + 8 + length);
     at += 12 + length;
   }
   EXPECT_EQ(order, (std::vector<std::string>{"IHDR", "IDAT", "IEND"}));

@@ -91,8 +91,8 @@ TEST_F(SdlWindowSystemTest, MainWindowIsACentredFixedBlackUtilityWindow) {
   EXPECT_GT(frame.Height, inner.Height) << "a title bar";
   // Centred: the frame's centre within the frame's own border sizes of the screen's.
   const int slack = frame.Height - inner.Height;
-  EXPECT_NEAR(frame.X + frame.Width / 2, screen.Width / 2, slack);
-  EXPECT_NEAR(frame.Y + frame.Height / 2, screen.Height / 2, slack);
+  EXPECT_NEAR(frame.X + frame.Width / 2.0, screen.Width / 2.0, slack);
+  EXPECT_NEAR(frame.Y + frame.Height / 2.0, screen.Height / 2.0, slack);
 
   EXPECT_TRUE(NormalHints(probe.get(), window).FixedSize());
   const auto actions = AllowedActions(probe.get(), window);

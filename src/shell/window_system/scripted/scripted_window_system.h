@@ -57,7 +57,7 @@ class ScriptedWindowSystem : public WindowSystem {
   std::vector<ScriptedEvent> Queue;  // in arrival order
   std::string Folder = "/scripted/program";
   ClientSize Inner{400, 300};
-  HWND Handle = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(0x5C12));
+  HWND Handle = &handleTarget_;  // some non-null native window
   // Shared with every font made here, so that font calls can be made to fail too.
   std::shared_ptr<ScriptedFailures> Failures = std::make_shared<ScriptedFailures>();
 
@@ -99,4 +99,5 @@ class ScriptedWindowSystem : public WindowSystem {
   bool Arrived(const ScriptedEvent& event, int doEventsCall) const;
 
   UniformRandom random_;
+  char handleTarget_ = 0;
 };
