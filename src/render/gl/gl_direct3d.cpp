@@ -171,6 +171,11 @@ class GlDirect3D final : public IDirect3D8 {
     auto context = std::make_shared<GlContext>();
     Result created = CreateGlContext(window, *context);
     if (created.Failed()) return created;
+    int depthBits = 0;
+    if (depth && (SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &depthBits) != 0 || depthBits < 16)) {
+      // The window's visual decides; without a depth buffer the depth test would do nothing.
+      return Fail(D3DERR_NOTAVAILABLE, "CreateDevice: the window has no 16-bit depth buffer");
+    }
     if (parameters.BackBufferWidth == 0 || parameters.BackBufferHeight == 0) {
       int w = 0;
       int h = 0;
