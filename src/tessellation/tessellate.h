@@ -40,6 +40,17 @@ inline bool AppendTriangle(VertexList& list, std::int32_t& triangleCount, const 
   return true;
 }
 
+// False when `lod` would take the list past what a 32-bit LastIndex can address; such a list
+// would overflow the triangle count long before memory ran out.
+inline bool Addressable(std::int32_t lod, std::int32_t triangleCount) {
+  if (lod > 65535) {  // far past the limit, and keeps the products below within 64 bits
+    return false;
+  }
+  const std::int64_t s = static_cast<std::int64_t>(lod) + 1;
+  const std::int64_t triangles = static_cast<std::int64_t>(triangleCount) + 2 * s * s;
+  return 3 * triangles - 1 <= INT32_MAX;
+}
+
 inline void ReserveFor(VertexList& list, std::int32_t lod) {
   const auto s = static_cast<std::size_t>(lod) + 1;
   try {
@@ -56,13 +67,17 @@ inline void ReserveFor(VertexList& list, std::int32_t lod) {
 // within a row; first triangle (i,j),(i+1,j),(i,j+1), second (i+1,j),(i+1,j+1),(i,j+1).
 // Each goes through AddTriangle(list, 3 * triangleCount - 1, ...), then ++triangleCount; after
 // the cells of row i, afterRow(i) runs. Returns false at the first failed AddTriangle, leaving
-// triangleCount at the number appended. A negative lod appends nothing. Throws std::bad_alloc
-// when the sampler's tables cannot be had.
+// triangleCount at the number appended; false at once, with nothing appended, when the list
+// would outgrow 32-bit indices. A negative lod appends nothing. Throws std::bad_alloc when the
+// sampler's tables cannot be had.
 template <int Degree, class AfterRow>
 bool TessellatePatch(const Patch<Degree>& patch, std::int32_t lod, VertexList& list,
                      std::int32_t& triangleCount, AfterRow&& afterRow) {
   if (lod < 0) {
     return true;
+  }
+  if (!tessellate_detail::Addressable(lod, triangleCount)) {
+    return false;
   }
   const GridSampler<Degree> sampler(patch, lod);
   const std::int32_t s = sampler.Cells();
@@ -107,6 +122,9 @@ bool TessellatePatch(const Patch<Degree>& patch, std::int32_t lod, VertexList& l
 template <int Degree>
 bool TessellatePatchLiteral(const Patch<Degree>& patch, std::int32_t lod, VertexList& list,
                             std::int32_t& triangleCount) {
+  if (lod >= 0 && !tessellate_detail::Addressable(lod, triangleCount)) {
+    return false;
+  }
   const std::int32_t s = lod + 1;
   PatchVertex corners[3];
   for (std::int32_t i = 0; i <= lod; ++i) {

@@ -7,7 +7,8 @@ bool AddTriangle(VertexList& list, std::int32_t LastIndex, const PatchVertex& A,
   if (LastIndex < -1) {
     return false;
   }
-  const auto first = static_cast<std::size_t>(LastIndex + 1);
+  // Widened before the + 1: LastIndex may be the largest 32-bit value.
+  const auto first = static_cast<std::size_t>(LastIndex) + 1;
   try {
     // The vector grows its storage geometrically, so appending stays linear overall.
     list.resize(first + 3);

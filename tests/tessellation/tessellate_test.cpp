@@ -157,6 +157,22 @@ TEST(TessellateAppendTest, StopsAtTheFirstFailedAppend) {
   EXPECT_TRUE(literal.empty());
 }
 
+TEST(TessellateAppendTest, LevelBeyondThirtyTwoBitIndicesIsRefusedUpFront) {
+  const auto patch = ProgramPatch<2>();
+  const struct {
+    std::int32_t lod;
+    std::int32_t countBefore;
+  } cases[] = {{18918, 0}, {INT32_MAX, 0}, {100, INT32_MAX / 3 - 20000}};
+  for (const auto& c : cases) {
+    VertexList list;
+    std::int32_t count = c.countBefore;
+    EXPECT_FALSE(TessellatePatch(patch, c.lod, list, count, NoRowHook)) << "lod " << c.lod;
+    EXPECT_FALSE(TessellatePatchLiteral(patch, c.lod, list, count)) << "lod " << c.lod;
+    EXPECT_EQ(count, c.countBefore);
+    EXPECT_TRUE(list.empty());
+  }
+}
+
 TEST(TessellateAppendTest, NegativeLevelAppendsNothing) {
   const auto patch = ProgramPatch<2>();
   VertexList list;
