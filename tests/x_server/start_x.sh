@@ -7,6 +7,10 @@ state=${2:?state folder}
 num=${display#:}
 mkdir -p "$state"
 "$(dirname "$0")/stop_x.sh" "$display" "$state" || true
+if [ -f "/tmp/.X$num-lock" ]; then
+  echo "display $display is held by another X server (pid $(tr -d ' ' < "/tmp/.X$num-lock")); pick another display" >&2
+  exit 1
+fi
 
 command -v Xvfb >/dev/null || { echo "Xvfb is not installed" >&2; exit 1; }
 command -v openbox >/dev/null || { echo "openbox is not installed" >&2; exit 1; }

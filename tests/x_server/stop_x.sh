@@ -3,17 +3,28 @@
 display=${1:?display}
 state=${2:?state folder}
 num=${display#:}
-for name in openbox xvfb; do
+# A recorded pid is only signalled while it still names the program that was started: after
+# a reboot or a crash it may belong to something else.
+for entry in openbox:openbox xvfb:Xvfb; do
+  name=${entry%%:*} program=${entry#*:}
   if [ -f "$state/$name.pid" ]; then
-    kill "$(cat "$state/$name.pid")" 2>/dev/null || true
+    pid=$(cat "$state/$name.pid")
+    if [ -n "$pid" ] && [ "$(cat "/proc/$pid/comm" 2>/dev/null)" = "$program" ]; then
+      kill "$pid" 2>/dev/null || true
+      for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    fi
     rm -f "$state/$name.pid"
   fi
 done
-# A server left over from an earlier run that lost its pid file.
+# A virtual server left over from an earlier run that lost its pid file. Only an Xvfb is
+# stopped: a display held by any other X server is someone's desktop, not ours.
 if [ -f "/tmp/.X$num-lock" ]; then
-  pid=$(tr -d ' ' < "/tmp/.X$num-lock")
-  kill "$pid" 2>/dev/null || true
-  for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-  rm -f "/tmp/.X$num-lock" "/tmp/.X11-unix/X$num"
+  pid=$(tr -d ' ' < "/tmp/.X$num-lock" 2>/dev/null || true)
+  if [ "$(cat "/proc/$pid/comm" 2>/dev/null)" = "Xvfb" ]; then
+    kill "$pid" 2>/dev/null || true
+    for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  fi
+  # A lock whose server is gone is stale.
+  if ! kill -0 "$pid" 2>/dev/null; then rm -f "/tmp/.X$num-lock" "/tmp/.X11-unix/X$num"; fi
 fi
 exit 0

@@ -91,6 +91,7 @@ std::int32_t SdlWindowSystem::GetTickCount() {
 }
 
 std::int32_t SdlWindowSystem::GetInputState() {
+  if (!open_) return 0;  // a hidden window has no input
   SDL_PumpEvents();
   if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_KEYUP) > 0) return 1;
   if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP) > 0) {
@@ -99,11 +100,10 @@ std::int32_t SdlWindowSystem::GetInputState() {
   // On X11 the close button belongs to the window manager: its click reaches the program as a
   // close request, not as input. Counting the request keeps the window closable while the run
   // loop only processes events when input waits.
-  if (!open_) return 0;
   if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0) return 1;
-  SDL_Event windowEvents[64];
+  SDL_Event windowEvents[256];
   const int count =
-      SDL_PeepEvents(windowEvents, 64, SDL_PEEKEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT);
+      SDL_PeepEvents(windowEvents, 256, SDL_PEEKEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT);
   for (int i = 0; i < count; ++i) {
     if (IsCloseRequest(windowEvents[i])) return 1;
   }
