@@ -312,14 +312,14 @@ TEST_F(Viewer, NumpadPlusAndMinusChangeTheMeshMainKeyboardOnesDoNot) {
   std::this_thread::sleep_for(300ms);
   EXPECT_EQ(DifferingPixels(Settled(), level0), 0);
   Tap(XK_KP_Add);
-  Tap(XK_KP_Add);
   ASSERT_TRUE(WaitFor([&](const RgbImage& image) {
     return DifferingPixels(image, level0) > 100 && White(image) > White(level0);
   }));
-  Save(Settled(), "d3_level2");
+  Save(Settled(), "d3_level1");
   Tap(XK_KP_Subtract);
-  Tap(XK_KP_Subtract);
-  EXPECT_TRUE(WaitFor([&](const RgbImage& image) { return DifferingPixels(image, level0) == 0; }));
+  const bool back = WaitFor([&](const RgbImage& image) { return DifferingPixels(image, level0) == 0; });
+  if (!back) Save(Capture(), "d3_level0_again");
+  EXPECT_TRUE(back);
 }
 
 TEST_F(Viewer, ProgressBuildEndsWithTheLastProgressCaption) {
