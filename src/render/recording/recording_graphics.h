@@ -15,6 +15,8 @@
 //   graphics.Live()                                  // objects alive now (leak and "one buffer" checks)
 //   RecordingGraphics::BytesOf(buffer)               // a vertex buffer's bytes (0xCD where unwritten)
 //
+// One device per world: a CreateDevice that succeeds starts State() afresh.
+//
 // Operation names are the method names: "CreateDirectX" (the factory itself), "Direct3DCreate8",
 // "CreateD3DX", "GetAdapterDisplayMode", "GetDeviceCaps", "CreateDevice", "SetVertexShader",
 // "SetRenderState", "SetTextureStageState", "SetLight", "LightEnable", "SetTransform",
