@@ -163,7 +163,10 @@ Result GlDevice::SetTexture(DWORD stage, IDirect3DTexture8* texture) {
   std::weak_ptr<GlTexture> record;
   if (texture != nullptr) {
     auto* gl = dynamic_cast<GlTexture*>(texture);
-    if (gl == nullptr) return Invalid("SetTexture: not a texture of this device");
+    // GL names mean something only in the context that made them.
+    if (gl == nullptr || gl->Owner() != context_.get()) {
+      return Invalid("SetTexture: not a texture of this device");
+    }
     record = gl->weak_from_this();
   }
   state_.Texture = std::move(record);
@@ -184,7 +187,9 @@ Result GlDevice::SetStreamSource(UINT stream, IDirect3DVertexBuffer8* buffer, UI
   if (buffer != nullptr) {
     if (stride != 32) return UnknownValue("SetStreamSource: stride", stride);
     auto* gl = dynamic_cast<GlVertexBuffer*>(buffer);
-    if (gl == nullptr) return Invalid("SetStreamSource: not a vertex buffer of this device");
+    if (gl == nullptr || gl->Owner() != context_.get()) {
+      return Invalid("SetStreamSource: not a vertex buffer of this device");
+    }
     record = gl->weak_from_this();
   }
   state_.Stream = std::move(record);

@@ -25,6 +25,7 @@ class GlVertexBuffer final : public IDirect3DVertexBuffer8,
 
   GLuint Name() const { return name_; }
   bool IsLocked() const { return locked_; }
+  const GlContext* Owner() const { return context_.get(); }
 
  private:
   std::shared_ptr<GlContext> context_;
@@ -52,6 +53,7 @@ class GlTexture final : public IDirect3DTexture8,
   UINT Width() const override { return width_; }
   UINT Height() const override { return height_; }
   GLuint Name() const { return name_; }
+  const GlContext* Owner() const { return context_.get(); }
 
  private:
   std::shared_ptr<GlContext> context_;

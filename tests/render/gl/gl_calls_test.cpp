@@ -133,8 +133,21 @@ TEST_F(GlDeviceTest, DrawPrimitiveReadsOnlyWithinTheBuffer) {
   EXPECT_OK(device_->EndScene());
 }
 
+// Objects that did not come from the OpenGL device.
+struct ForeignBuffer final : IDirect3DVertexBuffer8 {
+  UINT Length() const override { return 96; }
+  Result Lock(UINT, UINT, BYTE**, DWORD) override { return Ok(); }
+  Result Unlock() override { return Ok(); }
+};
+struct ForeignTexture final : IDirect3DTexture8 {
+  UINT Width() const override { return 1; }
+  UINT Height() const override { return 1; }
+};
+
 TEST_F(GlDeviceTest, UnknownValuesAreTheCallersError) {
   const D3DMATRIX m{};
+  ForeignBuffer foreignBuffer;
+  ForeignTexture foreignTexture;
   D3DLIGHT8 badType{};
   badType.Type = 0;
   D3DLIGHT8 noDirection{};
@@ -167,6 +180,8 @@ TEST_F(GlDeviceTest, UnknownValuesAreTheCallersError) {
       {"SetTexture stage 1", device_->SetTexture(1, nullptr)},
       {"SetStreamSource stream 1", device_->SetStreamSource(1, buffer96.get(), 32)},
       {"SetStreamSource stride 24", device_->SetStreamSource(0, buffer96.get(), 24)},
+      {"SetStreamSource foreign", device_->SetStreamSource(0, &foreignBuffer, 32)},
+      {"SetTexture foreign", device_->SetTexture(0, &foreignTexture)},
       {"CreateVertexBuffer pool 7", device_->CreateVertexBuffer(96, 0, PatchVertexFormat, 7, buffer)},
       {"CreateVertexBuffer format", device_->CreateVertexBuffer(96, 0, 0x142, D3DPOOL_DEFAULT, buffer)},
       {"Clear stencil", device_->Clear(0, nullptr, 4, 0, 1.0f, 0)},
