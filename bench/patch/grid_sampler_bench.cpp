@@ -1,6 +1,6 @@
-// The grid sampler against the literal evaluation: all heights and normals of one grid, per
-// degree and level of detail; and the whole triangle list built on the sampler.
-// The literal runs only where one pass takes a few seconds at most.
+// The grid sampler against the literal evaluation, per degree and level of detail: all heights
+// and normals of one grid, and the whole triangle list (on the sampler, and literally with 24
+// evaluations per cell). The literal runs only where one pass takes a few seconds at most.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -66,6 +66,18 @@ void Tessellate(benchmark::State& state) {
   }
 }
 
+template <int D>
+void TessellateLiteral(benchmark::State& state) {
+  const auto patch = ProgramPatch<D>();
+  const auto lod = static_cast<std::int32_t>(state.range(0));
+  for (auto _ : state) {
+    VertexList list;
+    std::int32_t count = 0;
+    benchmark::DoNotOptimize(TessellatePatchLiteral(patch, lod, list, count));
+    benchmark::DoNotOptimize(list.data());
+  }
+}
+
 void Levels(benchmark::internal::Benchmark* b, std::int32_t highest) {
   for (const std::int32_t lod : {0, 10, 40, 100}) {
     if (lod <= highest) {
@@ -75,19 +87,21 @@ void Levels(benchmark::internal::Benchmark* b, std::int32_t highest) {
   b->Unit(benchmark::kMicrosecond);
 }
 
-#define HILLMESH_GRID_BENCH(D, literalUpTo)                                                  \
+#define HILLMESH_GRID_BENCH(D, gridUpTo, listUpTo)                                           \
   BENCHMARK_TEMPLATE(Sampler, D)->Apply([](auto* b) { Levels(b, 100); });                   \
-  BENCHMARK_TEMPLATE(Literal, D)->Apply([](auto* b) { Levels(b, literalUpTo); });           \
-  BENCHMARK_TEMPLATE(Tessellate, D)->Arg(100)->Unit(benchmark::kMicrosecond)
+  BENCHMARK_TEMPLATE(Literal, D)->Apply([](auto* b) { Levels(b, gridUpTo); });              \
+  BENCHMARK_TEMPLATE(Tessellate, D)->Apply([](auto* b) { Levels(b, 100); });                \
+  BENCHMARK_TEMPLATE(TessellateLiteral, D)->Apply([](auto* b) { Levels(b, listUpTo); })
 
-HILLMESH_GRID_BENCH(2, 100);
-HILLMESH_GRID_BENCH(3, 100);
-HILLMESH_GRID_BENCH(4, 100);
-HILLMESH_GRID_BENCH(5, 100);
-HILLMESH_GRID_BENCH(10, 100);
-HILLMESH_GRID_BENCH(20, 100);
-// One literal pass at degree 50 takes about 6 s at LOD 40 and 40 s at LOD 100.
-HILLMESH_GRID_BENCH(50, 40);
+HILLMESH_GRID_BENCH(2, 100, 100);
+HILLMESH_GRID_BENCH(3, 100, 100);
+HILLMESH_GRID_BENCH(4, 100, 100);
+HILLMESH_GRID_BENCH(5, 100, 100);
+HILLMESH_GRID_BENCH(10, 100, 100);
+// One literal pass at degree 20 takes about 2 s for the LOD 100 grid and for the LOD 40 list;
+// at degree 50 about 6 s for the LOD 40 grid and 3 s for the LOD 10 list.
+HILLMESH_GRID_BENCH(20, 100, 40);
+HILLMESH_GRID_BENCH(50, 40, 10);
 
 }  // namespace
 

@@ -15,8 +15,10 @@ double ReciprocalFactorial(std::int32_t n);
 double Binomial(std::int32_t n, std::int32_t k);
 
 // x^p for a whole p in 0..N, with 0^0 = 1. Every evaluation of the surface goes through this one
-// function so that the fast paths reproduce the reference's bits.
-inline double IntegerPower(double x, int p) { return std::pow(x, static_cast<double>(p)); }
+// function so that the fast paths reproduce the reference's bits. Defined out of line on
+// purpose: where a loop is unrolled and p becomes a constant, compilers rewrite pow(x, 2.0) as
+// x * x, and whether that happens would then depend on the degree and the optimiser.
+double IntegerPower(double x, int p);
 
 // Grid index 0 is reached at parameter 1 and grid index N at parameter 0.
 template <int DegreeN>
