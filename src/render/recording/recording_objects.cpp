@@ -54,7 +54,7 @@ Result RecordingVertexBuffer::Lock(UINT offset, UINT size, BYTE** data, DWORD fl
   const std::uint64_t end = size == 0 ? length : std::uint64_t{offset} + size;
   if (offset > length || end > length) {
     return world.Finish(Invalid("Lock: bytes " + Num(offset) + " + " + Num(size) +
-                                " lie beyond the buffer's " + Num(length)));
+                                " lie beyond the buffer's " + std::to_string(length)));
   }
   locked_ = true;
   *data = bytes_.data() + offset;

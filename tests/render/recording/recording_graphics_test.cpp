@@ -95,14 +95,14 @@ TEST_P(FailurePlans, FailExactlyThePlannedCallsAndChangeNothing) {
   }
   for (std::size_t i = 0; i < c.Fails.size(); ++i) {
     const DWORD value = static_cast<DWORD>(10 + i);
-    const DeviceState before = graphics.State();
+    auto before = graphics.State().RenderStates;  // a snapshot, not a view
     const Result result = o.Device->SetRenderState(D3DRS_AMBIENT, value);
     EXPECT_EQ(result.Failed(), c.Fails[i]) << "call " << i + 1;
     if (c.Fails[i]) {
       EXPECT_EQ(result.Code, D3DERR_DEVICELOST);
       EXPECT_EQ(result.Description, "gone");
       EXPECT_EQ(graphics.Calls().back().Code, D3DERR_DEVICELOST);
-      EXPECT_EQ(graphics.State().RenderStates, before.RenderStates);
+      EXPECT_EQ(graphics.State().RenderStates, before);
     } else {
       EXPECT_EQ(graphics.State().RenderStates.at(D3DRS_AMBIENT), value);
     }
