@@ -32,6 +32,9 @@ void BM_UpdateGeometryOpenGL(benchmark::State& state) {
 // The progress caption and event processing are part of the progress builds' update, so the
 // degree-50 figure includes them.
 BENCHMARK_TEMPLATE(BM_UpdateGeometryOpenGL, VariantD50)->Arg(40)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
+// The same degree without the per-row caption and event processing, to see what they cost.
+using VariantD50WithoutProgress = Variant<50, 40, false>;
+BENCHMARK_TEMPLATE(BM_UpdateGeometryOpenGL, VariantD50WithoutProgress)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_TEMPLATE(BM_UpdateGeometryOpenGL, VariantD3)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Window, device set-up, the start-up update and the first frame: everything up to the first
@@ -59,6 +62,24 @@ void BM_StartUpToFirstFrame(benchmark::State& state) {
 using VariantD50AtLevel0 = Variant<50, 0, true>;
 BENCHMARK_TEMPLATE(BM_StartUpToFirstFrame, VariantD50)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_TEMPLATE(BM_StartUpToFirstFrame, VariantD50AtLevel0)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The two window-system calls the progress builds make after every row.
+void BM_ProgressCaption(benchmark::State& state) {
+  ViewerOnScreen<VariantD50> viewer;
+  (void)viewer.Window->ShowWindow();
+  std::int32_t row = 0;
+  for (auto _ : state) {
+    (void)viewer.Window->SetCaption(ProgressText(row++ % 100, 100, "."));
+  }
+}
+BENCHMARK(BM_ProgressCaption)->Unit(benchmark::kMicrosecond);
+
+void BM_DoEventsWithNothingWaiting(benchmark::State& state) {
+  ViewerOnScreen<VariantD50> viewer;
+  (void)viewer.Window->ShowWindow();
+  for (auto _ : state) viewer.Window->DoEvents();
+}
+BENCHMARK(BM_DoEventsWithNothingWaiting)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
