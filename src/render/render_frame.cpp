@@ -1,4 +1,5 @@
-// The text of the frame's error report.
+// The text of the frame's error report, from the failure's code and description. It shows
+// nothing itself; Render decides whether a box appears.
 #include "render/render_frame.h"
 
 Result ErrorReportText(ID3DX8* d3dx, const Result& failure, std::string& text) {

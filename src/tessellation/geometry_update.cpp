@@ -1,4 +1,5 @@
-// The progress caption of the geometry update. Formatting only; the update is in the header.
+// The progress caption of the geometry update: the percentage in its shortest four-decimal
+// form with the user's separator. Formatting only; the update itself is in the header.
 #include "tessellation/geometry_update.h"
 
 #include <charconv>
