@@ -9,8 +9,11 @@
 #include "shell/window_system/sdl/sdl_mappings.h"
 
 Result ResolveFontFile(std::string_view faceName, std::string& file) {
-  // fontconfig keeps its own process-wide configuration, loaded on first use.
-  if (!FcInit()) return Fail(E_FAIL, "fontconfig could not load its configuration");
+  // A configuration of our own for this one look-up (it is done once per program), so that
+  // nothing of fontconfig stays loaded afterwards.
+  std::unique_ptr<FcConfig, decltype(&FcConfigDestroy)> config(FcInitLoadConfigAndFonts(),
+                                                               FcConfigDestroy);
+  if (!config) return Fail(E_FAIL, "fontconfig could not load its configuration");
   std::unique_ptr<FcPattern, decltype(&FcPatternDestroy)> pattern(FcPatternCreate(),
                                                                   FcPatternDestroy);
   if (!pattern) return Fail(E_OUTOFMEMORY);
@@ -20,11 +23,11 @@ Result ResolveFontFile(std::string_view faceName, std::string& file) {
   }
   // Only outline fonts can be drawn at any size.
   FcPatternAddBool(pattern.get(), FC_SCALABLE, FcTrue);
-  FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
+  FcConfigSubstitute(config.get(), pattern.get(), FcMatchPattern);
   FcDefaultSubstitute(pattern.get());
   FcResult result = FcResultNoMatch;
   std::unique_ptr<FcPattern, decltype(&FcPatternDestroy)> match(
-      FcFontMatch(nullptr, pattern.get(), &result), FcPatternDestroy);
+      FcFontMatch(config.get(), pattern.get(), &result), FcPatternDestroy);
   FcChar8* path = nullptr;
   if (!match || FcPatternGetString(match.get(), FC_FILE, 0, &path) != FcResultMatch || !path) {
     return Fail(D3DERR_NOTFOUND, "no installed font matches \"" + face + "\"");

@@ -83,6 +83,9 @@ Result CreateSdlWindowSystem(std::unique_ptr<SdlWindowSystem>& out) {
 SdlWindowSystem::~SdlWindowSystem() {
   if (window_) SDL_DestroyWindow(window_);
   if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  // The last user of SDL also lets go of what SDL keeps beside its subsystems (its D-Bus
+  // connection, hints); SDL_QuitSubSystem alone leaves them.
+  if (videoStarted_ && SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
 }
 
 std::int32_t SdlWindowSystem::GetTickCount() {
