@@ -46,8 +46,10 @@ void Literal(benchmark::State& state) {
   for (auto _ : state) {
     for (std::int32_t a = 0; a <= lod + 1; ++a) {
       for (std::int32_t b = 0; b <= lod + 1; ++b) {
-        const GridPoint p{static_cast<float>(PatchHeight(a / s, b / s, patch)),
-                          ComputeNormal(static_cast<float>(a / s), static_cast<float>(b / s), patch)};
+        const double u = a / s;
+        const double v = b / s;
+        const GridPoint p{static_cast<float>(PatchHeight(u, v, patch)),
+                          ComputeNormal(static_cast<float>(u), static_cast<float>(v), patch)};
         benchmark::DoNotOptimize(p);
       }
     }

@@ -138,7 +138,7 @@ void BuildPowers(const std::vector<double> (&values)[SetCount], int degree, std:
   const std::size_t g = static_cast<std::size_t>(degree) + 1;
   const std::size_t m = values[0].size();
   std::vector<std::uint64_t> arguments;
-  arguments.reserve(2 * SetCount * m);
+  arguments.reserve(2 * static_cast<std::size_t>(SetCount) * m);
   for (const auto& set : values) {
     for (const double x : set) {
       arguments.push_back(Bits(x));

@@ -98,12 +98,12 @@ bool TessellatePatch(const Patch<Degree>& patch, std::int32_t lod, VertexList& l
     sampler.SampleRow(i + 1, upper.data());
     const GridPoint* rows[2] = {lower.data(), upper.data()};
     for (std::int32_t j = 0; j <= lod; ++j) {
-      for (int t = 0; t < 2; ++t) {
-        for (int k = 0; k < 3; ++k) {
+      for (std::size_t t = 0; t < 2; ++t) {
+        for (std::size_t k = 0; k < 3; ++k) {
           const auto& c = tessellate_detail::CellCorners[3 * t + k];
-          const auto b = static_cast<std::size_t>(j + c.dj);
+          const std::size_t b = static_cast<std::size_t>(j) + static_cast<std::size_t>(c.dj);
           const GridPoint& p = rows[c.di][b];
-          const float x = coordinate[static_cast<std::size_t>(i + c.di)];
+          const float x = coordinate[static_cast<std::size_t>(i) + static_cast<std::size_t>(c.di)];
           const float z = coordinate[b];
           corners[k] = PatchVertex{x, p.Y, z, p.Normal, x, z};
         }
@@ -129,7 +129,7 @@ bool TessellatePatchLiteral(const Patch<Degree>& patch, std::int32_t lod, Vertex
   PatchVertex corners[3];
   for (std::int32_t i = 0; i <= lod; ++i) {
     for (std::int32_t j = 0; j <= lod; ++j) {
-      for (int t = 0; t < 2; ++t) {
+      for (std::size_t t = 0; t < 2; ++t) {
         const tessellate_detail::CellCorner* c = &tessellate_detail::CellCorners[3 * t];
         for (int k = 0; k < 3; ++k) {
           const float x = tessellate_detail::GridCoordinate(i + c[k].di, s);
@@ -137,17 +137,17 @@ bool TessellatePatchLiteral(const Patch<Degree>& patch, std::int32_t lod, Vertex
           corners[k].TU = x;
           corners[k].TV = z;
         }
-        for (int k = 0; k < 3; ++k) {
-          corners[k].X = corners[k].TU;
-          corners[k].Z = corners[k].TV;
+        for (PatchVertex& corner : corners) {
+          corner.X = corner.TU;
+          corner.Z = corner.TV;
         }
         for (int k = 0; k < 3; ++k) {
           const double u = static_cast<double>(i + c[k].di) / static_cast<double>(s);
           const double v = static_cast<double>(j + c[k].dj) / static_cast<double>(s);
           corners[k].Y = static_cast<float>(PatchHeight(u, v, patch));
         }
-        for (int k = 0; k < 3; ++k) {
-          corners[k].Normal = ComputeNormal(corners[k].X, corners[k].Z, patch);
+        for (PatchVertex& corner : corners) {
+          corner.Normal = ComputeNormal(corner.X, corner.Z, patch);
         }
         if (!tessellate_detail::AppendTriangle(list, triangleCount, corners)) {
           return false;

@@ -30,6 +30,7 @@ TEST(UniformRandomTest, EveryGeneratorStartsTheSameSequence) {
   UniformRandom first;
   UniformRandom second;
   std::vector<float> a;
+  a.reserve(1000);
   for (int k = 0; k < 1000; ++k) {
     a.push_back(first.Next());
   }

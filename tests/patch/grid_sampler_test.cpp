@@ -57,6 +57,12 @@ Patch<D> MakeGrid(Grid grid) {
   return patch;
 }
 
+std::uint32_t Bits(float f) {
+  std::uint32_t b;
+  std::memcpy(&b, &f, sizeof b);
+  return b;
+}
+
 bool Covered(Coverage coverage, std::int32_t s, std::int32_t a, std::int32_t b) {
   return coverage == Coverage::Every || a == 0 || a == s || b == 0 || b == s ||
          b == (a * 37) % (s + 1);
@@ -81,8 +87,9 @@ void ExpectMatchesReference(const SamplerCase& c) {
       const float y = static_cast<float>(PatchHeight(u, v, patch));
       const Vec3 n = ComputeNormal(static_cast<float>(u), static_cast<float>(v), patch);
       const GridPoint& got = row[static_cast<std::size_t>(b)];
-      const bool sameY = std::memcmp(&got.Y, &y, sizeof y) == 0;
-      const bool sameNormal = std::memcmp(&got.Normal, &n, sizeof n) == 0;
+      const bool sameY = Bits(got.Y) == Bits(y);
+      const bool sameNormal = Bits(got.Normal.x) == Bits(n.x) && Bits(got.Normal.y) == Bits(n.y) &&
+                              Bits(got.Normal.z) == Bits(n.z);
       if (!sameY || !sameNormal) {
         ADD_FAILURE() << "grid point (" << a << ", " << b << "): Y " << got.Y << " vs " << y
                       << ", normal (" << got.Normal.x << ", " << got.Normal.y << ", "
@@ -113,7 +120,8 @@ std::vector<SamplerCase> AllCases() {
       cases.push_back({degree, lod, Grid::Program, Coverage::Every});
     }
     // The literal evaluation at degree 20 and 50 is too slow for the whole finest grid.
-    cases.push_back({degree, 100, Grid::Program, degree <= 10 ? Coverage::Every : Coverage::Border});
+    cases.push_back(
+        {degree, 100, Grid::Program, degree <= 10 ? Coverage::Every : Coverage::Border});
     cases.push_back({degree, 7, Grid::NegativeZero, Coverage::Every});
     cases.push_back({degree, 7, Grid::WideRange, Coverage::Every});
   }

@@ -1,7 +1,9 @@
 // Vector and colour builders, the cross product and normalisation.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 
@@ -9,7 +11,13 @@
 
 namespace {
 
-bool SameBits(const Vec3& a, const Vec3& b) { return std::memcmp(&a, &b, sizeof(Vec3)) == 0; }
+std::array<std::uint32_t, 3> Bits(const Vec3& v) {
+  std::array<std::uint32_t, 3> b;
+  std::memcpy(b.data(), &v, sizeof v);
+  return b;
+}
+
+bool SameBits(const Vec3& a, const Vec3& b) { return Bits(a) == Bits(b); }
 
 void ExpectVec(const Vec3& actual, float x, float y, float z) {
   EXPECT_EQ(actual.x, x);

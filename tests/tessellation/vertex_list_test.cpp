@@ -1,6 +1,7 @@
 // Appending triangles to the growing vertex list.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -16,9 +17,13 @@ PatchVertex Corner(float seed) {
                      seed + 0.6f, seed + 0.7f};
 }
 
-bool Same(const PatchVertex& a, const PatchVertex& b) {
-  return std::memcmp(&a, &b, sizeof(PatchVertex)) == 0;
+std::array<std::uint32_t, 8> Bits(const PatchVertex& v) {
+  std::array<std::uint32_t, 8> b;
+  std::memcpy(b.data(), &v, sizeof v);
+  return b;
 }
+
+bool Same(const PatchVertex& a, const PatchVertex& b) { return Bits(a) == Bits(b); }
 
 const PatchVertex Zero{};
 
@@ -47,10 +52,12 @@ TEST(AddTriangleTest, ResizesToLastIndexPlusFourAndCopiesTheCorners) {
       list.push_back(Corner(100.0f + static_cast<float>(k)));
     }
     ASSERT_TRUE(AddTriangle(list, tc.lastIndex, a, b, c)) << tc.what;
-    const auto first = static_cast<std::size_t>(tc.lastIndex + 1);
+    const std::int32_t firstIndex = tc.lastIndex + 1;
+    const auto first = static_cast<std::size_t>(firstIndex);
     ASSERT_EQ(list.size(), first + 3) << tc.what;
     for (std::size_t k = 0; k < first; ++k) {
-      const PatchVertex expected = k < tc.sizeBefore ? Corner(100.0f + static_cast<float>(k)) : Zero;
+      const PatchVertex expected =
+          k < tc.sizeBefore ? Corner(100.0f + static_cast<float>(k)) : Zero;
       EXPECT_TRUE(Same(list[k], expected)) << tc.what << ", element " << k;
     }
     EXPECT_TRUE(Same(list[first], a)) << tc.what;
@@ -88,7 +95,7 @@ TEST(AddTriangleTest, TwoTrianglesAre192BytesInVertexBufferLayout) {
     EXPECT_EQ(floatAt(4 * k), expected[k]) << "byte " << 4 * k;
   }
   EXPECT_TRUE(std::signbit(floatAt(20)));
-  EXPECT_EQ(floatAt(5 * 32), Corner(6.0f).X) << "the last vertex starts at byte 160";
+  EXPECT_EQ(floatAt(std::size_t{5} * 32), Corner(6.0f).X) << "the last vertex starts at byte 160";
 }
 
 TEST(AddTriangleTest, IndexBelowMinusOneIsRefusedAndLeavesTheList) {
