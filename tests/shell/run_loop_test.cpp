@@ -218,6 +218,23 @@ TEST(RunLoopRenderError, OneBoxAndTheLoopStops) {
   EXPECT_EQ(s.Window.MessageBoxes[0].Title, "Error Report");
 }
 
+TEST(Waiting, AfterLoadEventsAreHandledUntilTheWindowCloses) {
+  RecordingGraphics graphics;
+  graphics.FailCall("CreateDirectX", 1, E_FAIL);  // Load returns at once: the loop never runs
+  ScriptedWindowSystem window;
+  window.PressKey(107, 0, /*atDoEventsCall=*/2);
+  window.RequestClose(/*atDoEventsCall=*/3);
+
+  RunViewer<VariantD3>(window, graphics.Factory(), ".");
+
+  EXPECT_FALSE(window.WindowOpen);
+  EXPECT_EQ(window.DoEventsCalls, 3);
+  ASSERT_EQ(window.Dispatched.size(), 2u);
+  EXPECT_EQ(window.Dispatched[0].Event.KeyCode, 107);
+  EXPECT_EQ(window.MessageBoxes.size(), 1u);  // the start-up one; the key's failed update shows none
+  EXPECT_FALSE(window.Handlers.KeyUp);  // the state is gone, and so are the handlers
+}
+
 struct SpinCase {
   float Angle;
   std::int32_t Elapsed;
