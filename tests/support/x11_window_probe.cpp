@@ -334,6 +334,10 @@ bool SaveScreenshot(XDisplay* d, XWindow w, const std::string& path, std::string
   return SavePng(image, path, error);
 }
 
+bool WaitForFocus(XDisplay* d, XWindow w, Millis timeout) {
+  return PollUntil(timeout, [&] { return HasFocus(d, w); });
+}
+
 bool FocusWindow(XDisplay* d, XWindow w, Millis timeout) {
   // Source 2: a pager or test tool, which window managers obey without focus-stealing checks.
   SendToRoot(d, w, "_NET_ACTIVE_WINDOW", {2, CurrentTime, 0, 0, 0});

@@ -84,6 +84,8 @@ RgbImage CaptureRoot(XDisplay* display);
 bool SaveScreenshot(XDisplay* display, XWindow window, const std::string& path,
                     std::string& error);
 
+// True once the window (or one of its children) has the keyboard.
+bool WaitForFocus(XDisplay* display, XWindow window, Millis timeout = DefaultTimeout);
 // Gives the window the keyboard through the window manager and waits until it has it.
 bool FocusWindow(XDisplay* display, XWindow window, Millis timeout = DefaultTimeout);
 // Key presses through XTest, to whichever window has the keyboard. A keysym that needs Shift

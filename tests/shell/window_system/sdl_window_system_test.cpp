@@ -121,7 +121,8 @@ TEST_F(SdlWindowSystemTest, MainWindowIsACentredFixedBlackUtilityWindow) {
 
 TEST_F(SdlWindowSystemTest, AKeyArrivesOnceOnReleaseWithItsCode) {
   ShowAndFind();
-  ASSERT_TRUE(FocusWindow(probe.get(), window));
+  // Shown, the window has the keyboard without anyone clicking it.
+  ASSERT_TRUE(WaitForFocus(probe.get(), window));
   ASSERT_TRUE(KeyDown(probe.get(), XK_p));
   // The press is input, but it reaches no handler.
   ASSERT_TRUE(ProcessUntil([&] {

@@ -169,6 +169,9 @@ void SdlWindowSystem::SetHandlers(WindowHandlers handlers) { handlers_ = std::mo
 Result SdlWindowSystem::ShowWindow() {
   if (!open_) return Fail(D3DERR_INVALIDCALL, "the main window has been closed");
   SDL_ShowWindow(window_);
+  // The window takes the keyboard when it appears. Window managers do not give focus to a
+  // new utility window of their own accord (openbox does not).
+  SDL_RaiseWindow(window_);
   return Ok();
 }
 
