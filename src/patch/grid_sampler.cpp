@@ -130,11 +130,15 @@ void FinishRow(float x0, float x1, const float* base, const float* forward, cons
 }
 
 // x^n and (1 - x)^n for n in 0..degree and every value k of every set, laid out
-// [set][n * stride + k] (zero in the padding). Each distinct argument is raised once: the same
-// bits in give the same bits out, and many complements 1 - x recur as values of another k.
-void BuildPowers(const std::vector<double> (&values)[SetCount], int degree, std::size_t stride,
+// [set][n * stride + k] (zero in the padding), and from them the weights
+// W_i = ou^i * (u^(N-i) * C(N, i)) at [set][k * (degree + 1) + i]. Each distinct argument is
+// raised once: the same bits in give the same bits out, and many complements 1 - x recur as
+// values of another k.
+void BuildPowers(const std::vector<double> (&values)[SetCount],
+                 const std::vector<double>& binomials, int degree, std::size_t stride,
                  std::vector<double> (&powers)[SetCount],
-                 std::vector<double> (&complements)[SetCount]) {
+                 std::vector<double> (&complements)[SetCount],
+                 std::vector<double> (&weights)[SetCount]) {
   const std::size_t g = static_cast<std::size_t>(degree) + 1;
   const std::size_t m = values[0].size();
   std::vector<std::uint64_t> arguments;
@@ -165,12 +169,17 @@ void BuildPowers(const std::vector<double> (&values)[SetCount], int degree, std:
   for (int set = 0; set < SetCount; ++set) {
     powers[set].assign(g * stride, 0.0);
     complements[set].assign(g * stride, 0.0);
+    weights[set].resize(m * g);
     for (std::size_t k = 0; k < m; ++k) {
       const double* p = row(values[set][k]);
       const double* q = row(1 - values[set][k]);
       for (std::size_t n = 0; n < g; ++n) {
         powers[set][n * stride + k] = p[n];
         complements[set][n * stride + k] = q[n];
+      }
+      double* w = &weights[set][k * g];
+      for (std::size_t i = 0; i < g; ++i) {
+        w[i] = q[i] * (p[g - 1 - i] * binomials[i]);
       }
     }
   }
@@ -232,21 +241,13 @@ void BuildGridTables(const float* heights, int degree, std::int32_t lod, GridTab
   }
   std::vector<double> powers[SetCount];
   std::vector<double> complements[SetCount];
-  BuildPowers(values, n, t.Stride, powers, complements);
+  BuildPowers(values, binomials, n, t.Stride, powers, complements, t.Weights);
 
   for (int set = 0; set < SetCount; ++set) {
     t.RowSums[set].assign(g * t.Stride, 0.0);
     for (std::size_t i = 0; i < g; ++i) {
       AccumulateRowSums(&scaled[i * g], powers[set].data(), complements[set].data(), n, t.Stride,
                         &t.RowSums[set][i * t.Stride]);
-    }
-    // W_i = ou^i * (u^(N-i) * C(N, i)), stored with i fastest.
-    t.Weights[set].resize(m * g);
-    for (std::size_t k = 0; k < m; ++k) {
-      for (std::size_t i = 0; i < g; ++i) {
-        t.Weights[set][k * g + i] = complements[set][i * t.Stride + k] *
-                                    (powers[set][(g - 1 - i) * t.Stride + k] * binomials[i]);
-      }
     }
   }
 }
