@@ -76,6 +76,17 @@ INSTANTIATE_TEST_SUITE_P(
                       ResolutionCase{0.0f, 400, 300, 13}, ResolutionCase{-1.0f, 400, 300, 13},
                       ResolutionCase{std::numeric_limits<float>::quiet_NaN(), 400, 300, 13}));
 
+TEST(DisplayDpi, ScreenSizeGivesWholeDotsAndDesktopSettingWins) {
+  EXPECT_EQ(ScreenDpi(1280, 339), 96.0f);  // 95.9 from whole millimetres
+  EXPECT_EQ(ScreenDpi(1280, 226), 144.0f);
+  EXPECT_EQ(ScreenDpi(1920, 508), 96.0f);
+  EXPECT_EQ(ScreenDpi(1280, 0), 0.0f);
+  EXPECT_EQ(ChooseDpi(120.0f, 96.0f), 120.0f);
+  EXPECT_EQ(ChooseDpi(0.0f, 144.0f), 144.0f);
+  EXPECT_EQ(ChooseDpi(0.0f, 0.0f), 96.0f);
+  EXPECT_EQ(ChooseDpi(std::numeric_limits<float>::quiet_NaN(), 0.0f), 96.0f);
+}
+
 TEST(MessageBoxText, CarriageReturnsBreakLines) {
   EXPECT_EQ(MessageBoxText("Unable to update geometry to level: 40\r[-2005530516] Bad"),
             "Unable to update geometry to level: 40\n[-2005530516] Bad");

@@ -34,6 +34,16 @@ float UsableDpi(float reportedDpi) {
   return std::isfinite(reportedDpi) && reportedDpi > 0.0f ? reportedDpi : 96.0f;
 }
 
+float ScreenDpi(int pixels, int millimetres) {
+  if (pixels <= 0 || millimetres <= 0) return 0.0f;
+  return static_cast<float>(std::lround(pixels * 25.4 / millimetres));
+}
+
+float ChooseDpi(float desktopDpi, float screenDpi) {
+  if (std::isfinite(desktopDpi) && desktopDpi > 0.0f) return desktopDpi;
+  return UsableDpi(screenDpi);
+}
+
 int TwipsToPixels(int twips, float dpi) {
   return static_cast<int>(std::lround(static_cast<double>(twips) * dpi / 1440.0));
 }

@@ -17,6 +17,12 @@ std::int16_t ShiftState(std::uint16_t sdlModifiers);
 
 // Display resolution in dots per inch, or 96 when the display reports none.
 float UsableDpi(float reportedDpi);
+// The resolution a screen's size gives, whole dots per inch (screens report whole
+// millimetres, so 1280 pixels over 339 mm read as 95.9); 0 when the size is unknown.
+float ScreenDpi(int pixels, int millimetres);
+// The resolution that desktop settings give (Xft.dpi) wins over the screen's; 96 without
+// either.
+float ChooseDpi(float desktopDpi, float screenDpi);
 // twips * dpi / 1440, rounded to the nearest pixel.
 int TwipsToPixels(int twips, float dpi);
 // points * dpi / 72, rounded to the nearest pixel.

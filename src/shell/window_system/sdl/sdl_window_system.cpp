@@ -7,6 +7,7 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
+#include <X11/Xresource.h>
 
 #include <cstdlib>
 
@@ -41,6 +42,31 @@ void SetUpX11Window(SDL_Window* window) {
   XFlush(display);
 }
 
+// The X display's resolution: the desktop's Xft.dpi setting, else the screen's size. SDL's
+// own figure comes from RandR outputs, which virtual and many real servers report at 96
+// whatever the screen is set to.
+float X11Dpi() {
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return 96.0f;
+  float desktop = 0.0f;
+  if (const char* resources = XResourceManagerString(display)) {
+    XrmInitialize();
+    if (XrmDatabase database = XrmGetStringDatabase(resources)) {
+      char* type = nullptr;
+      XrmValue value{};
+      if (XrmGetResource(database, "Xft.dpi", "Xft.Dpi", &type, &value) && value.addr) {
+        desktop = std::strtof(value.addr, nullptr);
+      }
+      XrmDestroyDatabase(database);
+    }
+  }
+  const int screen = DefaultScreen(display);
+  const float dpi =
+      ChooseDpi(desktop, ScreenDpi(DisplayWidth(display, screen), DisplayWidthMM(display, screen)));
+  XCloseDisplay(display);
+  return dpi;
+}
+
 }  // namespace
 
 Result CreateSdlWindowSystem(std::unique_ptr<SdlWindowSystem>& out) {
@@ -59,9 +85,7 @@ Result CreateSdlWindowSystem(std::unique_ptr<SdlWindowSystem>& out) {
   }
   system->videoStarted_ = true;
 
-  float ddpi = 0.0f, hdpi = 0.0f, vdpi = 0.0f;
-  if (SDL_GetDisplayDPI(0, &ddpi, &hdpi, &vdpi) != 0) hdpi = 0.0f;
-  system->dpi_ = UsableDpi(hdpi);
+  system->dpi_ = X11Dpi();
   const int width = TwipsToPixels(MainWindowInnerWidthTwips, system->dpi_);
   const int height = TwipsToPixels(MainWindowInnerHeightTwips, system->dpi_);
 
