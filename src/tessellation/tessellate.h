@@ -31,9 +31,11 @@ struct CellCorner {
 };
 inline constexpr CellCorner CellCorners[6] = {{0, 0}, {1, 0}, {0, 1}, {1, 0}, {1, 1}, {0, 1}};
 
-// Appends one triangle as the geometry update does; false when the list could not grow.
+// Appends one triangle as the geometry update does; false when the list could not grow, or
+// when the count (which the row hook may touch) has no 32-bit LastIndex left.
 inline bool AppendTriangle(VertexList& list, std::int32_t& triangleCount, const PatchVertex* c) {
-  if (!AddTriangle(list, 3 * triangleCount - 1, c[0], c[1], c[2])) {
+  if (triangleCount > (INT32_MAX - 2) / 3 ||
+      !AddTriangle(list, 3 * triangleCount - 1, c[0], c[1], c[2])) {
     return false;
   }
   ++triangleCount;
