@@ -296,6 +296,12 @@ std::vector<std::string> AllowedActions(XDisplay* d, XWindow w) {
   return AtomNames(d, LongProperty(d, w, "_NET_WM_ALLOWED_ACTIONS", XA_ATOM));
 }
 
+XWindow TransientFor(XDisplay* d, XWindow w) {
+  Window owner = 0;
+  if (!XGetTransientForHint(d, w, &owner)) return 0;
+  return owner;
+}
+
 SizeHints NormalHints(XDisplay* d, XWindow w) {
   SizeHints hints;
   XSizeHints x{};

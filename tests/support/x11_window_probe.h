@@ -64,6 +64,9 @@ std::vector<std::string> WindowTypes(XDisplay* display, XWindow window);
 std::vector<std::string> WindowStates(XDisplay* display, XWindow window);
 std::vector<std::string> AllowedActions(XDisplay* display, XWindow window);
 
+// The window that `window` is a dialog of (WM_TRANSIENT_FOR); 0 for none.
+XWindow TransientFor(XDisplay* display, XWindow window);
+
 // WM_NORMAL_HINTS; a window whose minimum and maximum sizes are equal cannot be resized.
 struct SizeHints {
   bool HasMin = false;

@@ -277,6 +277,7 @@ TEST_P(MessageBoxTest, IsModalAndAKeyDismissesIt) {
     const XWindow box = FindWindowByCaption(display.get(), title);
     if (!box) return "no message box appeared";
     if (!WaitForOnScreen(display.get(), box)) return "the box never showed";
+    if (TransientFor(display.get(), box) != window) return "the box is not the main window's";
     if (GetParam() == XK_Return) {
       SaveScreenshot(display.get(), 0, ::testing::TempDir() + "sdl_message_box.png", error);
     }
