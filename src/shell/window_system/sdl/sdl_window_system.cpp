@@ -1,7 +1,7 @@
-// The SDL2 backend of the window-system services. X11 is reached directly for two things SDL
-// does not offer: a black window background, which the X server then paints on every
-// exposure, before and without any graphics device; and the Motif hints that leave the
-// window manager only a move and a close function (no minimise, maximise or resize).
+// The SDL2 backend of the window-system services. X11 is reached directly for what SDL does
+// not offer: the display's resolution as desktops set it; a black window background, which
+// the X server then paints on every exposure, before and without any graphics device; and
+// the Motif hints that leave the window manager only a move and a close function.
 #include "shell/window_system/sdl/sdl_window_system.h"
 
 #include <SDL.h>
