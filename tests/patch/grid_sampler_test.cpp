@@ -26,6 +26,7 @@ enum class Grid {
 enum class Coverage {
   Every,   // every grid point
   Border,  // the border rows in full, and the border columns plus one interior point per row
+  Edges,   // the points whose index is 0, 1 or within 3 of s, in both directions
 };
 
 struct SamplerCase {
@@ -63,7 +64,12 @@ std::uint32_t Bits(float f) {
   return b;
 }
 
+bool NearEdge(std::int32_t s, std::int32_t k) { return k <= 1 || k >= s - 3; }
+
 bool Covered(Coverage coverage, std::int32_t s, std::int32_t a, std::int32_t b) {
+  if (coverage == Coverage::Edges) {
+    return NearEdge(s, a) && NearEdge(s, b);
+  }
   return coverage == Coverage::Every || a == 0 || a == s || b == 0 || b == s ||
          b == (a * 37) % (s + 1);
 }
@@ -77,6 +83,9 @@ void ExpectMatchesReference(const SamplerCase& c) {
   std::vector<GridPoint> row(static_cast<std::size_t>(s) + 1);
   int mismatches = 0;
   for (std::int32_t a = 0; a <= s; ++a) {
+    if (c.coverage == Coverage::Edges && !NearEdge(s, a)) {
+      continue;
+    }
     sampler.SampleRow(a, row.data());
     for (std::int32_t b = 0; b <= s; ++b) {
       if (!Covered(c.coverage, s, a, b)) {
@@ -125,6 +134,9 @@ std::vector<SamplerCase> AllCases() {
     cases.push_back({degree, 7, Grid::NegativeZero, Coverage::Every});
     cases.push_back({degree, 7, Grid::WideRange, Coverage::Every});
   }
+  // Past LOD 10^5 the forward sample reaches 1 before the last grid index: at s = 200000 the
+  // normals of indices s - 2, s - 1 and s all look backwards, and s - 3 does not.
+  cases.push_back({3, 199999, Grid::Program, Coverage::Edges});
   return cases;
 }
 
@@ -133,7 +145,10 @@ std::string CaseName(const ::testing::TestParamInfo<SamplerCase>& info) {
                      : info.param.grid == Grid::NegativeZero ? "NegativeZero"
                                                              : "WideRange";
   return "Degree" + std::to_string(info.param.degree) + "Lod" + std::to_string(info.param.lod) +
-         grid + (info.param.coverage == Coverage::Every ? "Every" : "Border");
+         grid +
+         (info.param.coverage == Coverage::Every    ? "Every"
+          : info.param.coverage == Coverage::Border ? "Border"
+                                                    : "Edges");
 }
 
 class GridSamplerTest : public ::testing::TestWithParam<SamplerCase> {};
