@@ -36,12 +36,12 @@ inline void WaitUntilClosed(WindowSystem& window) {
 
 template <class V>
 void RunViewer(WindowSystem& window,
-               std::function<Result(std::shared_ptr<IDirectX8>&)> createDirectX,
-               std::string decimalSeparator) {
+               const std::function<Result(std::shared_ptr<IDirectX8>&)>& createDirectX,
+               const std::string& decimalSeparator) {
   auto app = std::make_unique<frmMain<V>>();
   app->Window = &window;
-  app->CreateDirectX = std::move(createDirectX);
-  app->DecimalSeparator = std::move(decimalSeparator);
+  app->CreateDirectX = createDirectX;
+  app->DecimalSeparator = decimalSeparator;
   WireHandlers(*app);
   Load(*app);
   WaitUntilClosed(window);

@@ -37,9 +37,9 @@ bool UpdateGeometryOnce(App& app, PatchType& patch) {
   patch.VertexBuffer.reset();
   patch.TriangleCount = 0;
 
-  const auto fail = [&](Result failure) {
+  const auto fail = [&](const Result& failure) {
     app.UpdateTimeMs = TickDifference(window.GetTickCount(), start);
-    app.LastUpdateError = std::move(failure);
+    app.LastUpdateError = failure;
     return false;
   };
 
@@ -68,10 +68,10 @@ bool UpdateGeometryOnce(App& app, PatchType& patch) {
 
   const UINT bytes = static_cast<UINT>(patch.TriangleCount) * BytesPerTriangle;
   std::shared_ptr<IDirect3DVertexBuffer8> buffer;
-  Result created =
+  const Result created =
       app.Device->CreateVertexBuffer(bytes, 0, PatchVertexFormat, D3DPOOL_DEFAULT, buffer);
   if (created.Failed()) {
-    return fail(std::move(created));
+    return fail(created);
   }
   patch.VertexBuffer = std::move(buffer);
   if (!patch.VertexBuffer) {

@@ -85,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(KeyCommands, TogglesTwiceComeBack) {
   ScriptedApp<VariantD3> s;
-  for (std::int16_t key : {80, 84, 80, 84}) KeyUp(s.App, key, 0);
+  for (const std::int16_t key : {KeyPause, KeyTexture, KeyPause, KeyTexture}) KeyUp(s.App, key, 0);
   EXPECT_FALSE(s.App.Paused);
   EXPECT_FALSE(s.App.TextureEnabled);
 }

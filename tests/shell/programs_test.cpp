@@ -43,6 +43,7 @@ class Program {
   Program(const fs::path& path, std::vector<std::string> environment, const fs::path& errors) {
     std::vector<char*> argv = {const_cast<char*>(path.c_str()), nullptr};
     std::vector<char*> envp;
+    envp.reserve(environment.size() + 1);
     for (std::string& entry : environment) envp.push_back(entry.data());
     envp.push_back(nullptr);
     posix_spawn_file_actions_t actions;
@@ -204,7 +205,9 @@ class Viewer : public ::testing::Test {
   }
   static int Greenish(const RgbImage& image) {
     return CountBelowOverlay(image, [](std::uint32_t p) {
-      const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+      const auto r = static_cast<int>((p >> 16) & 0xFF);
+      const auto g = static_cast<int>((p >> 8) & 0xFF);
+      const auto b = static_cast<int>(p & 0xFF);
       return g > r + 5 && g > b + 5;
     });
   }
@@ -287,7 +290,7 @@ INSTANTIATE_TEST_SUITE_P(
     Files, TextureSwitch,
     ::testing::Values(TextureCase{"good", true, std::nullopt, true},
                       TextureCase{"missing", false, std::nullopt, false},
-                      TextureCase{"malformed", false, std::string("BM\x10\x00\x00\x00garbage", 15),
+                      TextureCase{"malformed", false, std::string("BM\x10\x00\x00\x00" "garbage", 13),
                                   false},
                       TextureCase{"empty", false, std::string(), false}),
     [](const auto& info) { return std::string(info.param.Name); });

@@ -76,7 +76,7 @@ TEST(GeometryUpdate, LevelZeroCornersInDrawingOrder) {
   const float expected[6][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 0}, {1, 1}, {0, 1}};
   for (int k = 0; k < 6; ++k) {
     PatchVertex v;
-    std::memcpy(&v, bytes.data() + 32 * k, sizeof v);
+    std::memcpy(&v, bytes.data() + static_cast<std::size_t>(32 * k), sizeof v);
     EXPECT_EQ(v.X, expected[k][0]) << "vertex " << k;
     EXPECT_EQ(v.Z, expected[k][1]) << "vertex " << k;
     EXPECT_EQ(v.TU, v.X);
