@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -22,15 +23,18 @@ struct Patch {
 
   std::int32_t LOD = 0;
   // Element (i, j) at i + j * GridSize: the first index varies fastest.
-  std::array<float, GridSize * GridSize> Heights{};
+  std::array<float, static_cast<std::size_t>(GridSize) * GridSize> Heights{};
   // Shared references: emptying a field releases the object when it was the last holder.
   std::shared_ptr<IDirect3DVertexBuffer8> VertexBuffer;
   std::shared_ptr<IDirect3DTexture8> Texture;
   D3DMATERIAL8 Material{};
   std::int32_t TriangleCount = 0;
 
-  float& Height(int i, int j) { return Heights[static_cast<std::size_t>(i + j * GridSize)]; }
-  float Height(int i, int j) const { return Heights[static_cast<std::size_t>(i + j * GridSize)]; }
+  float& Height(int i, int j) { return Heights[Index(i, j)]; }
+  float Height(int i, int j) const { return Heights[Index(i, j)]; }
+  static constexpr std::size_t Index(int i, int j) {
+    return static_cast<std::size_t>(i) + static_cast<std::size_t>(j) * GridSize;
+  }
 };
 
 // Draws (N + 1)^2 values from `next` (each a float in [0, 1)) in the order (0, 0), (0, 1), ...,
