@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -325,10 +326,37 @@ TEST_F(Viewer, NumpadPlusAndMinusChangeTheMeshMainKeyboardOnesDoNot) {
   EXPECT_TRUE(back);
 }
 
-TEST_F(Viewer, ProgressBuildEndsWithTheLastProgressCaption) {
-  Start(Built("hillmesh-d50"), "100% complete");
-  Save(Capture(), "d50_start");
+struct ProgramCase {
+  const char* Program;
+  const char* Caption;  // after start-up
+};
+
+void PrintTo(const ProgramCase& c, std::ostream* os) { *os << c.Program; }
+
+class EveryProgram : public Viewer, public ::testing::WithParamInterface<ProgramCase> {};
+
+// The progress builds keep their last progress caption; the others never change theirs.
+TEST_P(EveryProgram, StartsWithItsCaptionOverlayAndSize) {
+  Start(Built(GetParam().Program), GetParam().Caption);
+  const x11probe::ScreenRect inner = x11probe::InnerRect(display_.get(), window_);
+  EXPECT_EQ(inner.Width, 400);
+  EXPECT_EQ(inner.Height, 300);
+  const RgbImage image = Capture();
+  EXPECT_GT(White(image), 100);
+  Save(image, std::string(GetParam().Program) + "_start");
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Programs, EveryProgram,
+    ::testing::Values(ProgramCase{"hillmesh-d2", MainCaption}, ProgramCase{"hillmesh-d3", MainCaption},
+                      ProgramCase{"hillmesh-d4", MainCaption}, ProgramCase{"hillmesh-d5", MainCaption},
+                      ProgramCase{"hillmesh-d10", MainCaption},
+                      ProgramCase{"hillmesh-d20", "100% complete"},
+                      ProgramCase{"hillmesh-d50", "100% complete"}),
+    [](const auto& info) {
+      std::string name = info.param.Program;
+      return name.substr(name.find('-') + 1);
+    });
 
 TEST_F(Viewer, CloseButtonEndsTheProgramWithStatusZero) {
   Start(Built("hillmesh-d3"));
