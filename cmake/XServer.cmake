@@ -17,42 +17,43 @@ if(NOT TEST x_server_start)
   add_test(NAME x_server_start
            COMMAND ${PROJECT_SOURCE_DIR}/tests/x_server/start_x.sh ${HILLMESH_X_DISPLAY}
                    ${CMAKE_BINARY_DIR}/x_server)
-  set_tests_properties(x_server_start PROPERTIES FIXTURES_SETUP XServer TIMEOUT 60)
+  set_tests_properties(x_server_start PROPERTIES FIXTURES_SETUP XServer TIMEOUT 60 LABELS x11)
   add_test(NAME x_server_stop
            COMMAND ${PROJECT_SOURCE_DIR}/tests/x_server/stop_x.sh ${HILLMESH_X_DISPLAY}
                    ${CMAKE_BINARY_DIR}/x_server)
-  set_tests_properties(x_server_stop PROPERTIES FIXTURES_CLEANUP XServer)
+  set_tests_properties(x_server_stop PROPERTIES FIXTURES_CLEANUP XServer LABELS x11)
 
   add_test(NAME x_server_hidpi_start
            COMMAND ${PROJECT_SOURCE_DIR}/tests/x_server/start_x.sh ${HILLMESH_X_HIDPI_DISPLAY}
                    ${CMAKE_BINARY_DIR}/x_server_hidpi 144)
-  set_tests_properties(x_server_hidpi_start PROPERTIES FIXTURES_SETUP XServerHiDpi TIMEOUT 60)
+  set_tests_properties(x_server_hidpi_start PROPERTIES FIXTURES_SETUP XServerHiDpi TIMEOUT 60 LABELS x11)
   add_test(NAME x_server_hidpi_stop
            COMMAND ${PROJECT_SOURCE_DIR}/tests/x_server/stop_x.sh ${HILLMESH_X_HIDPI_DISPLAY}
                    ${CMAKE_BINARY_DIR}/x_server_hidpi)
-  set_tests_properties(x_server_hidpi_stop PROPERTIES FIXTURES_CLEANUP XServerHiDpi)
+  set_tests_properties(x_server_hidpi_stop PROPERTIES FIXTURES_CLEANUP XServerHiDpi LABELS x11)
 endif()
 
-# Environment for every test that talks to the X server.
+# Environment for every test that talks to the X server. Every such test carries the label
+# x11, so that a tree can run the rest alone (ctest -LE x11).
 set(HILLMESH_X_ENV "DISPLAY=${HILLMESH_X_DISPLAY}")
 set(HILLMESH_X_HIDPI_ENV "DISPLAY=${HILLMESH_X_HIDPI_DISPLAY}")
 
 # For tests added with add_test().
 function(hillmesh_x_test)
   set_tests_properties(${ARGN} PROPERTIES FIXTURES_REQUIRED XServer RESOURCE_LOCK XServer
-                                          ENVIRONMENT "${HILLMESH_X_ENV}")
+                                          ENVIRONMENT "${HILLMESH_X_ENV}" LABELS x11)
 endfunction()
 
 # For a gtest binary whose every test needs the X server.
 function(hillmesh_discover_x_tests target)
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
     PROPERTIES FIXTURES_REQUIRED XServer RESOURCE_LOCK XServer ENVIRONMENT "${HILLMESH_X_ENV}"
-               TIMEOUT 120)
+               TIMEOUT 120 LABELS x11)
 endfunction()
 
 # For a gtest binary whose every test needs the 144-dpi server.
 function(hillmesh_discover_x_hidpi_tests target)
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
     PROPERTIES FIXTURES_REQUIRED XServerHiDpi RESOURCE_LOCK XServerHiDpi
-               ENVIRONMENT "${HILLMESH_X_HIDPI_ENV}" TIMEOUT 120)
+               ENVIRONMENT "${HILLMESH_X_HIDPI_ENV}" TIMEOUT 120 LABELS x11)
 endfunction()
