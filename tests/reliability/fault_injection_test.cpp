@@ -1,0 +1,416 @@
+// Every platform call that start-up, the run loop and the keys make, failed in turn. The cases
+// are generated from the calls of one clean run (graphics calls from the recording double,
+// window-system calls from the scripted double's counters), never listed by hand. Each case must
+// end as the failure's documented effect says, show at most one message box, leak no object
+// and still end on a close request. A summary of the outcomes is printed per variant.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "render/recording/recording_graphics.h"
+#include "shell/frm_main.h"
+#include "shell/key_commands.h"
+#include "shell/load.h"
+#include "shell/variants.h"
+#include "shell/viewer.h"
+#include "shell/window_system/scripted/scripted_window_system.h"
+
+namespace {
+
+// One key per pass after two quiet passes: every command once, P twice so that the spin
+// resumes, and a key that does nothing. The close request comes in the pass after the last key.
+constexpr std::int16_t KeyNothing = 65;  // A
+constexpr std::int16_t RunKeys[] = {KeyPause,    KeyPause,     KeyTexture, KeySolid,
+                                    KeyWireframe, KeyLevelUp, KeyLevelDown, KeyNothing};
+constexpr int QuietPasses = 2;
+constexpr int ClosePass = QuietPasses + static_cast<int>(std::size(RunKeys)) + 1;
+
+constexpr HRESULT InjectedCode = D3DERR_INVALIDCALL;
+
+// What one case makes fail.
+struct Injection {
+  std::string Op;  // a graphics operation; empty for none
+  int Nth = 0;     // its occurrence, 1-based over the run
+  std::optional<ScriptedService> Service;
+  int ServiceCall = 0;
+  bool ServiceFromOn = false;   // that call and every later one
+  bool FailReportBox = false;   // the run's one message box fails too
+  bool FailErrorString = false; // the error text of a render error cannot be had
+};
+
+// Where a case must end up.
+enum class Ending {
+  ClosedWhileRunning,  // the loop ran until the close request ended it
+  Waiting,             // Load returned with the window open
+};
+
+struct Expected {
+  Ending End = Ending::ClosedWhileRunning;
+  bool RunningAtLoadEnd = false;
+  int Frames = ClosePass;  // frames presented before Load returned
+  std::string BoxTitle;    // "" for no box
+  bool NoGraphicsAtAll = false;
+};
+
+struct Observed {
+  bool WindowOpenAtLoadEnd = false;
+  bool RunningAtLoadEnd = false;
+  int Frames = 0;
+  std::vector<RecordedMessageBox> Boxes;
+  bool ClosedAtEnd = false;
+  LiveObjects LiveAfter;
+  std::size_t GraphicsCalls = 0;
+  // For the clean run: what the cases are generated from.
+  std::vector<RecordedCall> Calls;
+  std::map<ScriptedService, int> ServiceCalls;
+};
+
+const char* ServiceName(ScriptedService service) {
+  switch (service) {
+    case ScriptedService::ShowWindow: return "ShowWindow";
+    case ScriptedService::SetCaption: return "SetCaption";
+    case ScriptedService::MsgBox: return "MsgBox";
+    case ScriptedService::CreateSystemFont: return "CreateSystemFont";
+    case ScriptedService::FontSetName: return "Font.SetName";
+    case ScriptedService::FontSetSize: return "Font.SetSize";
+    case ScriptedService::FontGetHandle: return "Font.GetHandle";
+    case ScriptedService::Count: break;
+  }
+  return "?";
+}
+
+std::string Describe(const Injection& injection) {
+  std::string text;
+  if (!injection.Op.empty()) text += injection.Op + " #" + std::to_string(injection.Nth);
+  if (injection.Service) {
+    if (!text.empty()) text += " + ";
+    text += std::string(ServiceName(*injection.Service)) + " #" +
+            std::to_string(injection.ServiceCall) + (injection.ServiceFromOn ? " on" : "");
+  }
+  if (injection.FailReportBox) text += " + MsgBox #1";
+  if (injection.FailErrorString) text += " + GetErrorString #1";
+  return text.empty() ? "clean" : text;
+}
+
+int SuccessfulPresents(const std::vector<RecordedCall>& calls, std::size_t before) {
+  int count = 0;
+  for (std::size_t i = 0; i < before && i < calls.size(); ++i) {
+    count += calls[i].Op == "Present" && calls[i].Code == D3D_OK ? 1 : 0;
+  }
+  return count;
+}
+
+// One run of start-up and the loop with the scripted keys, then, if Load left the window open,
+// the rest of the keys and the close request as the user would give them in Waiting.
+template <class V>
+Observed RunCase(const Injection& injection) {
+  RecordingGraphics graphics;
+  graphics.AddAnyTexture(4, 4);  // so that the texture is among the objects that must go
+  ScriptedWindowSystem window;
+  window.SetTick(100000);
+  window.TickStep = 7;
+  for (std::size_t i = 0; i < std::size(RunKeys); ++i) {
+    window.PressKey(RunKeys[i], 0, 0, QuietPasses + static_cast<int>(i) + 1);
+  }
+  window.RequestClose(0, ClosePass);
+
+  if (!injection.Op.empty()) graphics.FailCall(injection.Op, injection.Nth, InjectedCode);
+  if (injection.Service) {
+    const Result failure = Fail(E_FAIL, "injected");
+    if (injection.ServiceFromOn) {
+      window.Failures->FailFrom(*injection.Service, injection.ServiceCall, failure);
+    } else {
+      window.Failures->FailAt(*injection.Service, injection.ServiceCall, failure);
+    }
+  }
+  if (injection.FailReportBox) window.Failures->FailAt(ScriptedService::MsgBox, 1, Fail(E_FAIL));
+  if (injection.FailErrorString) graphics.FailCall("GetErrorString", 1, E_FAIL);
+
+  Observed seen;
+  auto app = std::make_unique<frmMain<V>>();
+  app->Window = &window;
+  app->CreateDirectX = graphics.Factory();
+  WireHandlers(*app);
+  Load(*app);
+  seen.WindowOpenAtLoadEnd = window.IsWindowOpen();
+  seen.RunningAtLoadEnd = app->Running;
+  seen.Frames = SuccessfulPresents(graphics.Calls(), graphics.Calls().size());
+
+  // Events in Waiting are not gated by the loop's input checks any more.
+  for (ScriptedEvent& event : window.Queue) event.AtInputCheck = 0;
+  WaitUntilClosed(window);
+  window.SetHandlers(WindowHandlers{});
+  seen.ClosedAtEnd = !window.IsWindowOpen();
+  seen.Boxes = window.MessageBoxes;
+  seen.Calls = graphics.Calls();
+  seen.GraphicsCalls = seen.Calls.size();
+  for (std::size_t s = 0; s < static_cast<std::size_t>(ScriptedService::Count); ++s) {
+    const auto service = static_cast<ScriptedService>(s);
+    seen.ServiceCalls[service] = window.Failures->Calls(service);
+  }
+  app.reset();
+  seen.LiveAfter = graphics.Live();
+  return seen;
+}
+
+// A failure that ends the loop at the pass it happened in.
+Expected EndsLoopAt(const std::vector<RecordedCall>& clean, std::size_t index, bool running,
+                    std::string box) {
+  Expected e;
+  e.End = Ending::Waiting;
+  e.RunningAtLoadEnd = running;
+  e.Frames = SuccessfulPresents(clean, index);
+  e.BoxTitle = std::move(box);
+  // A frame whose error report was shown still finishes its pass, whose event step may be the
+  // one that handles the close request.
+  if (!e.BoxTitle.empty() && e.Frames + 1 == ClosePass) e.End = Ending::ClosedWhileRunning;
+  return e;
+}
+
+// The documented effect of the graphics call at `index` of the clean run failing.
+std::optional<Expected> ExpectedForGraphics(const std::vector<RecordedCall>& clean,
+                                            std::size_t index, int nth) {
+  const std::string& op = clean[index].Op;
+  Expected e;
+  // The root objects, the D3DX object and the display mode: Initialise fails, the start-up
+  // update has no device, the loop never runs.
+  if (op == "CreateDirectX" || op == "Direct3DCreate8" || op == "CreateD3DX" ||
+      op == "GetAdapterDisplayMode") {
+    e.End = Ending::Waiting;
+    e.RunningAtLoadEnd = false;
+    e.Frames = 0;
+    e.BoxTitle = "Error";
+    return e;
+  }
+  // No device: the start-up update fails, and the first pass ends Load at the world transform.
+  if (op == "CreateDevice") {
+    e.End = Ending::Waiting;
+    e.RunningAtLoadEnd = true;
+    e.Frames = 0;
+    e.BoxTitle = "Error";
+    return e;
+  }
+  // The first three transforms are Initialise's own (skipped); later ones are the loop's, and
+  // a failure there ends Load without a message.
+  if (op == "SetTransform") {
+    if (nth <= 3) return e;
+    return EndsLoopAt(clean, index, true, "");
+  }
+  // The first vertex shader call is Initialise's; later ones are frame steps.
+  if (op == "SetVertexShader" && nth == 1) return e;
+  if (op == "Clear" || op == "BeginScene" || op == "SetVertexShader" || op == "SetTexture" ||
+      op == "SetMaterial" || op == "SetStreamSource" || op == "DrawPrimitive" ||
+      op == "DrawText" || op == "EndScene" || op == "Present") {
+    return EndsLoopAt(clean, index, false, "Error Report");
+  }
+  // The overlay font is missing: the first frame fails at its first text line.
+  if (op == "CreateFont") return EndsLoopAt(clean, index, false, "Error Report");
+  // The start-up update reports its failure; an update after a key shows nothing.
+  if (op == "CreateVertexBuffer") {
+    if (nth == 1) e.BoxTitle = "Error";
+    return e;
+  }
+  // Skipped set-up steps, unnoticed fills, key commands without error handling.
+  if (op == "GetDeviceCaps" || op == "SetRenderState" || op == "SetTextureStageState" ||
+      op == "SetLight" || op == "LightEnable" || op == "CreateTextureFromFile" || op == "Lock" ||
+      op == "Unlock") {
+    return e;
+  }
+  return std::nullopt;  // a call nobody has said what its failure does
+}
+
+std::optional<Expected> ExpectedForService(ScriptedService service, bool fromOn) {
+  Expected e;
+  switch (service) {
+    case ScriptedService::ShowWindow:
+      e.End = Ending::Waiting;
+      e.Frames = 0;
+      e.NoGraphicsAtAll = true;
+      return e;
+    case ScriptedService::SetCaption:
+    case ScriptedService::FontSetName:
+    case ScriptedService::FontSetSize:
+      return e;
+    case ScriptedService::CreateSystemFont:
+      // A later step makes the object when one attempt fails; with none, no overlay font.
+      if (!fromOn) return e;
+      [[fallthrough]];
+    case ScriptedService::FontGetHandle:
+      e.End = Ending::Waiting;
+      e.Frames = 0;
+      e.BoxTitle = "Error Report";
+      return e;
+    case ScriptedService::MsgBox:
+    case ScriptedService::Count:
+      break;
+  }
+  return std::nullopt;
+}
+
+// With the run's one box failing as well: a start-up box that cannot be shown ends Load at once,
+// a render report that cannot be built or shown ends it after the failed frame; either way
+// silently, in Waiting.
+Expected WithReportFailing(Expected e, bool runningAfterInitialise, bool boxStillShown) {
+  if (e.BoxTitle == "Error") {
+    e.Frames = 0;
+    e.RunningAtLoadEnd = runningAfterInitialise;
+  }
+  e.End = Ending::Waiting;
+  if (!boxStillShown) e.BoxTitle.clear();
+  return e;
+}
+
+struct Tally {
+  std::map<std::string, int> ByOutcome;
+  int Cases = 0;
+};
+
+std::string OutcomeName(const Expected& e) {
+  std::string name = e.End == Ending::Waiting ? "Waiting" : "closed while running";
+  if (e.End == Ending::Waiting) {
+    name += e.Frames == 0 ? ", no frame" : ", after frames";
+    name += e.RunningAtLoadEnd ? ", Running true" : ", Running false";
+  }
+  name += e.BoxTitle.empty() ? ", no box" : ", box \"" + e.BoxTitle + "\"";
+  return name;
+}
+
+template <class V>
+void Check(const Injection& injection, const Expected& expected, const Observed& seen,
+           Tally& tally) {
+  SCOPED_TRACE(Describe(injection));
+  ++tally.Cases;
+  ++tally.ByOutcome[OutcomeName(expected)];
+  if (expected.End == Ending::Waiting) {
+    EXPECT_TRUE(seen.WindowOpenAtLoadEnd) << "Load should have left the window open";
+    EXPECT_EQ(seen.RunningAtLoadEnd, expected.RunningAtLoadEnd);
+  } else {
+    EXPECT_FALSE(seen.WindowOpenAtLoadEnd) << "the loop should have run until the close";
+    EXPECT_FALSE(seen.RunningAtLoadEnd);
+  }
+  EXPECT_EQ(seen.Frames, expected.Frames);
+  ASSERT_LE(seen.Boxes.size(), 1u);
+  if (expected.BoxTitle.empty()) {
+    EXPECT_TRUE(seen.Boxes.empty()) << "box: " << seen.Boxes.front().Title << ": "
+                                    << seen.Boxes.front().Text;
+  } else {
+    ASSERT_EQ(seen.Boxes.size(), 1u);
+    EXPECT_EQ(seen.Boxes[0].Title, expected.BoxTitle);
+    if (expected.BoxTitle == "Error") {
+      const std::string start =
+          "Unable to update geometry to level: " + std::to_string(V::StartLOD) + "\r[";
+      EXPECT_EQ(seen.Boxes[0].Text.rfind(start, 0), 0u) << seen.Boxes[0].Text;
+      EXPECT_EQ(seen.Boxes[0].Style, MB_ICONINFORMATION);
+    } else {
+      EXPECT_EQ(seen.Boxes[0].Text.rfind("An error has occured: ", 0), 0u) << seen.Boxes[0].Text;
+      EXPECT_EQ(seen.Boxes[0].Style, ErrorReportStyle);
+    }
+  }
+  if (expected.NoGraphicsAtAll) {
+    EXPECT_EQ(seen.GraphicsCalls, 0u);
+  }
+  EXPECT_TRUE(seen.ClosedAtEnd) << "the close request did not end the case";
+  const LiveObjects& live = seen.LiveAfter;
+  EXPECT_EQ(live.DirectX + live.Direct3D + live.D3DX + live.Devices + live.Buffers +
+                live.Textures + live.Fonts,
+            0)
+      << "alive after the state went: root " << live.DirectX << ", d3d " << live.Direct3D
+      << ", d3dx " << live.D3DX << ", devices " << live.Devices << ", buffers " << live.Buffers
+      << ", textures " << live.Textures << ", fonts " << live.Fonts;
+}
+
+void PrintTally(const char* title, const Tally& tally) {
+  std::printf("%s: %d injected faults\n", title, tally.Cases);
+  for (const auto& [outcome, count] : tally.ByOutcome) {
+    std::printf("  %5d  %s\n", count, outcome.c_str());
+  }
+}
+
+template <class V>
+void GraphicsFaults(const char* title) {
+  const Observed clean = RunCase<V>(Injection{});
+  {
+    SCOPED_TRACE("clean run");
+    ASSERT_TRUE(clean.Boxes.empty());
+    ASSERT_EQ(clean.Frames, ClosePass);
+    ASSERT_TRUE(clean.ClosedAtEnd);
+    ASSERT_GT(clean.Calls.size(), 0u);
+  }
+  bool runningAfterInitialise = true;
+  Tally tally;
+  std::map<std::string, int> occurrences;
+  for (std::size_t i = 0; i < clean.Calls.size(); ++i) {
+    const std::string& op = clean.Calls[i].Op;
+    const int nth = ++occurrences[op];
+    Injection injection;
+    injection.Op = op;
+    injection.Nth = nth;
+    const std::optional<Expected> expected = ExpectedForGraphics(clean.Calls, i, nth);
+    ASSERT_TRUE(expected) << "no documented effect for a failing " << Describe(injection);
+    const Observed seen = RunCase<V>(injection);
+    Check<V>(injection, *expected, seen, tally);
+    if (expected->BoxTitle.empty()) continue;
+
+    // The same failure with its report failing too.
+    runningAfterInitialise = expected->BoxTitle != "Error" || op == "CreateDevice" ||
+                             op == "CreateVertexBuffer";
+    Injection boxFails = injection;
+    boxFails.FailReportBox = true;
+    Check<V>(boxFails, WithReportFailing(*expected, runningAfterInitialise, true),
+             RunCase<V>(boxFails), tally);
+    if (expected->BoxTitle == "Error Report") {
+      Injection textFails = injection;
+      textFails.FailErrorString = true;
+      Check<V>(textFails, WithReportFailing(*expected, true, false), RunCase<V>(textFails),
+               tally);
+    }
+  }
+  PrintTally(title, tally);
+}
+
+template <class V>
+void WindowSystemFaults(const char* title) {
+  const Observed clean = RunCase<V>(Injection{});
+  Tally tally;
+  for (const auto& [service, calls] : clean.ServiceCalls) {
+    for (int call = 1; call <= calls; ++call) {
+      for (const bool fromOn : {false, true}) {
+        // Failing from the first call on is a case of its own; from later calls it adds little.
+        if (fromOn && call != 1) continue;
+        Injection injection;
+        injection.Service = service;
+        injection.ServiceCall = call;
+        injection.ServiceFromOn = fromOn;
+        const std::optional<Expected> expected = ExpectedForService(service, fromOn);
+        ASSERT_TRUE(expected) << "no documented effect for a failing " << Describe(injection);
+        const Observed seen = RunCase<V>(injection);
+        Check<V>(injection, *expected, seen, tally);
+        if (expected->BoxTitle.empty()) continue;
+        Injection boxFails = injection;
+        boxFails.FailReportBox = true;
+        Check<V>(boxFails, WithReportFailing(*expected, true, true), RunCase<V>(boxFails),
+                 tally);
+      }
+    }
+  }
+  // Message boxes: the clean run shows none, so their cases ride on the failures above.
+  PrintTally(title, tally);
+}
+
+// d20 starts at level 20 and shows progress; d3 starts at 0 and does not.
+TEST(FaultInjection, EveryGraphicsCallOfDegree3) { GraphicsFaults<VariantD3>("d3 graphics"); }
+TEST(FaultInjection, EveryGraphicsCallOfDegree20) { GraphicsFaults<VariantD20>("d20 graphics"); }
+TEST(FaultInjection, EveryWindowSystemCallOfDegree3) {
+  WindowSystemFaults<VariantD3>("d3 window system");
+}
+TEST(FaultInjection, EveryWindowSystemCallOfDegree20) {
+  WindowSystemFaults<VariantD20>("d20 window system");
+}
+
+}  // namespace
