@@ -33,9 +33,10 @@ inline constexpr CellCorner CellCorners[6] = {{0, 0}, {1, 0}, {0, 1}, {1, 0}, {1
 
 // Appends one triangle as the geometry update does; false when the list could not grow, or
 // when the count (which the row hook may touch) has no 32-bit LastIndex left.
-inline bool AppendTriangle(VertexList& list, std::int32_t& triangleCount, const PatchVertex* c) {
+inline bool AppendTriangle(VertexList& list, std::int32_t& triangleCount, const PatchVertex& a,
+                           const PatchVertex& b, const PatchVertex& c) {
   if (triangleCount > (INT32_MAX - 2) / 3 ||
-      !AddTriangle(list, 3 * triangleCount - 1, c[0], c[1], c[2])) {
+      !AddTriangle(list, 3 * triangleCount - 1, a, b, c)) {
     return false;
   }
   ++triangleCount;
@@ -88,30 +89,31 @@ bool TessellatePatch(const Patch<Degree>& patch, std::int32_t lod, VertexList& l
   for (std::size_t a = 0; a < m; ++a) {
     coordinate[a] = tessellate_detail::GridCoordinate(static_cast<std::int32_t>(a), s);
   }
-  // Row i of cells needs grid rows i and i + 1; each grid row is sampled once.
-  std::vector<GridPoint> lower(m);
-  std::vector<GridPoint> upper(m);
-  sampler.SampleRow(0, upper.data());
+  // Row i of cells needs grid rows i and i + 1; each grid row is sampled and turned into
+  // vertices once, and every corner is a copy of one of them.
+  std::vector<GridPoint> points(m);
+  std::vector<PatchVertex> lower(m);
+  std::vector<PatchVertex> upper(m);
+  const auto sampleRow = [&](std::int32_t a, std::vector<PatchVertex>& vertices) {
+    sampler.SampleRow(a, points.data());
+    const float x = coordinate[static_cast<std::size_t>(a)];
+    for (std::size_t b = 0; b < m; ++b) {
+      vertices[b] = PatchVertex{x, points[b].Y, coordinate[b], points[b].Normal, x, coordinate[b]};
+    }
+  };
+  sampleRow(0, upper);
   tessellate_detail::ReserveFor(list, lod);
 
-  PatchVertex corners[3];
   for (std::int32_t i = 0; i <= lod; ++i) {
     std::swap(lower, upper);
-    sampler.SampleRow(i + 1, upper.data());
-    const GridPoint* rows[2] = {lower.data(), upper.data()};
-    for (std::int32_t j = 0; j <= lod; ++j) {
-      for (std::size_t t = 0; t < 2; ++t) {
-        for (std::size_t k = 0; k < 3; ++k) {
-          const auto& c = tessellate_detail::CellCorners[3 * t + k];
-          const std::size_t b = static_cast<std::size_t>(j) + static_cast<std::size_t>(c.dj);
-          const GridPoint& p = rows[c.di][b];
-          const float x = coordinate[static_cast<std::size_t>(i) + static_cast<std::size_t>(c.di)];
-          const float z = coordinate[b];
-          corners[k] = PatchVertex{x, p.Y, z, p.Normal, x, z};
-        }
-        if (!tessellate_detail::AppendTriangle(list, triangleCount, corners)) {
-          return false;
-        }
+    sampleRow(i + 1, upper);
+    for (std::size_t j = 0; j <= static_cast<std::size_t>(lod); ++j) {
+      // Corners (i, j), (i + 1, j), (i, j + 1), then (i + 1, j), (i + 1, j + 1), (i, j + 1).
+      if (!tessellate_detail::AppendTriangle(list, triangleCount, lower[j], upper[j],
+                                             lower[j + 1]) ||
+          !tessellate_detail::AppendTriangle(list, triangleCount, upper[j], upper[j + 1],
+                                             lower[j + 1])) {
+        return false;
       }
     }
     afterRow(i);
@@ -151,7 +153,8 @@ bool TessellatePatchLiteral(const Patch<Degree>& patch, std::int32_t lod, Vertex
         for (PatchVertex& corner : corners) {
           corner.Normal = ComputeNormal(corner.X, corner.Z, patch);
         }
-        if (!tessellate_detail::AppendTriangle(list, triangleCount, corners)) {
+        if (!tessellate_detail::AppendTriangle(list, triangleCount, corners[0], corners[1],
+                                               corners[2])) {
           return false;
         }
       }
