@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <future>
 #include <thread>
@@ -117,6 +118,18 @@ TEST_F(SdlWindowSystemTest, MainWindowIsACentredFixedBlackUtilityWindow) {
   std::string error;
   EXPECT_TRUE(SaveScreenshot(probe.get(), 0, ::testing::TempDir() + "sdl_main_window.png", error))
       << error;
+}
+
+// The frame counter's first refresh is measured against tick 0, so the counter must run from
+// the system's start (as /proc/uptime does), not from the program's.
+TEST_F(SdlWindowSystemTest, TicksCountFromTheSystemStart) {
+  double uptimeSeconds = 0;
+  std::ifstream("/proc/uptime") >> uptimeSeconds;
+  ASSERT_GT(uptimeSeconds, 0);
+  const auto expected = static_cast<std::uint32_t>(static_cast<std::uint64_t>(uptimeSeconds * 1000));
+  const auto ticks = static_cast<std::uint32_t>(ws->GetTickCount());
+  const auto apart = static_cast<std::int32_t>(ticks - expected);
+  EXPECT_LT(apart < 0 ? -apart : apart, 2000) << "ticks " << ticks << ", uptime ms " << expected;
 }
 
 TEST_F(SdlWindowSystemTest, AKeyArrivesOnceOnReleaseWithItsCode) {

@@ -9,7 +9,9 @@
 #include <X11/Xlib.h>
 #include <X11/Xresource.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <ctime>
 
 #include "shell/window_system/sdl/font_resolution.h"
 #include "shell/window_system/sdl/sdl_mappings.h"
@@ -113,8 +115,16 @@ SdlWindowSystem::~SdlWindowSystem() {
 }
 
 std::int32_t SdlWindowSystem::GetTickCount() {
-  // 32 bits that wrap after 49.7 days, read as signed: only differences count.
-  return static_cast<std::int32_t>(SDL_GetTicks());
+  // Milliseconds since the system started, not since SDL did: the frame counter's first
+  // refresh (against a last refresh at tick 0) must come at the first frame, not a second
+  // later. 32 bits that wrap after 49.7 days, read as signed: only differences count.
+  timespec now{};
+  if (clock_gettime(CLOCK_MONOTONIC, &now) != 0) {
+    return static_cast<std::int32_t>(SDL_GetTicks());
+  }
+  const auto milliseconds = static_cast<std::uint64_t>(now.tv_sec) * 1000U +
+                            static_cast<std::uint64_t>(now.tv_nsec) / 1000000U;
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(milliseconds));
 }
 
 std::int32_t SdlWindowSystem::GetInputState() {
