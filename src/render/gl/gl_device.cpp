@@ -288,7 +288,15 @@ Result GlDevice::DrawPrimitive(std::int32_t primitiveType, UINT startVertex,
   glVertexPointer(3, GL_FLOAT, stride, reinterpret_cast<const void*>(0));
   glNormalPointer(GL_FLOAT, stride, reinterpret_cast<const void*>(12));
   glTexCoordPointer(2, GL_FLOAT, stride, reinterpret_cast<const void*>(24));
-  glDrawArrays(mode, static_cast<GLint>(startVertex), static_cast<GLsizei>(vertexCount));
+  // In slices: a software rasteriser sizes its per-draw vertex storage by the call, and one
+  // call of 61,206 vertices in wireframe costs it megabytes that slices of 12,288 do not.
+  // A triangle list cut at a multiple of three draws the same triangles.
+  constexpr std::uint64_t Slice = 3 * 4096;
+  for (std::uint64_t first = 0; first < vertexCount; first += Slice) {
+    const std::uint64_t count = std::min(Slice, vertexCount - first);
+    glDrawArrays(mode, static_cast<GLint>(startVertex + first), static_cast<GLsizei>(count));
+    glFlush();
+  }
   if constexpr (GlCheckFrameCalls) return CheckGl("glDrawArrays");
   return Ok();
 }
