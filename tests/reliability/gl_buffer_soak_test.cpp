@@ -1,0 +1,53 @@
+// Two thousand geometry updates through the level keys over the real OpenGL backend and the
+// real SDL window under the X server: after every one exactly one vertex buffer is alive, and
+// the frames drawn in between still succeed. Keys are called directly; no X input is involved.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "render/gl/gl_directx.h"
+#include "shell/frm_main.h"
+#include "shell/key_commands.h"
+#include "shell/load.h"
+#include "shell/variants.h"
+#include "shell/viewer.h"
+#include "shell/window_system/sdl/sdl_window_system.h"
+
+namespace {
+
+constexpr int Updates = 2000;
+
+TEST(GlBufferSoak, OneVertexBufferAfterEachOfTwoThousandUpdates) {
+  std::unique_ptr<SdlWindowSystem> window;
+  const Result opened = CreateSdlWindowSystem(window);
+  ASSERT_TRUE(opened.Succeeded() && window) << opened.Description;
+  {
+    auto app = std::make_unique<frmMain<VariantD3>>();
+    app->Window = window.get();
+    app->CreateDirectX = CreateOpenGLDirectX;
+    WireHandlers(*app);
+    ASSERT_TRUE(StartUp(*app));
+    ASSERT_TRUE(app->Running);
+    ASSERT_TRUE(app->Device);
+    RunLoopState loop = BeginRunLoop(*app);
+    ASSERT_EQ(GetGlLiveObjects(*app->Device).VertexBuffers, 1);
+
+    // Up to 100 and down to 0 in turn, beyond each bound now and then.
+    int direction = 1;
+    for (int update = 1; update <= Updates; ++update) {
+      if (app->Terrain.LOD == MaximumLOD && direction > 0 && update % 3 == 0) direction = -1;
+      if (app->Terrain.LOD == MinimumLOD && direction < 0 && update % 3 == 0) direction = 1;
+      KeyUp(*app, direction > 0 ? KeyLevelUp : KeyLevelDown, 0);
+      ASSERT_TRUE(app->Terrain.VertexBuffer) << "update " << update;
+      ASSERT_EQ(GetGlLiveObjects(*app->Device).VertexBuffers, 1)
+          << "update " << update << " at level " << app->Terrain.LOD;
+      if (update % 200 == 0) {
+        ASSERT_TRUE(RunPass(*app, loop)) << "frame after update " << update;
+        ASSERT_TRUE(app->Running) << "the frame after update " << update << " failed";
+      }
+    }
+    window->SetHandlers(WindowHandlers{});
+  }
+}
+
+}  // namespace

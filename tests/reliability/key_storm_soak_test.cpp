@@ -1,0 +1,263 @@
+// A storm of 2,000 key releases against a real program under the X server: runs of numpad plus
+// up to level 100 and minus down to 0, mixed with P, T, S, W and keys that do nothing. The
+// program must stay responsive (a close through the window manager ends it with status 0
+// within two seconds) and its resident memory after the storm must be within 2 MB of what it
+// was after the first run to level 100.
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <X11/keysym.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/rgb_image.h"
+#include "support/x11_window_probe.h"
+
+extern char** environ;
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+constexpr int StormReleases = 2000;
+constexpr int MaximumLevel = 100;
+constexpr long RssToleranceKb = 2 * 1024;
+constexpr auto KeyInterval = 12ms;
+
+// One started program, killed by its own pid if the test leaves it running.
+class Program {
+ public:
+  Program(const std::string& path, std::vector<std::string> extraEnvironment) {
+    std::vector<char*> envp;
+    for (char** e = environ; *e != nullptr; ++e) envp.push_back(*e);
+    for (std::string& entry : extraEnvironment) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    char* argv[] = {const_cast<char*>(path.c_str()), nullptr};
+    if (posix_spawn(&pid_, path.c_str(), nullptr, nullptr, argv, envp.data()) != 0) pid_ = -1;
+  }
+  ~Program() {
+    if (pid_ > 0 && !Exited(0ms)) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
+
+  pid_t Pid() const { return pid_; }
+  bool Exited(std::chrono::milliseconds timeout) {
+    if (status_) return true;
+    const auto deadline = Clock::now() + timeout;
+    do {
+      int status = 0;
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        status_ = status;
+        return true;
+      }
+      std::this_thread::sleep_for(5ms);
+    } while (Clock::now() < deadline);
+    return false;
+  }
+  std::optional<int> ExitCode() const {
+    if (status_ && WIFEXITED(*status_)) return WEXITSTATUS(*status_);
+    return std::nullopt;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  std::optional<int> status_;
+};
+
+// VmRSS of a process in kB; -1 when it cannot be read.
+long ResidentNowKb(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+  }
+  return -1;
+}
+
+// The storm: the first run up to level 100 from `startLevel`, then runs down to 0 and up to
+// 100 with a few other keys between every ten level keys, and other keys to make up the count.
+// P always comes twice in a row, so that between bursts the patch spins (see Drain).
+std::vector<x11probe::XKeySym> Storm(int startLevel, int& firstRunLength) {
+  const std::vector<std::vector<x11probe::XKeySym>> others = {
+      {XK_p, XK_p}, {XK_t}, {XK_s}, {XK_a}, {XK_w}, {XK_minus}, {XK_KP_Multiply}, {XK_z}};
+  std::vector<x11probe::XKeySym> keys(static_cast<std::size_t>(MaximumLevel - startLevel),
+                                      XK_KP_Add);
+  // The first run ends with a tour of the four ways of drawing (wireframe or solid, with or
+  // without texture), so that what the driver sets up once for each is in both figures.
+  for (x11probe::XKeySym key : {XK_t, XK_s, XK_t, XK_w}) keys.push_back(key);
+  firstRunLength = static_cast<int>(keys.size());
+  std::size_t other = 0;
+  const auto addOther = [&] {
+    for (x11probe::XKeySym key : others[other % others.size()]) keys.push_back(key);
+    ++other;
+  };
+  const auto addRun = [&](x11probe::XKeySym key) {
+    for (int i = 1; i <= MaximumLevel; ++i) {
+      keys.push_back(key);
+      if (i % 10 == 0) addOther();
+    }
+  };
+  // A full cycle down and up, with the others, is at most this long.
+  const std::size_t cycle = 2 * MaximumLevel + 2 * (MaximumLevel / 10) * 2;
+  while (keys.size() + cycle <= StormReleases) {
+    addRun(XK_KP_Subtract);
+    addRun(XK_KP_Add);
+  }
+  while (keys.size() < StormReleases) addOther();
+  keys.resize(StormReleases);  // an unfinished P pair at the very end is harmless
+  if (keys.back() == XK_p) keys.back() = XK_a;
+  return keys;
+}
+
+// The driver's drawing threads take and give back memory frame by frame, so one reading can
+// be megabytes off either way: the least of a few readings over half a second is the floor.
+long ResidentKb(pid_t pid) {
+  long least = -1;
+  for (int i = 0; i < 20; ++i) {
+    const long now = ResidentNowKb(pid);
+    if (now > 0 && (least < 0 || now < least)) least = now;
+    std::this_thread::sleep_for(25ms);
+  }
+  return least;
+}
+
+bool SameBelowOverlay(const RgbImage& a, const RgbImage& b) {
+  if (a.Width != b.Width || a.Height != b.Height || a.Pixels.empty()) return false;
+  const std::size_t from = static_cast<std::size_t>(80) * static_cast<std::size_t>(a.Width);
+  return std::equal(a.Pixels.begin() + static_cast<std::ptrdiff_t>(from), a.Pixels.end(),
+                    b.Pixels.begin() + static_cast<std::ptrdiff_t>(from));
+}
+
+class KeyStorm : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    display_ = x11probe::OpenDisplay(error);
+    ASSERT_NE(display_, nullptr) << error;
+  }
+
+  // The program has handled every key sent so far once two frames were drawn after the keys
+  // reached it: the pass of the first frame asks for input and handles all that waits, and the
+  // second frame is drawn after that. While it is busy with keys it draws nothing, so a still
+  // picture means "not yet". (The patch spins, so each new frame shows.)
+  ::testing::AssertionResult Drain(std::chrono::milliseconds timeout = 60s) {
+    const auto deadline = Clock::now() + timeout;
+    RgbImage last = x11probe::CaptureWindow(display_.get(), window_);
+    int newFrames = 0;
+    while (Clock::now() < deadline) {
+      std::this_thread::sleep_for(10ms);
+      RgbImage next = x11probe::CaptureWindow(display_.get(), window_);
+      if (next.Pixels.empty()) return ::testing::AssertionFailure() << "window not viewable";
+      if (!SameBelowOverlay(last, next)) {
+        if (++newFrames == 3) return ::testing::AssertionSuccess();
+        last = std::move(next);
+      }
+    }
+    return ::testing::AssertionFailure() << "no new frames within " << timeout.count() << " ms";
+  }
+
+  // The overlay's "LOD:" and "Triangles:" lines as drawn.
+  std::vector<std::uint32_t> LevelLines() {
+    const RgbImage image = x11probe::CaptureWindow(display_.get(), window_);
+    std::vector<std::uint32_t> out;
+    for (int y = 20; y < 55 && y < image.Height; ++y) {
+      for (int x = 0; x < 150 && x < image.Width; ++x) out.push_back(image.At(x, y));
+    }
+    return out;
+  }
+
+  void Soak(const std::string& path, int startLevel) {
+    // glibc raises its mmap threshold each time a large block is freed, after which blocks of
+    // the vertex list's size come from the heap and stay resident when freed: a one-off rise of
+    // some megabytes that is the allocator's cache, not the program's. A fixed threshold keeps
+    // the figures to what the program holds.
+    Program program(path, {"MALLOC_MMAP_THRESHOLD_=131072"});
+    ASSERT_GT(program.Pid(), 0) << path;
+    window_ = x11probe::FindWindowByPid(display_.get(), program.Pid());
+    ASSERT_NE(window_, 0u) << "no window for " << path;
+    ASSERT_TRUE(x11probe::WaitForOnScreen(display_.get(), window_));
+    ASSERT_TRUE(x11probe::FocusWindow(display_.get(), window_));
+    ASSERT_TRUE(Drain());
+
+    int firstRun = 0;
+    const std::vector<x11probe::XKeySym> keys = Storm(startLevel, firstRun);
+    ASSERT_EQ(keys.size(), static_cast<std::size_t>(StormReleases));
+    const auto stormStart = Clock::now();
+    long afterFirstRun = -1;
+    long peak = 0;
+    std::vector<std::uint32_t> levelLines;
+    constexpr std::size_t Burst = 50;  // keys between two drains
+    bool paused = false;
+    auto nextKeyAt = Clock::now();
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+      // A release followed within a few milliseconds by a press of the same key reads as
+      // auto-repeat on X, and the release is dropped; no hand types that fast, so keys go out
+      // at a fast typist's pace.
+      std::this_thread::sleep_until(nextKeyAt);
+      ASSERT_TRUE(x11probe::TapKey(display_.get(), keys[i])) << "key " << keys[i];
+      nextKeyAt = Clock::now() + KeyInterval;
+      if (keys[i] == XK_p) paused = !paused;
+      const int sent = static_cast<int>(i) + 1;
+      const bool inTour = sent >= firstRun - 4 && sent <= firstRun;  // each way drawn a while
+      const bool firstRunDone = sent == firstRun;
+      // A paused patch draws the same picture every frame, so bursts end where it spins.
+      if (inTour || (!paused && (i + 1) % Burst == 0) ||
+          i + 1 == keys.size()) {
+        ASSERT_TRUE(Drain()) << "after key " << i + 1;
+        peak = std::max(peak, ResidentNowKb(program.Pid()));
+      }
+      if (firstRunDone) {
+        afterFirstRun = ResidentKb(program.Pid());
+        levelLines = LevelLines();
+      }
+    }
+    ASSERT_TRUE(Drain());
+    const long afterStorm = ResidentKb(program.Pid());
+    // Level 100 both times: no release was lost, and the two figures compare like with like.
+    if (LevelLines() != levelLines) {
+      std::string error;
+      x11probe::SaveScreenshot(display_.get(), window_, path + "-after-storm.png", error);
+      ADD_FAILURE() << "the level and triangle lines differ from those after the first run; "
+                    << "see " << path << "-after-storm.png";
+    }
+    const double stormSeconds =
+        std::chrono::duration<double>(Clock::now() - stormStart).count();
+    std::printf("%s: %d key releases in %.1f s; VmRSS after the first run to %d: %ld kB, "
+                "after the storm: %ld kB, difference %+ld kB (highest between bursts %ld kB)\n",
+                path.c_str(), StormReleases, stormSeconds, MaximumLevel, afterFirstRun,
+                afterStorm, afterStorm - afterFirstRun, peak);
+    ASSERT_GT(afterFirstRun, 0);
+    ASSERT_GT(afterStorm, 0);
+    EXPECT_LE(std::labs(afterStorm - afterFirstRun), RssToleranceKb);
+
+    x11probe::RequestClose(display_.get(), window_);
+    ASSERT_TRUE(program.Exited(2s)) << "still running two seconds after the close request";
+    EXPECT_EQ(program.ExitCode(), std::optional<int>(0));
+  }
+
+  std::shared_ptr<x11probe::XDisplay> display_;
+  x11probe::XWindow window_ = 0;
+};
+
+// d50 starts at level 40 and shows progress in its caption while it updates; d3 starts at 0.
+TEST_F(KeyStorm, Degree50) { Soak(HILLMESH_PROGRAM_D50, 40); }
+TEST_F(KeyStorm, Degree3) { Soak(HILLMESH_PROGRAM_D3, 0); }
+
+}  // namespace
