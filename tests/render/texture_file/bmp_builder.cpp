@@ -27,42 +27,42 @@ void PutU32(std::vector<std::uint8_t>& bytes, std::size_t offset, std::uint32_t 
   PutU16(bytes, offset + 2, static_cast<std::uint16_t>(value >> 16));
 }
 
-std::vector<std::uint8_t> BuildBmp(const BmpSpec& spec) {
+std::vector<std::uint8_t> BuildBmp(const BmpLayout& layout) {
   std::vector<std::uint8_t> info;
-  AppendU32(info, spec.HeaderSize);
-  if (spec.HeaderSize == 12) {
-    AppendU16(info, static_cast<std::uint32_t>(spec.Width));
-    AppendU16(info, static_cast<std::uint32_t>(spec.Height));
-    AppendU16(info, spec.Planes);
-    AppendU16(info, spec.BitCount);
+  AppendU32(info, layout.HeaderSize);
+  if (layout.HeaderSize == 12) {
+    AppendU16(info, static_cast<std::uint32_t>(layout.Width));
+    AppendU16(info, static_cast<std::uint32_t>(layout.Height));
+    AppendU16(info, layout.Planes);
+    AppendU16(info, layout.BitCount);
   } else {
-    AppendU32(info, static_cast<std::uint32_t>(spec.Width));
-    AppendU32(info, static_cast<std::uint32_t>(spec.Height));
-    AppendU16(info, spec.Planes);
-    AppendU16(info, spec.BitCount);
-    AppendU32(info, spec.Compression);
-    AppendU32(info, static_cast<std::uint32_t>(spec.Pixels.size()));
+    AppendU32(info, static_cast<std::uint32_t>(layout.Width));
+    AppendU32(info, static_cast<std::uint32_t>(layout.Height));
+    AppendU16(info, layout.Planes);
+    AppendU16(info, layout.BitCount);
+    AppendU32(info, layout.Compression);
+    AppendU32(info, static_cast<std::uint32_t>(layout.Pixels.size()));
     AppendU32(info, 2835);  // 72 dots per inch
     AppendU32(info, 2835);
-    AppendU32(info, spec.ColoursUsed);
+    AppendU32(info, layout.ColoursUsed);
     AppendU32(info, 0);
-    const bool masksInHeader = spec.HeaderSize >= 52;
+    const bool masksInHeader = layout.HeaderSize >= 52;
     if (masksInHeader) {
-      for (std::uint32_t mask : spec.Masks) AppendU32(info, mask);
+      for (std::uint32_t mask : layout.Masks) AppendU32(info, mask);
     }
-    if (info.size() < spec.HeaderSize) info.resize(spec.HeaderSize, 0);
+    if (info.size() < layout.HeaderSize) info.resize(layout.HeaderSize, 0);
     if (!masksInHeader) {
-      for (std::uint32_t mask : spec.Masks) AppendU32(info, mask);
+      for (std::uint32_t mask : layout.Masks) AppendU32(info, mask);
     }
   }
-  for (std::uint32_t entry : spec.Palette) {
+  for (std::uint32_t entry : layout.Palette) {
     info.push_back(static_cast<std::uint8_t>(entry));        // blue
     info.push_back(static_cast<std::uint8_t>(entry >> 8));   // green
     info.push_back(static_cast<std::uint8_t>(entry >> 16));  // red
-    if (spec.HeaderSize != 12) info.push_back(0);
+    if (layout.HeaderSize != 12) info.push_back(0);
   }
   const std::uint32_t naturalOffset = static_cast<std::uint32_t>(14 + info.size());
-  const std::uint32_t offset = spec.PixelOffset.value_or(naturalOffset);
+  const std::uint32_t offset = layout.PixelOffset.value_or(naturalOffset);
 
   std::vector<std::uint8_t> out;
   out.push_back('B');
@@ -73,7 +73,7 @@ std::vector<std::uint8_t> BuildBmp(const BmpSpec& spec) {
   out.insert(out.end(), info.begin(), info.end());
   // An offset beyond the natural one leaves a gap; a smaller one just points into the header.
   if (offset > out.size() && offset <= out.size() + 4096) out.resize(offset, 0);
-  out.insert(out.end(), spec.Pixels.begin(), spec.Pixels.end());
+  out.insert(out.end(), layout.Pixels.begin(), layout.Pixels.end());
   PutU32(out, 2, static_cast<std::uint32_t>(out.size()));
   return out;
 }

@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-struct BmpSpec {
+struct BmpLayout {
   std::uint32_t HeaderSize = 40;        // 12 writes the core header; otherwise a 40-byte
                                         // layout padded with zeros to HeaderSize
   std::int32_t Width = 1;               // pixels
@@ -24,7 +24,7 @@ struct BmpSpec {
   std::vector<std::uint8_t> Pixels;     // the pixel data as stored
 };
 
-std::vector<std::uint8_t> BuildBmp(const BmpSpec& spec);
+std::vector<std::uint8_t> BuildBmp(const BmpLayout& layout);
 
 // Stored rows for an uncompressed image: value(x, y) with y = 0 the image's top row gives a
 // palette index, a 16-bit word, 0xRRGGBB or a 32-bit word, by bit count. Rows are padded to

@@ -29,42 +29,42 @@ std::function<std::uint32_t(int, int)> Corners(int width, int height, std::uint3
 // Palette order for the indexed pictures: 0 green (the rest), 1 red, 2 blue.
 const std::vector<std::uint32_t> ThreeColours{Green, Red, Blue};
 
-BmpSpec Indexed(std::uint16_t bits, int width, int height) {
-  BmpSpec spec;
-  spec.BitCount = bits;
-  spec.Width = width;
-  spec.Height = height;
+BmpLayout Indexed(std::uint16_t bits, int width, int height) {
+  BmpLayout layout;
+  layout.BitCount = bits;
+  layout.Width = width;
+  layout.Height = height;
   // One bit has room for two colours only: the bottom-right corner is then green too.
   const std::uint32_t bottomRight = bits == 1 ? 0 : 2;
-  spec.Palette.assign(ThreeColours.begin(), ThreeColours.begin() + (bits == 1 ? 2 : 3));
-  spec.Palette.resize(std::size_t{1} << bits, 0);
-  spec.Pixels = PackRows(width, height, bits, false, Corners(width, height, 1, bottomRight, 0));
-  return spec;
+  layout.Palette.assign(ThreeColours.begin(), ThreeColours.begin() + (bits == 1 ? 2 : 3));
+  layout.Palette.resize(std::size_t{1} << bits, 0);
+  layout.Pixels = PackRows(width, height, bits, false, Corners(width, height, 1, bottomRight, 0));
+  return layout;
 }
 
-BmpSpec Direct(std::uint16_t bits, int width, int height, std::uint32_t red, std::uint32_t blue,
+BmpLayout Direct(std::uint16_t bits, int width, int height, std::uint32_t red, std::uint32_t blue,
                std::uint32_t green) {
-  BmpSpec spec;
-  spec.BitCount = bits;
-  spec.Width = width;
-  spec.Height = height;
-  spec.Pixels = PackRows(width, height < 0 ? -height : height, bits, height < 0,
+  BmpLayout layout;
+  layout.BitCount = bits;
+  layout.Width = width;
+  layout.Height = height;
+  layout.Pixels = PackRows(width, height < 0 ? -height : height, bits, height < 0,
                          Corners(width, height < 0 ? -height : height, red, blue, green));
-  return spec;
+  return layout;
 }
 
-BmpSpec Rgb24(int width, int height) { return Direct(24, width, height, Red, Blue, Green); }
+BmpLayout Rgb24(int width, int height) { return Direct(24, width, height, Red, Blue, Green); }
 
-BmpSpec Rle(std::uint16_t bits, int width, int height, std::vector<std::uint8_t> stream) {
-  BmpSpec spec;
-  spec.BitCount = bits;
-  spec.Compression = bits == 8 ? 1 : 2;
-  spec.Width = width;
-  spec.Height = height;
-  spec.Palette = ThreeColours;
-  spec.ColoursUsed = 3;
-  spec.Pixels = std::move(stream);
-  return spec;
+BmpLayout Rle(std::uint16_t bits, int width, int height, std::vector<std::uint8_t> stream) {
+  BmpLayout layout;
+  layout.BitCount = bits;
+  layout.Compression = bits == 8 ? 1 : 2;
+  layout.Width = width;
+  layout.Height = height;
+  layout.Palette = ThreeColours;
+  layout.ColoursUsed = 3;
+  layout.Pixels = std::move(stream);
+  return layout;
 }
 
 // A valid 4 x 3 RLE8 stream of the corner picture, bottom row first.
@@ -75,22 +75,22 @@ const std::vector<std::uint8_t> GoodRle8{
     1, 1, 0, 3, 0, 0, 0, 0,  // top row: red, then an odd absolute run of three, padded
     0, 1};
 
-std::vector<std::uint8_t> Patched(const BmpSpec& spec, std::size_t offset,
+std::vector<std::uint8_t> Patched(const BmpLayout& layout, std::size_t offset,
                                   std::uint32_t value) {
-  std::vector<std::uint8_t> bytes = BuildBmp(spec);
+  std::vector<std::uint8_t> bytes = BuildBmp(layout);
   PutU32(bytes, offset, value);
   return bytes;
 }
 
-std::vector<std::uint8_t> Patched16(const BmpSpec& spec, std::size_t offset,
+std::vector<std::uint8_t> Patched16(const BmpLayout& layout, std::size_t offset,
                                     std::uint16_t value) {
-  std::vector<std::uint8_t> bytes = BuildBmp(spec);
+  std::vector<std::uint8_t> bytes = BuildBmp(layout);
   PutU16(bytes, offset, value);
   return bytes;
 }
 
-std::vector<std::uint8_t> Cut(const BmpSpec& spec, std::size_t size) {
-  std::vector<std::uint8_t> bytes = BuildBmp(spec);
+std::vector<std::uint8_t> Cut(const BmpLayout& layout, std::size_t size) {
+  std::vector<std::uint8_t> bytes = BuildBmp(layout);
   bytes.resize(size);
   return bytes;
 }
@@ -104,21 +104,21 @@ constexpr std::size_t PlanesAt = 26;
 constexpr std::size_t BitCountAt = 28;
 constexpr std::size_t CompressionAt = 30;
 
-BmpSpec Masked(std::uint16_t bits, std::uint32_t header, std::vector<std::uint32_t> masks) {
-  BmpSpec spec = Direct(bits, 2, 2, 0, 0, 0);
-  spec.HeaderSize = header;
-  spec.Compression = 3;
-  spec.Masks = std::move(masks);
-  return spec;
+BmpLayout Masked(std::uint16_t bits, std::uint32_t header, std::vector<std::uint32_t> masks) {
+  BmpLayout layout = Direct(bits, 2, 2, 0, 0, 0);
+  layout.HeaderSize = header;
+  layout.Compression = 3;
+  layout.Masks = std::move(masks);
+  return layout;
 }
 
 }  // namespace
 
 std::vector<GoodBmpCase> GoodBmpCases() {
   std::vector<GoodBmpCase> cases;
-  const auto add = [&](std::string name, const BmpSpec& spec, Rgba8 bottomRight = BluePixel) {
-    const std::int32_t height = spec.Height < 0 ? -spec.Height : spec.Height;
-    cases.push_back({std::move(name), BuildBmp(spec), spec.Width, height, RedPixel, bottomRight});
+  const auto add = [&](std::string name, const BmpLayout& layout, Rgba8 bottomRight = BluePixel) {
+    const std::int32_t height = layout.Height < 0 ? -layout.Height : layout.Height;
+    cases.push_back({std::move(name), BuildBmp(layout), layout.Width, height, RedPixel, bottomRight});
   };
   add("Palette1Bit3Wide", Indexed(1, 3, 2), GreenPixel);
   add("Palette1Bit9Wide", Indexed(1, 9, 3), GreenPixel);
@@ -126,7 +126,7 @@ std::vector<GoodBmpCase> GoodBmpCases() {
   add("Palette4Bit5Wide", Indexed(4, 5, 3));
   add("Palette8Bit3Wide", Indexed(8, 3, 2));
   {
-    BmpSpec shortPalette = Indexed(8, 5, 2);
+    BmpLayout shortPalette = Indexed(8, 5, 2);
     shortPalette.Palette.resize(3);
     shortPalette.ColoursUsed = 3;
     add("Palette8BitThreeColours", shortPalette);
@@ -139,7 +139,7 @@ std::vector<GoodBmpCase> GoodBmpCases() {
   add("Rgb24OnePixel", Rgb24(1, 1), RedPixel);
   add("Rgb16Default555", Direct(16, 3, 2, 0x7C00, 0x001F, 0x03E0));
   {
-    BmpSpec rgb565 = Direct(16, 3, 2, 0xF800, 0x001F, 0x07E0);
+    BmpLayout rgb565 = Direct(16, 3, 2, 0xF800, 0x001F, 0x07E0);
     rgb565.Compression = 3;
     rgb565.Masks = {0xF800, 0x07E0, 0x001F};
     add("BitFields565", rgb565);
@@ -148,29 +148,29 @@ std::vector<GoodBmpCase> GoodBmpCases() {
   add("Rgb32", Direct(32, 2, 3, 0x00FF0000, 0x800000FF, 0x1200FF00));
   add("Rgb32TopDown", Direct(32, 2, -2, 0x00FF0000, 0x000000FF, 0x0000FF00));
   {
-    BmpSpec rgb8888 = Direct(32, 3, 2, 0x00FF0000, 0x000000FF, 0x0000FF00);
+    BmpLayout rgb8888 = Direct(32, 3, 2, 0x00FF0000, 0x000000FF, 0x0000FF00);
     rgb8888.Compression = 3;
     rgb8888.Masks = {0x00FF0000, 0x0000FF00, 0x000000FF};
     add("BitFields8888", rgb8888);
   }
   {
     // Channels in an unusual order, with an alpha mask that must still give opaque pixels.
-    BmpSpec v5 = Direct(32, 3, 2, 0x000000FF, 0x00FF0000, 0x0000FF00);
+    BmpLayout v5 = Direct(32, 3, 2, 0x000000FF, 0x00FF0000, 0x0000FF00);
     v5.HeaderSize = 124;
     v5.Compression = 3;
     v5.Masks = {0x000000FF, 0x0000FF00, 0x00FF0000, 0xFF000000};
     add("V5HeaderBitFields", v5);
   }
   for (std::uint32_t header : {52u, 56u, 108u, 124u}) {
-    BmpSpec spec = Rgb24(3, 2);
-    spec.HeaderSize = header;
-    add("Rgb24Header" + std::to_string(header), spec);
+    BmpLayout layout = Rgb24(3, 2);
+    layout.HeaderSize = header;
+    add("Rgb24Header" + std::to_string(header), layout);
   }
   {
-    BmpSpec core = Rgb24(3, 2);
+    BmpLayout core = Rgb24(3, 2);
     core.HeaderSize = 12;
     add("CoreHeaderRgb24", core);
-    BmpSpec corePalette = Indexed(8, 3, 2);
+    BmpLayout corePalette = Indexed(8, 3, 2);
     corePalette.HeaderSize = 12;
     add("CoreHeaderPalette8Bit", corePalette);
   }
@@ -190,7 +190,7 @@ std::vector<BadBmpCase> BadBmpCases() {
                        std::int32_t maxDimension = 8192) {
     cases.push_back({std::move(name), std::move(bytes), std::move(reason), maxDimension});
   };
-  const BmpSpec rgb = Rgb24(4, 3);
+  const BmpLayout rgb = Rgb24(4, 3);
   const std::string noSignature = "not a BMP file (no \"BM\" signature)";
 
   add("Empty", {}, "file is empty");
@@ -208,7 +208,7 @@ std::vector<BadBmpCase> BadBmpCases() {
         "unsupported header size " + std::to_string(header));
   }
   {
-    BmpSpec v5 = rgb;
+    BmpLayout v5 = rgb;
     v5.HeaderSize = 124;
     add("HeaderPastEnd", Cut(v5, 100), "truncated header");
   }
@@ -221,10 +221,10 @@ std::vector<BadBmpCase> BadBmpCases() {
       "exceeds the size limit of 8192");
   add("OverTextureLimit", BuildBmp(Rgb24(64, 1)), "exceeds the size limit of 32", 32);
   {
-    BmpSpec huge = Rgb24(4097, 4097);
+    BmpLayout huge = Rgb24(4097, 4097);
     huge.Pixels.clear();
     add("OverPixelLimit", BuildBmp(huge), "has more than 16777216 pixels");
-    BmpSpec bomb;
+    BmpLayout bomb;
     bomb.BitCount = 32;
     bomb.Width = 23170;
     bomb.Height = 23170;
@@ -247,27 +247,27 @@ std::vector<BadBmpCase> BadBmpCases() {
         "unsupported bit depth " + std::to_string(bits));
   }
   {
-    BmpSpec tooMany = Indexed(8, 3, 2);
+    BmpLayout tooMany = Indexed(8, 3, 2);
     tooMany.Palette.resize(300);
     tooMany.ColoursUsed = 300;
     add("Palette300Colours", BuildBmp(tooMany), "palette of 300 colours is too large for 8 bits");
-    BmpSpec cutPalette = Indexed(8, 3, 2);
+    BmpLayout cutPalette = Indexed(8, 3, 2);
     cutPalette.Pixels.clear();
     add("PaletteCut", Cut(cutPalette, 54 + 100), "truncated palette");
   }
   {
     // Three colours declared; the top-left pixel uses index 7.
-    BmpSpec pastPalette = Indexed(8, 3, 2);
+    BmpLayout pastPalette = Indexed(8, 3, 2);
     pastPalette.Palette.resize(3);
     pastPalette.ColoursUsed = 3;
     pastPalette.Pixels = PackRows(3, 2, 8, false, Corners(3, 2, 7, 2, 0));
     add("Palette8BitIndexPast", BuildBmp(pastPalette), "pixel index 7 past the palette of 3");
-    BmpSpec onePastPalette = Indexed(4, 3, 2);
+    BmpLayout onePastPalette = Indexed(4, 3, 2);
     onePastPalette.Palette.resize(3);
     onePastPalette.ColoursUsed = 3;
     onePastPalette.Pixels = PackRows(3, 2, 4, false, Corners(3, 2, 1, 3, 0));
     add("Palette4BitIndexPast", BuildBmp(onePastPalette), "pixel index 3 past the palette of 3");
-    BmpSpec oneColour = Indexed(1, 3, 2);
+    BmpLayout oneColour = Indexed(1, 3, 2);
     oneColour.Palette.resize(1);
     oneColour.ColoursUsed = 1;
     add("Palette1BitIndexPast", BuildBmp(oneColour), "pixel index 1 past the palette of 1");
@@ -285,10 +285,10 @@ std::vector<BadBmpCase> BadBmpCases() {
   add("MasksCut", Cut(Masked(16, 40, {0xF800, 0x07E0, 0x001F}), 54 + 6),
       "truncated bit-field masks");
   {
-    BmpSpec fields8 = Indexed(8, 3, 2);
+    BmpLayout fields8 = Indexed(8, 3, 2);
     fields8.Compression = 3;
     add("BitFieldsAt8Bits", BuildBmp(fields8), "compression 3 is not valid at 8 bits");
-    BmpSpec fields24 = Rgb24(3, 2);
+    BmpLayout fields24 = Rgb24(3, 2);
     fields24.Compression = 3;
     fields24.Masks = {0xFF0000, 0x00FF00, 0x0000FF};
     add("BitFieldsAt24Bits", BuildBmp(fields24), "compression 3 is not valid at 24 bits");

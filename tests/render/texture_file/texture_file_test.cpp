@@ -93,15 +93,15 @@ INSTANTIATE_TEST_SUITE_P(Malformed, BadFile, testing::ValuesIn(BadBmpCases()),
 // is not blind.
 TEST(LargestImage, LoadsAndIsSeenByTheAllocationWatch) {
   CountSdlAllocations();
-  BmpSpec spec;
-  spec.Width = 4096;
-  spec.Height = 4096;
-  spec.BitCount = 8;
-  spec.Compression = 1;
-  spec.Palette = {0x00FF00};
-  spec.ColoursUsed = 1;
-  spec.Pixels = {0, 1};
-  const std::vector<std::uint8_t> bytes = BuildBmp(spec);
+  BmpLayout layout;
+  layout.Width = 4096;
+  layout.Height = 4096;
+  layout.BitCount = 8;
+  layout.Compression = 1;
+  layout.Palette = {0x00FF00};
+  layout.ColoursUsed = 1;
+  layout.Pixels = {0, 1};
+  const std::vector<std::uint8_t> bytes = BuildBmp(layout);
   TextureImage image;
   ResetLargestAllocation();
   const Result result = DecodeTextureBytes(bytes.data(), bytes.size(), "texture.bmp", 8192, image);
