@@ -36,6 +36,7 @@ constexpr int StormReleases = 2000;
 constexpr int MaximumLevel = 100;
 constexpr long RssToleranceKb = 2 * 1024;
 constexpr auto KeyInterval = 12ms;
+constexpr std::uint32_t OverlayAmber = 0xFFCC00;
 
 // One started program, killed by its own pid if the test leaves it running.
 class Program {
@@ -81,15 +82,16 @@ class Program {
   std::optional<int> status_;
 };
 
-// VmRSS of a process in kB; -1 when it cannot be read.
-long ResidentNowKb(pid_t pid) {
+// A kB field of /proc/<pid>/status ("VmRSS", "RssAnon", ...); -1 when it cannot be read.
+long StatusKb(pid_t pid, const std::string& field) {
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
   std::string line;
   while (std::getline(status, line)) {
-    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+    if (line.rfind(field + ":", 0) == 0) return std::stol(line.substr(field.size() + 1));
   }
   return -1;
 }
+long ResidentNowKb(pid_t pid) { return StatusKb(pid, "VmRSS"); }
 
 // The storm: the first run up to level 100 from `startLevel`, then runs down to 0 and up to
 // 100 with a few other keys between every ten level keys, and other keys to make up the count.
@@ -127,10 +129,10 @@ std::vector<x11probe::XKeySym> Storm(int startLevel, int& firstRunLength) {
 }
 
 // The driver's drawing threads take and give back memory frame by frame, so one reading can
-// be megabytes off either way: the least of a few readings over half a second is the floor.
+// be megabytes off either way: the least of a few readings over a second is the floor.
 long ResidentKb(pid_t pid) {
   long least = -1;
-  for (int i = 0; i < 20; ++i) {
+  for (int i = 0; i < 40; ++i) {
     const long now = ResidentNowKb(pid);
     if (now > 0 && (least < 0 || now < least)) least = now;
     std::this_thread::sleep_for(25ms);
@@ -173,22 +175,25 @@ class KeyStorm : public ::testing::Test {
     return ::testing::AssertionFailure() << "no new frames within " << timeout.count() << " ms";
   }
 
-  // The overlay's "LOD:" and "Triangles:" lines as drawn.
-  std::vector<std::uint32_t> LevelLines() {
+  // Where the overlay's "LOD:" and "Triangles:" lines are drawn (amber), wherever the
+  // spinning patch is.
+  std::vector<bool> LevelLines() {
     const RgbImage image = x11probe::CaptureWindow(display_.get(), window_);
-    std::vector<std::uint32_t> out;
+    std::vector<bool> out;
     for (int y = 20; y < 55 && y < image.Height; ++y) {
-      for (int x = 0; x < 150 && x < image.Width; ++x) out.push_back(image.At(x, y));
+      for (int x = 0; x < 150 && x < image.Width; ++x) {
+        out.push_back(NearColour(image.At(x, y), OverlayAmber, 60));
+      }
     }
     return out;
   }
 
   void Soak(const std::string& path, int startLevel) {
-    // glibc raises its mmap threshold each time a large block is freed, after which blocks of
-    // the vertex list's size come from the heap and stay resident when freed: a one-off rise of
-    // some megabytes that is the allocator's cache, not the program's. A fixed threshold keeps
-    // the figures to what the program holds.
-    Program program(path, {"MALLOC_MMAP_THRESHOLD_=131072"});
+    // Left to itself glibc raises its mmap threshold each time a large block is freed, after
+    // which vertex lists and the driver's per-frame blocks come from heaps that stay resident
+    // and fragment: readings then wander by several megabytes either way with no leak at all.
+    // A fixed low threshold and one arena keep the figures to what the program holds.
+    Program program(path, {"MALLOC_MMAP_THRESHOLD_=32768", "MALLOC_ARENA_MAX=1"});
     ASSERT_GT(program.Pid(), 0) << path;
     window_ = x11probe::FindWindowByPid(display_.get(), program.Pid());
     ASSERT_NE(window_, 0u) << "no window for " << path;
@@ -202,7 +207,7 @@ class KeyStorm : public ::testing::Test {
     const auto stormStart = Clock::now();
     long afterFirstRun = -1;
     long peak = 0;
-    std::vector<std::uint32_t> levelLines;
+    std::vector<bool> levelLines;
     constexpr std::size_t Burst = 50;  // keys between two drains
     bool paused = false;
     auto nextKeyAt = Clock::now();
@@ -233,9 +238,12 @@ class KeyStorm : public ::testing::Test {
     // Level 100 both times: no release was lost, and the two figures compare like with like.
     if (LevelLines() != levelLines) {
       std::string error;
-      x11probe::SaveScreenshot(display_.get(), window_, path + "-after-storm.png", error);
+      const std::string shot = std::string(HILLMESH_TEST_WORK_DIR) + "/" +
+                               ::testing::UnitTest::GetInstance()->current_test_info()->name() +
+                               "-after-storm.png";
+      x11probe::SaveScreenshot(display_.get(), window_, shot, error);
       ADD_FAILURE() << "the level and triangle lines differ from those after the first run; "
-                    << "see " << path << "-after-storm.png";
+                    << "see " << shot;
     }
     const double stormSeconds =
         std::chrono::duration<double>(Clock::now() - stormStart).count();
