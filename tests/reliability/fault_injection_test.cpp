@@ -1,8 +1,7 @@
-// Every platform call that start-up, the run loop and the keys make, failed in turn. The cases
-// are generated from the calls of one clean run (graphics calls from the recording double,
-// window-system calls from the scripted double's counters), never listed by hand. Each case must
-// end as the failure's documented effect says, show at most one message box, leak no object
-// and still end on a close request. A summary of the outcomes is printed per variant.
+// Every platform call of start-up, the run loop and the keys, failed in turn: cases generated
+// from the calls of one clean run, never listed by hand. Each must end where that failure
+// leads (Running or Waiting), show at most one message box, leak no object and still end on a
+// close request. Prints a summary of the outcomes per variant.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -173,7 +172,7 @@ Expected EndsLoopAt(const std::vector<RecordedCall>& clean, std::size_t index, b
   return e;
 }
 
-// The documented effect of the graphics call at `index` of the clean run failing.
+// Where a failure of the graphics call at `index` of the clean run leads.
 std::optional<Expected> ExpectedForGraphics(const std::vector<RecordedCall>& clean,
                                             std::size_t index, int nth) {
   const std::string& op = clean[index].Op;
@@ -222,7 +221,7 @@ std::optional<Expected> ExpectedForGraphics(const std::vector<RecordedCall>& cle
       op == "Unlock") {
     return e;
   }
-  return std::nullopt;  // a call nobody has said what its failure does
+  return std::nullopt;  // a new call: its outcome must be added here
 }
 
 std::optional<Expected> ExpectedForService(ScriptedService service, bool fromOn) {
@@ -352,7 +351,7 @@ void GraphicsFaults(const char* title) {
     injection.Op = op;
     injection.Nth = nth;
     const std::optional<Expected> expected = ExpectedForGraphics(clean.Calls, i, nth);
-    ASSERT_TRUE(expected) << "no documented effect for a failing " << Describe(injection);
+    ASSERT_TRUE(expected) << "no known outcome for a failing " << Describe(injection);
     const Observed seen = RunCase<V>(injection);
     Check<V>(injection, *expected, seen, tally);
     if (expected->BoxTitle.empty()) continue;
@@ -388,7 +387,7 @@ void WindowSystemFaults(const char* title) {
         injection.ServiceCall = call;
         injection.ServiceFromOn = fromOn;
         const std::optional<Expected> expected = ExpectedForService(service, fromOn);
-        ASSERT_TRUE(expected) << "no documented effect for a failing " << Describe(injection);
+        ASSERT_TRUE(expected) << "no known outcome for a failing " << Describe(injection);
         const Observed seen = RunCase<V>(injection);
         Check<V>(injection, *expected, seen, tally);
         if (expected->BoxTitle.empty()) continue;

@@ -1,8 +1,7 @@
-// A storm of 2,000 key releases against a real program under the X server: runs of numpad plus
-// up to level 100 and minus down to 0, mixed with P, T, S, W and keys that do nothing. The
-// program must stay responsive (a close through the window manager ends it with status 0
-// within two seconds) and its resident memory after the storm must be within 2 MB of what it
-// was after the first run to level 100.
+// 2,000 key releases against a real program under the X server: runs of numpad plus up to
+// level 100 and minus down to 0, mixed with P, T, S, W and keys that do nothing. A close through
+// the window manager must then end it with status 0 within two seconds, and its resident memory
+// must be within 2 MB of what it was after the first run to level 100.
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
