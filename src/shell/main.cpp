@@ -1,5 +1,7 @@
 // The seven programs: one source, built once per variant (HILLMESH_VARIANT names the build
 // constants). main picks the SDL2 window system and the OpenGL device; nothing else does.
+#include <malloc.h>
+
 #include <clocale>
 #include <cstdio>
 #include <memory>
@@ -15,6 +17,13 @@
 #endif
 
 int main() {
+  // Vertex lists and buffer copies of a geometry update, and the renderer's per-frame blocks,
+  // are tens of kilobytes to 2 MB each. Served from mapped memory they go back to the system
+  // when freed; under the default sliding threshold they settle in the heap after the first
+  // large free and keep the resident size megabytes above what the program holds. One arena,
+  // for the renderer's worker threads too, for the same reason.
+  mallopt(M_MMAP_THRESHOLD, 32 * 1024);
+  mallopt(M_ARENA_MAX, 1);
   // The progress caption writes numbers with the user's decimal separator.
   std::setlocale(LC_NUMERIC, "");
   const std::lconv* numbers = std::localeconv();

@@ -188,11 +188,9 @@ class KeyStorm : public ::testing::Test {
   }
 
   void Soak(const std::string& path, int startLevel) {
-    // Left to itself glibc raises its mmap threshold each time a large block is freed, after
-    // which vertex lists and the driver's per-frame blocks come from heaps that stay resident
-    // and fragment: readings then wander by several megabytes either way with no leak at all.
-    // A fixed low threshold and one arena keep the figures to what the program holds.
-    Program program(path, {"MALLOC_MMAP_THRESHOLD_=32768", "MALLOC_ARENA_MAX=1"});
+    // The program as it ships, allocator settings included: it fixes its own mmap threshold
+    // and arena count so that what it frees goes back to the system.
+    Program program(path, {});
     ASSERT_GT(program.Pid(), 0) << path;
     window_ = x11probe::FindWindowByPid(display_.get(), program.Pid());
     ASSERT_NE(window_, 0u) << "no window for " << path;
