@@ -3,7 +3,6 @@
 // the window manager must then end it with status 0 within two seconds, and its resident memory
 // must be within 2 MB of what it was after the first run to level 100.
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,9 +21,9 @@
 #include <vector>
 
 #include "support/rgb_image.h"
+#include "support/spawned_program.h"
 #include "support/x11_window_probe.h"
 
-extern char** environ;
 
 namespace {
 
@@ -37,49 +36,6 @@ constexpr long RssToleranceKb = 2 * 1024;
 constexpr auto KeyInterval = 12ms;
 constexpr std::uint32_t OverlayAmber = 0xFFCC00;
 
-// One started program, killed by its own pid if the test leaves it running.
-class Program {
- public:
-  Program(const std::string& path, std::vector<std::string> extraEnvironment) {
-    std::vector<char*> envp;
-    for (char** e = environ; *e != nullptr; ++e) envp.push_back(*e);
-    for (std::string& entry : extraEnvironment) envp.push_back(entry.data());
-    envp.push_back(nullptr);
-    char* argv[] = {const_cast<char*>(path.c_str()), nullptr};
-    if (posix_spawn(&pid_, path.c_str(), nullptr, nullptr, argv, envp.data()) != 0) pid_ = -1;
-  }
-  ~Program() {
-    if (pid_ > 0 && !Exited(0ms)) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  Program(const Program&) = delete;
-  Program& operator=(const Program&) = delete;
-
-  pid_t Pid() const { return pid_; }
-  bool Exited(std::chrono::milliseconds timeout) {
-    if (status_) return true;
-    const auto deadline = Clock::now() + timeout;
-    do {
-      int status = 0;
-      if (waitpid(pid_, &status, WNOHANG) == pid_) {
-        status_ = status;
-        return true;
-      }
-      std::this_thread::sleep_for(5ms);
-    } while (Clock::now() < deadline);
-    return false;
-  }
-  std::optional<int> ExitCode() const {
-    if (status_ && WIFEXITED(*status_)) return WEXITSTATUS(*status_);
-    return std::nullopt;
-  }
-
- private:
-  pid_t pid_ = -1;
-  std::optional<int> status_;
-};
 
 // A kB field of /proc/<pid>/status ("VmRSS", "RssAnon", ...); -1 when it cannot be read.
 long StatusKb(pid_t pid, const std::string& field) {
@@ -190,7 +146,7 @@ class KeyStorm : public ::testing::Test {
   void Soak(const std::string& path, int startLevel) {
     // The program as it ships, allocator settings included: it fixes its own mmap threshold
     // and arena count so that what it frees goes back to the system.
-    Program program(path, {});
+    SpawnedProgram program(path, CurrentEnvironment());
     ASSERT_GT(program.Pid(), 0) << path;
     window_ = x11probe::FindWindowByPid(display_.get(), program.Pid());
     ASSERT_NE(window_, 0u) << "no window for " << path;

@@ -4,7 +4,6 @@
 // what happens with no display at all. Screenshots go to the build tree for a look.
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,9 +24,8 @@
 #include <vector>
 
 #include "support/rgb_image.h"
+#include "support/spawned_program.h"
 #include "support/x11_window_probe.h"
-
-extern char** environ;
 
 namespace {
 
@@ -38,66 +36,14 @@ using Clock = std::chrono::steady_clock;
 constexpr const char* MainCaption = "Cubic Patches For Terrain Rendering";
 constexpr std::uint32_t Amber = 0xFFCC00;
 
-// One started program; killed (by its own pid) if a test leaves it running.
-class Program {
- public:
-  Program(const fs::path& path, std::vector<std::string> environment, const fs::path& errors) {
-    std::vector<char*> argv = {const_cast<char*>(path.c_str()), nullptr};
-    std::vector<char*> envp;
-    envp.reserve(environment.size() + 1);
-    for (std::string& entry : environment) envp.push_back(entry.data());
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    if (posix_spawn(&pid_, path.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) {
-      pid_ = -1;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-  }
-  ~Program() {
-    if (pid_ > 0 && !Exited(0ms)) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  Program(const Program&) = delete;
-  Program& operator=(const Program&) = delete;
-
-  pid_t Pid() const { return pid_; }
-  // True once the program has ended within `timeout`; its status is then in Status().
-  bool Exited(std::chrono::milliseconds timeout) {
-    if (status_) return true;
-    const auto deadline = Clock::now() + timeout;
-    do {
-      int status = 0;
-      if (waitpid(pid_, &status, WNOHANG) == pid_) {
-        status_ = status;
-        return true;
-      }
-      std::this_thread::sleep_for(10ms);
-    } while (Clock::now() < deadline);
-    return false;
-  }
-  std::optional<int> ExitCode() const {
-    if (status_ && WIFEXITED(*status_)) return WEXITSTATUS(*status_);
-    return std::nullopt;
-  }
-
- private:
-  pid_t pid_ = -1;
-  std::optional<int> status_;
-};
 
 std::vector<std::string> Environment(bool withDisplay) {
   std::vector<std::string> out;
-  for (char** e = environ; *e != nullptr; ++e) {
-    const std::string entry = *e;
+  for (std::string& entry : CurrentEnvironment()) {
     if (!withDisplay && (entry.rfind("DISPLAY=", 0) == 0 || entry.rfind("WAYLAND_DISPLAY=", 0) == 0)) {
       continue;
     }
-    out.push_back(entry);
+    out.push_back(std::move(entry));
   }
   return out;
 }
@@ -221,7 +167,7 @@ class Viewer : public ::testing::Test {
   }
 
   std::shared_ptr<x11probe::XDisplay> display_;
-  std::optional<Program> program_;
+  std::optional<SpawnedProgram> program_;
   x11probe::XWindow window_ = 0;
 };
 
@@ -368,7 +314,7 @@ TEST_F(Viewer, CloseButtonEndsTheProgramWithStatusZero) {
 TEST(NoDisplay, TellsWhyAndExitsWithOne) {
   const fs::path errors = fs::path(HILLMESH_TEST_WORK_DIR) / "no_display_stderr.txt";
   fs::create_directories(errors.parent_path());
-  Program program(Built("hillmesh-d3"), Environment(false), errors);
+  SpawnedProgram program(Built("hillmesh-d3"), Environment(false), errors);
   ASSERT_TRUE(program.Exited(10s));
   EXPECT_EQ(program.ExitCode(), 1);
   EXPECT_EQ(ReadFile(errors).rfind("hillmesh: cannot open a window: ", 0), 0u) << ReadFile(errors);
