@@ -291,7 +291,7 @@ Result GlDevice::DrawPrimitive(std::int32_t primitiveType, UINT startVertex,
   // In slices: a software rasteriser sizes its per-draw vertex storage by the call, and one
   // call of 61,206 vertices in wireframe costs it megabytes that slices of 12,288 do not.
   // A triangle list cut at a multiple of three draws the same triangles.
-  constexpr std::uint64_t Slice = 3 * 4096;
+  constexpr std::uint64_t Slice = std::uint64_t{3} * 4096;
   for (std::uint64_t first = 0; first < vertexCount; first += Slice) {
     const std::uint64_t count = std::min(Slice, vertexCount - first);
     glDrawArrays(mode, static_cast<GLint>(startVertex + first), static_cast<GLsizei>(count));
