@@ -10,22 +10,14 @@
 #include "patch/normals.h"
 #include "patch/patch.h"
 #include "patch/surface.h"
-#include "patch/uniform_random.h"
+#include "patch/viewer_grid.h"
 #include "tessellation/tessellate.h"
 
 namespace {
 
 template <int D>
-Patch<D> ProgramPatch() {
-  Patch<D> patch;
-  UniformRandom random;
-  FillControlGrid(patch, [&] { return random.Next(); });
-  return patch;
-}
-
-template <int D>
 void Sampler(benchmark::State& state) {
-  const auto patch = ProgramPatch<D>();
+  const auto patch = ViewerControlGrid<D>();
   const auto lod = static_cast<std::int32_t>(state.range(0));
   std::vector<GridPoint> row(static_cast<std::size_t>(lod) + 2);
   for (auto _ : state) {
@@ -40,7 +32,7 @@ void Sampler(benchmark::State& state) {
 
 template <int D>
 void Literal(benchmark::State& state) {
-  const auto patch = ProgramPatch<D>();
+  const auto patch = ViewerControlGrid<D>();
   const auto lod = static_cast<std::int32_t>(state.range(0));
   const double s = static_cast<double>(lod) + 1.0;
   for (auto _ : state) {
@@ -58,7 +50,7 @@ void Literal(benchmark::State& state) {
 
 template <int D>
 void Tessellate(benchmark::State& state) {
-  const auto patch = ProgramPatch<D>();
+  const auto patch = ViewerControlGrid<D>();
   const auto lod = static_cast<std::int32_t>(state.range(0));
   for (auto _ : state) {
     VertexList list;
@@ -70,7 +62,7 @@ void Tessellate(benchmark::State& state) {
 
 template <int D>
 void TessellateLiteral(benchmark::State& state) {
-  const auto patch = ProgramPatch<D>();
+  const auto patch = ViewerControlGrid<D>();
   const auto lod = static_cast<std::int32_t>(state.range(0));
   for (auto _ : state) {
     VertexList list;

@@ -5,16 +5,14 @@
 #include <cstring>
 
 #include "degree_dispatch.h"
-#include "patch/uniform_random.h"
+#include "patch/viewer_grid.h"
 #include "tessellation/tessellate.h"
 
 std::vector<float> ViewerHeights(int degree) {
   std::vector<float> heights;
   WithDegree(degree, [&](auto tag) {
     constexpr int N = decltype(tag)::value;
-    Patch<N> patch;
-    UniformRandom rng;
-    FillControlGrid(patch, [&] { return rng.Next(); });
+    const Patch<N> patch = ViewerControlGrid<N>();
     for (int i = 0; i <= N; ++i) {
       for (int j = 0; j <= N; ++j) heights.push_back(patch.Height(i, j));
     }

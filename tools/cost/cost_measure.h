@@ -12,7 +12,7 @@
 
 #include "cost_cell.h"
 #include "patch/patch.h"
-#include "patch/uniform_random.h"
+#include "patch/viewer_grid.h"
 #include "tessellation/tessellate.h"
 
 struct MeasureLimits {
@@ -58,21 +58,12 @@ std::vector<double> TimeRuns(Once&& once, VertexList& kept, std::int32_t& count,
 
 }  // namespace cost_detail
 
-// The viewer's grid for degree N: a fresh generator, drawn in the viewer's order.
-template <int N>
-Patch<N> ViewerPatch() {
-  Patch<N> patch;
-  UniformRandom rng;
-  FillControlGrid(patch, [&] { return rng.Next(); });
-  return patch;
-}
-
 // Appends one cell per level to `cells`; calls progress(lod) before each level.
 template <int N, class Progress>
 void MeasureDegree(const std::vector<std::int32_t>& lods, const MeasureLimits& limits,
                    std::vector<CostCell>& cells, Progress&& progress) {
   using namespace cost_detail;
-  const Patch<N> patch = ViewerPatch<N>();
+  const Patch<N> patch = ViewerControlGrid<N>();
   auto viewer = [&](std::int32_t lod) {
     return [&patch, lod](VertexList& list, std::int32_t& count) {
       TessellatePatch(patch, lod, list, count, [](auto&&...) {});

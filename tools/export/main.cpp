@@ -11,7 +11,7 @@
 #include "export_options.h"
 #include "export_writers.h"
 #include "heights_file.h"
-#include "patch/uniform_random.h"
+#include "patch/viewer_grid.h"
 
 namespace {
 
@@ -27,9 +27,7 @@ template <int N>
 int Export(const ExportOptions& options) {
   Patch<N> patch;
   if (options.HeightsPath.empty()) {
-    // The viewer's own grid: a fresh generator, drawn in the viewer's order.
-    UniformRandom rng;
-    FillControlGrid(patch, [&] { return rng.Next(); });
+    patch = ViewerControlGrid<N>();
   } else {
     std::vector<float> heights;
     std::string error;
