@@ -288,14 +288,14 @@ Result GlDevice::DrawPrimitive(std::int32_t primitiveType, UINT startVertex,
   glVertexPointer(3, GL_FLOAT, stride, reinterpret_cast<const void*>(0));
   glNormalPointer(GL_FLOAT, stride, reinterpret_cast<const void*>(12));
   glTexCoordPointer(2, GL_FLOAT, stride, reinterpret_cast<const void*>(24));
-  // In slices: a software rasteriser sizes its per-draw vertex storage by the call, and one
-  // call of 61,206 vertices in wireframe costs it megabytes that slices of 12,288 do not.
-  // A triangle list cut at a multiple of three draws the same triangles.
+  // In flushed slices: a software rasteriser keeps every primitive queued since the last flush,
+  // and a whole LOD-100 list in wireframe costs it megabytes that slices of 4,096 triangles do
+  // not. A triangle list cut at a multiple of three draws the same triangles.
   constexpr std::uint64_t Slice = std::uint64_t{3} * 4096;
   for (std::uint64_t first = 0; first < vertexCount; first += Slice) {
+    if (first > 0) glFlush();
     const std::uint64_t count = std::min(Slice, vertexCount - first);
     glDrawArrays(mode, static_cast<GLint>(startVertex + first), static_cast<GLsizei>(count));
-    glFlush();
   }
   if constexpr (GlCheckFrameCalls) return CheckGl("glDrawArrays");
   return Ok();
