@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "render/recording/recording_graphics.h"
-#include "shell/frm_main.h"
-#include "shell/key_commands.h"
-#include "shell/load.h"
-#include "shell/variants.h"
-#include "shell/viewer.h"
-#include "shell/window_system/scripted/scripted_window_system.h"
+#include "backends/recording/recording_graphics.h"
+#include "viewer/frm_main.h"
+#include "viewer/key_commands.h"
+#include "viewer/load.h"
+#include "viewer/variants.h"
+#include "viewer/viewer.h"
+#include "backends/scripted/scripted_window_system.h"
 
 namespace {
 
@@ -308,7 +308,7 @@ void Check(const Injection& injection, const Expected& expected, const Observed&
       EXPECT_EQ(seen.Boxes[0].Style, MB_ICONINFORMATION);
     } else {
       EXPECT_EQ(seen.Boxes[0].Text.rfind("An error has occured: ", 0), 0u) << seen.Boxes[0].Text;
-      EXPECT_EQ(seen.Boxes[0].Style, ErrorReportStyle);
+      EXPECT_EQ(seen.Boxes[0].Style, MB_ICONERROR);
     }
   }
   if (expected.NoGraphicsAtAll) {
@@ -403,13 +403,13 @@ void WindowSystemFaults(const char* title) {
 }
 
 // d20 starts at level 20 and shows progress; d3 starts at 0 and does not.
-TEST(FaultInjection, EveryGraphicsCallOfDegree3) { GraphicsFaults<VariantD3>("d3 graphics"); }
-TEST(FaultInjection, EveryGraphicsCallOfDegree20) { GraphicsFaults<VariantD20>("d20 graphics"); }
+TEST(FaultInjection, EveryGraphicsCallOfDegree3) { GraphicsFaults<VariantOf<3>>("d3 graphics"); }
+TEST(FaultInjection, EveryGraphicsCallOfDegree20) { GraphicsFaults<VariantOf<20>>("d20 graphics"); }
 TEST(FaultInjection, EveryWindowSystemCallOfDegree3) {
-  WindowSystemFaults<VariantD3>("d3 window system");
+  WindowSystemFaults<VariantOf<3>>("d3 window system");
 }
 TEST(FaultInjection, EveryWindowSystemCallOfDegree20) {
-  WindowSystemFaults<VariantD20>("d20 window system");
+  WindowSystemFaults<VariantOf<20>>("d20 window system");
 }
 
 }  // namespace

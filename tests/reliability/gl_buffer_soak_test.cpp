@@ -5,13 +5,14 @@
 
 #include <memory>
 
-#include "render/gl/gl_directx.h"
-#include "shell/frm_main.h"
-#include "shell/key_commands.h"
-#include "shell/load.h"
-#include "shell/variants.h"
-#include "shell/viewer.h"
-#include "shell/window_system/sdl/sdl_window_system.h"
+#include "backends/gl/gl_direct3d.h"
+#include "backends/gl/gl_test_hooks.h"
+#include "viewer/frm_main.h"
+#include "viewer/key_commands.h"
+#include "viewer/load.h"
+#include "viewer/variants.h"
+#include "viewer/viewer.h"
+#include "backends/sdl/sdl_window_system.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ TEST(GlBufferSoak, OneVertexBufferAfterEachOfTwoThousandUpdates) {
   const Result opened = CreateSdlWindowSystem(window);
   ASSERT_TRUE(opened.Succeeded() && window) << opened.Description;
   {
-    auto app = std::make_unique<frmMain<VariantD3>>();
+    auto app = std::make_unique<frmMain<VariantOf<3>>>();
     app->Window = window.get();
     app->CreateDirectX = CreateOpenGLDirectX;
     WireHandlers(*app);

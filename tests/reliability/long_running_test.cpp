@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "shell/load.h"
-#include "shell/scripted_app.h"
+#include "viewer/load.h"
+#include "viewer/scripted_app.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ double CircularDistance(double a, double b) {
 }
 
 struct Clock {
-  ScriptedApp<VariantD3> Scripted;
+  ScriptedApp<VariantOf<3>> Scripted;
   RunLoopState Loop;
   std::int64_t Elapsed = 0;  // milliseconds since the loop began, never wrapping
   float StartAngle = 0.0f;

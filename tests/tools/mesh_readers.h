@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "patch/vector_types.h"
+#include "records/vector_types.h"
 
 struct MeshCorner {
   std::uint32_t Position;  // 0-based indices

@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "degree_dispatch.h"
-#include "patch/viewer_grid.h"
-#include "tessellation/tessellate.h"
+#include "model/viewer_grid.h"
+#include "mesh/tessellate.h"
 
 std::vector<float> ViewerHeights(int degree) {
   std::vector<float> heights;

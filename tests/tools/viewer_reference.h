@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tessellation/vertex_list.h"
+#include "mesh/vertex_list.h"
 
 // The grid the viewer of `degree` builds, first index outer as in a heights file.
 std::vector<float> ViewerHeights(int degree);

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "cost_cell.h"
-#include "patch/patch.h"
-#include "patch/viewer_grid.h"
-#include "tessellation/tessellate.h"
+#include "model/patch.h"
+#include "model/viewer_grid.h"
+#include "mesh/tessellate.h"
 
 struct MeasureLimits {
   double BudgetSeconds = 10.0;     // per cell, literal evaluation

@@ -2,32 +2,33 @@
 // so that --help and --version work whatever else is on the line.
 #include "export_options.h"
 
+#include <optional>
 #include <string_view>
 
 #include "command_line.h"
 
 namespace {
 
-ExportFormat ParseFormat(const std::string& text) {
-  if (text == "raw") return ExportFormat::Raw;
-  if (text == "ply") return ExportFormat::Ply;
-  if (text == "obj") return ExportFormat::Obj;
-  if (text == "grid") return ExportFormat::Grid;
-  throw UsageError("--format: '" + text + "' is not one of raw, ply, obj, grid");
+const ExportFormatRow& ParseFormat(const std::string& text) {
+  for (const ExportFormatRow& row : ExportFormats) {
+    if (text == row.Name) return row;
+  }
+  throw UsageError("--format: '" + text + "' is not one of " + FormatNames(", "));
 }
 
 }  // namespace
 
-std::optional<ExportFormat> FormatFromExtension(const std::string& path) {
+const ExportFormatRow* FormatFromExtension(const std::string& path) {
   const auto slash = path.rfind('/');
   const auto dot = path.rfind('.');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return std::nullopt;
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return nullptr;
   const std::string ext = path.substr(dot);
-  if (ext == ".bin" || ext == ".raw") return ExportFormat::Raw;
-  if (ext == ".ply") return ExportFormat::Ply;
-  if (ext == ".obj") return ExportFormat::Obj;
-  if (ext == ".txt") return ExportFormat::Grid;
-  return std::nullopt;
+  for (const ExportFormatRow& row : ExportFormats) {
+    for (const std::string_view known : row.Extensions) {
+      if (!known.empty() && ext == known) return &row;
+    }
+  }
+  return nullptr;
 }
 
 ExportOptions ParseExportOptions(int argc, char** argv) {
@@ -65,19 +66,28 @@ ExportOptions ParseExportOptions(int argc, char** argv) {
   options.LOD = static_cast<std::int32_t>(ParseInteger("--lod", *lod, 0, MaxExportLOD));
   options.Output = *output;
   if (format) {
-    options.Format = ParseFormat(*format);
-  } else if (const auto implied = FormatFromExtension(*output)) {
-    options.Format = *implied;
+    options.Format = &ParseFormat(*format);
+  } else if (const ExportFormatRow* implied = FormatFromExtension(*output)) {
+    options.Format = implied;
   } else {
-    throw UsageError("--format: missing, and '" + *output +
-                     "' has none of the extensions .bin, .raw, .ply, .obj, .txt");
+    throw UsageError("--format: missing, and '" + *output + "' has none of the extensions " +
+                     FormatExtensions(", ", ", "));
   }
   return options;
 }
 
 std::string ExportUsage() {
-  return "Usage: hillmesh-export --degree N --lod L [--heights FILE] [--format raw|ply|obj|grid]"
-         " -o OUT\n"
+  std::string formats;
+  for (const ExportFormatRow& row : ExportFormats) {
+    formats += formats.empty() ? "  --format F     " : "                 ";
+    formats += row.Name;
+    formats += std::string(row.Name.size() < 4 ? 5 - row.Name.size() : 1, ' ');
+    formats += row.Description;
+    formats += "\n";
+  }
+  return "Usage: hillmesh-export --degree N --lod L [--heights FILE] [--format " +
+         FormatNames("|") +
+         "] -o OUT\n"
          "\n"
          "Writes the surface the viewer of degree N draws at level of detail L.\n"
          "\n"
@@ -87,11 +97,8 @@ std::string ExportUsage() {
          "  --heights FILE the control grid: (N + 1)^2 decimal numbers separated by white\n"
          "                 space, H(0,0), H(0,1), ..., H(0,N), H(1,0), ...; default: the\n"
          "                 viewer's own grid\n"
-         "  --format F     raw  the viewer's vertex buffer: 96 bytes per triangle, little-endian\n"
-         "                 ply  binary little-endian PLY: grid points and triangles\n"
-         "                 obj  Wavefront OBJ with positions, texture coordinates, normals\n"
-         "                 grid the control grid, in the form --heights reads\n"
-         "                 default: from OUT's extension (.bin/.raw, .ply, .obj, .txt)\n"
+         + formats +
+         "                 default: from OUT's extension (" + FormatExtensions(", ", "/") + ")\n"
          "  -o OUT         output file; written completely or not at all\n"
          "  --help         this text\n"
          "  --version      the version\n"

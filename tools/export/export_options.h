@@ -3,16 +3,15 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 
-enum class ExportFormat { Raw, Ply, Obj, Grid };
+#include "export_formats.h"
 
 struct ExportOptions {
   int Degree = 0;
   std::int32_t LOD = 0;
   std::string HeightsPath;  // empty: the viewer's own grid
-  ExportFormat Format = ExportFormat::Raw;
+  const ExportFormatRow* Format = &ExportFormats[0];
   std::string Output;
   bool Help = false;
   bool Version = false;
@@ -24,7 +23,7 @@ inline constexpr std::int32_t MaxExportLOD = 1000;
 // arguments are not required.
 ExportOptions ParseExportOptions(int argc, char** argv);
 
-// The format a file name implies: .bin and .raw, .ply, .obj, .txt; none for anything else.
-std::optional<ExportFormat> FormatFromExtension(const std::string& path);
+// The format a file name's extension implies; null for any other extension.
+const ExportFormatRow* FormatFromExtension(const std::string& path);
 
 std::string ExportUsage();

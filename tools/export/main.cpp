@@ -8,10 +8,10 @@
 #include "atomic_output.h"
 #include "command_line.h"
 #include "degree_dispatch.h"
+#include "export_formats.h"
 #include "export_options.h"
-#include "export_writers.h"
 #include "heights_file.h"
-#include "patch/viewer_grid.h"
+#include "model/viewer_grid.h"
 
 namespace {
 
@@ -44,12 +44,12 @@ int Export(const ExportOptions& options) {
   AtomicOutput output;
   std::string error;
   if (!output.Open(options.Output, error)) return Fail(ExitFailure, error);
-  switch (options.Format) {
-    case ExportFormat::Raw: WriteRawTriangles(patch, options.LOD, output.Stream()); break;
-    case ExportFormat::Ply: WritePly(patch, options.LOD, output.Stream()); break;
-    case ExportFormat::Obj: WriteObj(patch, options.LOD, output.Stream()); break;
-    case ExportFormat::Grid: WriteGrid(patch, output.Stream()); break;
-  }
+  ExportSurface surface;
+  surface.Degree = N;
+  surface.LOD = options.LOD;
+  surface.Heights.assign(patch.Heights.begin(), patch.Heights.end());
+  BuildGridTables(surface.Heights.data(), N, options.LOD, surface.Tables);
+  options.Format->Write(surface, output.Stream());
   if (!output.Commit(error)) return Fail(ExitFailure, error);
   return ExitOk;
 }

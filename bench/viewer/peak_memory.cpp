@@ -1,0 +1,48 @@
+// Peak resident memory of the viewer at one level: start-up, an update to the level given on
+// the command line, 100 frames, with the peak (VmHWM) before and after the update and after the
+// frames. Run it at 0 and at 100 and compare. Needs a display; prints one line.
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "bench/viewer/viewer_on_screen.h"
+#include "viewer/key_commands.h"
+#include "viewer/load.h"
+#include "viewer/variants.h"
+
+namespace {
+
+// Peak resident set so far, kB.
+long PeakKb() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
+  }
+  return -1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int level = argc > 1 ? std::atoi(argv[1]) : 0;
+  {
+    ViewerOnScreen<VariantOf<50>> viewer;
+    auto& app = *viewer.App;
+    if (!StartUp(app)) return 1;
+    app.Terrain.LOD = level;
+    // "solid" as a second argument: the S key's fill mode, to tell the rasteriser's share.
+    if (argc > 2 && std::string(argv[2]) == "solid") KeyUp(app, KeySolid, 0);
+    const long beforeUpdate = PeakKb();
+    if (!UpdateGeometry(app, app.Terrain)) return 1;
+    const long afterUpdate = PeakKb();
+    RunLoopState loop = BeginRunLoop(app);
+    for (int frame = 0; frame < 100 && app.Running; ++frame) {
+      if (!RunPass(app, loop)) return 1;
+    }
+    std::printf("level %d: peak %ld kB before the update, %ld kB after it, %ld kB after 100 frames\n",
+                level, beforeUpdate, afterUpdate, PeakKb());
+  }
+  return 0;
+}

@@ -1,0 +1,86 @@
+// Geometry update on the OpenGL device (build, buffer creation and fill) and start-up to the
+// first presented frame at the start level against level 0. Needs a display; not a test.
+#include <benchmark/benchmark.h>
+
+#include <optional>
+
+#include "bench/viewer/viewer_on_screen.h"
+#include "viewer/load.h"
+#include "viewer/variants.h"
+
+namespace {
+
+template <class V>
+void BM_UpdateGeometryOpenGL(benchmark::State& state) {
+  ViewerOnScreen<V> viewer;
+  auto& app = *viewer.App;
+  if (!Initialise(app) || !app.Device) {
+    state.SkipWithError("no OpenGL device");
+    return;
+  }
+  FillControlGrid(app.Terrain, [&] { return viewer.Window->Rnd(); });
+  app.Terrain.LOD = static_cast<std::int32_t>(state.range(0));
+  for (auto _ : state) {
+    if (!UpdateGeometry(app, app.Terrain)) {
+      state.SkipWithError("update failed");
+      return;
+    }
+    benchmark::DoNotOptimize(app.Terrain.VertexBuffer.get());
+  }
+  state.counters["triangles"] = app.Terrain.TriangleCount;
+}
+// The progress caption and event processing are part of the progress builds' update, so the
+// degree-50 figure includes them.
+BENCHMARK_TEMPLATE(BM_UpdateGeometryOpenGL, VariantOf<50>)->Arg(40)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
+// The same degree without the per-row caption and event processing, to see what they cost.
+using VariantD50WithoutProgress = Variant<50, 40, false>;
+BENCHMARK_TEMPLATE(BM_UpdateGeometryOpenGL, VariantD50WithoutProgress)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_TEMPLATE(BM_UpdateGeometryOpenGL, VariantOf<3>)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Window, device set-up, the start-up update and the first frame: everything up to the first
+// Present, a fresh window each time.
+template <class V>
+void BM_StartUpToFirstFrame(benchmark::State& state) {
+  std::optional<ViewerOnScreen<V>> viewer;
+  for (auto _ : state) {
+    state.PauseTiming();  // closing the previous window is not start-up
+    viewer.reset();
+    state.ResumeTiming();
+    viewer.emplace();
+    auto& app = *viewer->App;
+    if (!StartUp(app)) {
+      state.SkipWithError("start-up failed");
+      return;
+    }
+    RunLoopState loop = BeginRunLoop(app);
+    if (!RunPass(app, loop)) {
+      state.SkipWithError("first frame failed");
+      return;
+    }
+  }
+}
+using VariantD50AtLevel0 = Variant<50, 0, true>;
+BENCHMARK_TEMPLATE(BM_StartUpToFirstFrame, VariantOf<50>)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_TEMPLATE(BM_StartUpToFirstFrame, VariantD50AtLevel0)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The two window-system calls the progress builds make after every row.
+void BM_ProgressCaption(benchmark::State& state) {
+  ViewerOnScreen<VariantOf<50>> viewer;
+  (void)viewer.Window->ShowWindow();
+  std::int32_t row = 0;
+  for (auto _ : state) {
+    (void)viewer.Window->SetCaption(ProgressText(row++ % 100, 100, "."));
+  }
+}
+BENCHMARK(BM_ProgressCaption)->Unit(benchmark::kMicrosecond);
+
+void BM_DoEventsWithNothingWaiting(benchmark::State& state) {
+  ViewerOnScreen<VariantOf<50>> viewer;
+  (void)viewer.Window->ShowWindow();
+  for (auto _ : state) viewer.Window->DoEvents();
+}
+BENCHMARK(BM_DoEventsWithNothingWaiting)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,36 @@
+// The viewer's own stack on the real platform for benchmarks: the SDL2 window system and the
+// OpenGL device, with the main-window state of one variant. Needs a display.
+#pragma once
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "backends/gl/gl_direct3d.h"
+#include "viewer/frm_main.h"
+#include "viewer/viewer.h"
+#include "backends/sdl/sdl_window_system.h"
+
+template <class V>
+struct ViewerOnScreen {
+  std::unique_ptr<SdlWindowSystem> Window;
+  std::unique_ptr<frmMain<V>> App;
+
+  // Opens the window; the viewer has not started yet.
+  ViewerOnScreen() {
+    if (const Result opened = CreateSdlWindowSystem(Window); opened.Failed()) {
+      std::fprintf(stderr, "cannot open a window: %s\n", opened.Description.c_str());
+      std::exit(1);
+    }
+    App = std::make_unique<frmMain<V>>();
+    App->Window = Window.get();
+    App->CreateDirectX = CreateOpenGLDirectX;
+    WireHandlers(*App);
+  }
+  ~ViewerOnScreen() {
+    Window->SetHandlers(WindowHandlers{});
+    App.reset();  // the device goes before its window
+  }
+  ViewerOnScreen(const ViewerOnScreen&) = delete;
+  ViewerOnScreen& operator=(const ViewerOnScreen&) = delete;
+};

@@ -1,0 +1,478 @@
+// The OpenGL device: validation and recording of every Set* call, and ApplyState, the one
+// place that turns the record into GL state. Text drawing is in gl_font.cpp.
+#include "backends/gl/gl_device.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <utility>
+
+#include "backends/gl/gl_enums.h"
+#include "records/patch_vertex.h"
+
+namespace {
+D3DMATRIX IdentityMatrix() {
+  D3DMATRIX m{};
+  for (int i = 0; i < 4; ++i) m.m[i][i] = 1.0f;
+  return m;
+}
+
+// The light a D3D device enables when LightEnable finds no SetLight before it.
+D3DLIGHT8 DefaultLight() {
+  D3DLIGHT8 light{};
+  light.Type = D3DLIGHT_DIRECTIONAL;
+  light.Diffuse = ColorValue{1.0f, 1.0f, 1.0f, 0.0f};
+  light.Direction = Vec3{0.0f, 0.0f, 1.0f};
+  return light;
+}
+
+void ColorFromD3D(D3DCOLOR color, GLfloat out[4]) {
+  out[0] = static_cast<GLfloat>((color >> 16) & 0xFF) / 255.0f;
+  out[1] = static_cast<GLfloat>((color >> 8) & 0xFF) / 255.0f;
+  out[2] = static_cast<GLfloat>(color & 0xFF) / 255.0f;
+  out[3] = static_cast<GLfloat>((color >> 24) & 0xFF) / 255.0f;
+}
+
+const GLfloat* Floats(const ColorValue& c) { return &c.r; }
+
+Result Invalid(const std::string& what) { return Fail(D3DERR_INVALIDCALL, what); }
+
+Result UnknownValue(const char* call, std::int64_t value) {
+  return Invalid(std::string(call) + ": unknown value " + std::to_string(value));
+}
+
+constexpr GLfloat NoSpecular[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+}  // namespace
+
+D3DMATRIX RemapDepthToGl(const D3DMATRIX& projection) {
+  D3DMATRIX p = projection;
+  for (auto& row : p.m) row[2] = 2.0f * row[2] - row[3];
+  return p;
+}
+
+GlDevice::GlDevice(std::shared_ptr<GlContext> context, UINT backBufferWidth,
+                   UINT backBufferHeight, bool hasDepthBuffer)
+    : context_(std::move(context)),
+      width_(backBufferWidth),
+      height_(backBufferHeight),
+      hasDepthBuffer_(hasDepthBuffer) {
+  state_.ZEnable = hasDepthBuffer ? D3DZB_TRUE : D3DZB_FALSE;
+  state_.World = IdentityMatrix();
+  state_.View = IdentityMatrix();
+  state_.Projection = IdentityMatrix();
+  state_.Lights.fill(DefaultLight());
+  context_->MakeCurrent();
+  UpdateViewportY();
+  ApplyState(DirtyAll);
+  dirty_ = 0;
+}
+
+void GlDevice::UpdateViewportY() {
+  int drawableWidth = 0;
+  int drawableHeight = 0;
+  SDL_GL_GetDrawableSize(context_->Window, &drawableWidth, &drawableHeight);
+  const GLint y = std::max(0, drawableHeight - static_cast<int>(height_));
+  if (y != viewportY_) dirty_ |= DirtyViewport;
+  viewportY_ = y;
+  fillsDrawable_ = drawableWidth == static_cast<int>(width_) &&
+                   drawableHeight == static_cast<int>(height_);
+}
+
+Result GlDevice::SetVertexShader(DWORD vertexFormat) {
+  // The one format the layer draws: position, normal, one texture pair.
+  if (vertexFormat != PatchVertexFormat) {
+    return UnknownValue("SetVertexShader", vertexFormat);
+  }
+  state_.VertexFormat = vertexFormat;
+  return Ok();
+}
+
+Result GlDevice::SetRenderState(std::int32_t state, DWORD value) {
+  GLenum mode = 0;
+  bool flag = false;
+  switch (state) {
+    case D3DRS_LIGHTING: state_.Lighting = value != 0 ? 1 : 0; break;
+    case D3DRS_AMBIENT: state_.Ambient = value; break;
+    case D3DRS_ZENABLE:
+      if (!MapDepthEnable(value, flag)) return UnknownValue("D3DRS_ZENABLE", value);
+      if (flag && !hasDepthBuffer_) return Invalid("D3DRS_ZENABLE: the device has no depth buffer");
+      state_.ZEnable = value;
+      break;
+    case D3DRS_FILLMODE:
+      if (!MapFillMode(value, mode)) return UnknownValue("D3DRS_FILLMODE", value);
+      state_.FillMode = value;
+      break;
+    case D3DRS_CULLMODE:
+      if (!MapCullMode(value, flag, mode)) return UnknownValue("D3DRS_CULLMODE", value);
+      state_.CullMode = value;
+      break;
+    default: return UnknownValue("SetRenderState", state);
+  }
+  dirty_ |= DirtyRaster;
+  return Ok();
+}
+
+Result GlDevice::SetTextureStageState(DWORD stage, std::int32_t type, DWORD value) {
+  if (stage != 0) return UnknownValue("SetTextureStageState: stage", stage);
+  GLint filter = 0;
+  switch (type) {
+    case D3DTSS_MAGFILTER:
+      if (!MapTextureFilter(value, filter)) return UnknownValue("D3DTSS_MAGFILTER", value);
+      state_.MagFilter = value;
+      break;
+    case D3DTSS_MINFILTER:
+      if (!MapTextureFilter(value, filter)) return UnknownValue("D3DTSS_MINFILTER", value);
+      state_.MinFilter = value;
+      break;
+    default: return UnknownValue("SetTextureStageState", type);
+  }
+  dirty_ |= DirtyTexture;
+  return Ok();
+}
+
+Result GlDevice::SetLight(DWORD index, const D3DLIGHT8& light) {
+  if (index >= GlMaxLights) return UnknownValue("SetLight: index", index);
+  if (!IsLightType(light.Type)) return UnknownValue("SetLight: type", light.Type);
+  const Vec3& d = light.Direction;
+  if (light.Type != D3DLIGHT_POINT && d.x == 0.0f && d.y == 0.0f && d.z == 0.0f) {
+    return Invalid("SetLight: a direction of length 0");
+  }
+  state_.Lights[index] = light;
+  dirty_ |= DirtyLights;
+  return Ok();
+}
+
+Result GlDevice::LightEnable(DWORD index, BOOL enable) {
+  if (index >= GlMaxLights) return UnknownValue("LightEnable: index", index);
+  state_.LightEnabled[index] = enable != 0;
+  dirty_ |= DirtyLights;
+  return Ok();
+}
+
+Result GlDevice::SetTransform(std::int32_t type, const D3DMATRIX& matrix) {
+  switch (type) {
+    case D3DTS_WORLD: state_.World = matrix; dirty_ |= DirtyWorld; break;
+    case D3DTS_VIEW: state_.View = matrix; dirty_ |= DirtyView; break;
+    case D3DTS_PROJECTION: state_.Projection = matrix; dirty_ |= DirtyProjection; break;
+    default: return UnknownValue("SetTransform", type);
+  }
+  return Ok();
+}
+
+Result GlDevice::SetTexture(DWORD stage, IDirect3DTexture8* texture) {
+  if (stage != 0) return UnknownValue("SetTexture: stage", stage);
+  std::weak_ptr<GlTexture> record;
+  if (texture != nullptr) {
+    auto* gl = dynamic_cast<GlTexture*>(texture);
+    // GL names mean something only in the context that made them.
+    if (gl == nullptr || gl->Owner() != context_.get()) {
+      return Invalid("SetTexture: not a texture of this device");
+    }
+    record = gl->weak_from_this();
+  }
+  state_.Texture = std::move(record);
+  state_.HasTexture = texture != nullptr;
+  dirty_ |= DirtyTexture;
+  return Ok();
+}
+
+Result GlDevice::SetMaterial(const D3DMATERIAL8& material) {
+  state_.Material = material;
+  dirty_ |= DirtyMaterial;
+  return Ok();
+}
+
+Result GlDevice::SetStreamSource(UINT stream, IDirect3DVertexBuffer8* buffer, UINT stride) {
+  if (stream != 0) return UnknownValue("SetStreamSource: stream", stream);
+  std::weak_ptr<GlVertexBuffer> record;
+  if (buffer != nullptr) {
+    if (stride != PatchVertexStride) return UnknownValue("SetStreamSource: stride", stride);
+    auto* gl = dynamic_cast<GlVertexBuffer*>(buffer);
+    if (gl == nullptr || gl->Owner() != context_.get()) {
+      return Invalid("SetStreamSource: not a vertex buffer of this device");
+    }
+    record = gl->weak_from_this();
+  }
+  state_.Stream = std::move(record);
+  state_.Stride = buffer != nullptr ? stride : 0;
+  return Ok();
+}
+
+Result GlDevice::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z,
+                       DWORD /*stencil*/) {
+  if (count > 0 && rects == nullptr) return Invalid("Clear: a rectangle count without rectangles");
+  if ((flags & ~(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER)) != 0) return UnknownValue("Clear: flags", flags);
+  if ((flags & D3DCLEAR_ZBUFFER) != 0 && !hasDepthBuffer_) {
+    return Invalid("Clear: the device has no depth buffer");
+  }
+  if (!(z >= 0.0f && z <= 1.0f)) return Invalid("Clear: z outside 0 to 1");
+  context_->MakeCurrent();
+  GLbitfield mask = 0;
+  if ((flags & D3DCLEAR_TARGET) != 0) {
+    GLfloat c[4];
+    ColorFromD3D(color, c);
+    glClearColor(c[0], c[1], c[2], c[3]);
+    mask |= GL_COLOR_BUFFER_BIT;
+  }
+  if ((flags & D3DCLEAR_ZBUFFER) != 0) {
+    glClearDepth(z);
+    mask |= GL_DEPTH_BUFFER_BIT;
+  }
+  if (mask == 0) return Ok();
+  if (count == 0 && fillsDrawable_) {
+    glClear(mask);  // the whole window: a plain clear is the fast path
+    if constexpr (GlCheckFrameCalls) return CheckGl("glClear");
+    return Ok();
+  }
+  // The scissor keeps the clear inside the back buffer (or the rectangles); the recorded
+  // state has it off, and RestoreRecordedState would find it so.
+  glEnable(GL_SCISSOR_TEST);
+  const auto clearRect = [&](std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {
+    x1 = std::clamp(x1, 0, static_cast<std::int32_t>(width_));
+    x2 = std::clamp(x2, 0, static_cast<std::int32_t>(width_));
+    y1 = std::clamp(y1, 0, static_cast<std::int32_t>(height_));
+    y2 = std::clamp(y2, 0, static_cast<std::int32_t>(height_));
+    if (x2 <= x1 || y2 <= y1) return;
+    glScissor(x1, viewportY_ + static_cast<GLint>(height_) - y2, x2 - x1, y2 - y1);
+    glClear(mask);
+  };
+  if (count == 0) {
+    clearRect(0, 0, static_cast<std::int32_t>(width_), static_cast<std::int32_t>(height_));
+  } else {
+    for (DWORD i = 0; i < count; ++i) clearRect(rects[i].x1, rects[i].y1, rects[i].x2, rects[i].y2);
+  }
+  glDisable(GL_SCISSOR_TEST);
+  if constexpr (GlCheckFrameCalls) return CheckGl("glClear");
+  return Ok();
+}
+
+Result GlDevice::BeginScene() {
+  if (inScene_) return Invalid("BeginScene: already inside a scene");
+  inScene_ = true;
+  context_->MakeCurrent();
+  UpdateViewportY();
+  return Ok();
+}
+
+Result GlDevice::EndScene() {
+  if (!inScene_) return Invalid("EndScene: no BeginScene before it");
+  inScene_ = false;
+  return Ok();
+}
+
+Result GlDevice::DrawPrimitive(std::int32_t primitiveType, UINT startVertex,
+                               UINT primitiveCount) {
+  if (!inScene_) return Invalid("DrawPrimitive: outside BeginScene and EndScene");
+  if (state_.VertexFormat == 0) return Invalid("DrawPrimitive: no vertex format set");
+  GLenum mode = 0;
+  std::uint64_t vertexCount = 0;
+  if (!MapPrimitive(primitiveType, primitiveCount, mode, vertexCount)) {
+    return UnknownValue("DrawPrimitive: primitive type", primitiveType);
+  }
+  const std::shared_ptr<GlVertexBuffer> buffer = state_.Stream.lock();
+  if (buffer == nullptr) return Invalid("DrawPrimitive: no vertex buffer on stream 0");
+  if (buffer->IsLocked()) return Invalid("DrawPrimitive: the vertex buffer is locked");
+  const std::uint64_t available = buffer->Length() / state_.Stride;
+  if (startVertex + vertexCount > available) {
+    return Invalid("DrawPrimitive: vertices " + std::to_string(startVertex) + " to " +
+                   std::to_string(startVertex + vertexCount) + " lie beyond the " +
+                   std::to_string(available) + " in the buffer");
+  }
+  if (vertexCount == 0) return Ok();
+  context_->MakeCurrent();
+  if (state_.HasTexture && state_.Texture.expired()) dirty_ |= DirtyTexture;
+  ApplyState(dirty_);
+  dirty_ = 0;
+  // Bound every draw: uploads rebind GL_ARRAY_BUFFER, and a freed buffer's name can return.
+  const auto stride = static_cast<GLsizei>(state_.Stride);
+  glBindBuffer(GL_ARRAY_BUFFER, buffer->Name());
+  glVertexPointer(3, GL_FLOAT, stride, reinterpret_cast<const void*>(0));
+  glNormalPointer(GL_FLOAT, stride, reinterpret_cast<const void*>(PatchVertexNormalOffset));
+  glTexCoordPointer(2, GL_FLOAT, stride, reinterpret_cast<const void*>(PatchVertexTexCoordOffset));
+  // In flushed slices: a software rasteriser keeps every primitive queued since the last flush,
+  // and a whole LOD-100 list in wireframe costs it megabytes that slices of 4,096 triangles do
+  // not. A triangle list cut at a multiple of three draws the same triangles.
+  constexpr std::uint64_t Slice = std::uint64_t{3} * 4096;
+  for (std::uint64_t first = 0; first < vertexCount; first += Slice) {
+    if (first > 0) glFlush();
+    const std::uint64_t count = std::min(Slice, vertexCount - first);
+    glDrawArrays(mode, static_cast<GLint>(startVertex + first), static_cast<GLsizei>(count));
+  }
+  if constexpr (GlCheckFrameCalls) return CheckGl("glDrawArrays");
+  return Ok();
+}
+
+Result GlDevice::Present(const RECT* source, const RECT* destination, HWND windowOverride,
+                         const void* dirtyRegion) {
+  if (source != nullptr || destination != nullptr || windowOverride != nullptr ||
+      dirtyRegion != nullptr) {
+    return Invalid("Present: only the whole back buffer into the device window");
+  }
+  if (inScene_) return Invalid("Present: inside BeginScene and EndScene");
+  context_->MakeCurrent();
+  SDL_GL_SwapWindow(context_->Window);
+  return Ok();
+}
+
+Result GlDevice::CreateVertexBuffer(UINT length, DWORD usage, DWORD vertexFormat,
+                                    std::int32_t pool,
+                                    std::shared_ptr<IDirect3DVertexBuffer8>& buffer) {
+  // Usage bits: WRITEONLY, SOFTWAREPROCESSING, DONOTCLIP, POINTS, RTPATCHES, NPATCHES, DYNAMIC.
+  constexpr DWORD KnownUsage = 0x8 | 0x10 | 0x20 | 0x40 | 0x80 | 0x100 | 0x200;
+  if ((usage & ~KnownUsage) != 0) return UnknownValue("CreateVertexBuffer: usage", usage);
+  if (vertexFormat != 0 && vertexFormat != PatchVertexFormat) {
+    return UnknownValue("CreateVertexBuffer: vertex format", vertexFormat);
+  }
+  if (!IsVertexBufferPool(pool)) return UnknownValue("CreateVertexBuffer: pool", pool);
+  return CreateGlVertexBuffer(context_, length, buffer);
+}
+
+void GlDevice::RestoreRecordedState() {
+  context_->MakeCurrent();
+  ApplyState(DirtyAll);
+  dirty_ = 0;
+}
+
+void GlDevice::ApplyLight(DWORD index) const {
+  const GLenum id = GL_LIGHT0 + index;
+  if (!state_.LightEnabled[index]) {
+    glDisable(id);
+    return;
+  }
+  const D3DLIGHT8& l = state_.Lights[index];
+  glEnable(id);
+  glLightfv(id, GL_AMBIENT, Floats(l.Ambient));
+  glLightfv(id, GL_DIFFUSE, Floats(l.Diffuse));
+  // Specular highlights are off in this layer (D3DRS_SPECULAR keeps its default, false).
+  glLightfv(id, GL_SPECULAR, NoSpecular);
+  switch (l.Type) {
+    case D3DLIGHT_DIRECTIONAL: {
+      // GL wants the direction towards the light; attenuation never applies to it.
+      const GLfloat towards[4] = {-l.Direction.x, -l.Direction.y, -l.Direction.z, 0.0f};
+      glLightfv(id, GL_POSITION, towards);
+      glLightf(id, GL_SPOT_CUTOFF, 180.0f);
+      glLightf(id, GL_CONSTANT_ATTENUATION, 1.0f);
+      glLightf(id, GL_LINEAR_ATTENUATION, 0.0f);
+      glLightf(id, GL_QUADRATIC_ATTENUATION, 0.0f);
+      break;
+    }
+    case D3DLIGHT_POINT:
+    case D3DLIGHT_SPOT: {
+      const GLfloat at[4] = {l.Position.x, l.Position.y, l.Position.z, 1.0f};
+      glLightfv(id, GL_POSITION, at);
+      glLightf(id, GL_CONSTANT_ATTENUATION, l.Attenuation0);
+      glLightf(id, GL_LINEAR_ATTENUATION, l.Attenuation1);
+      glLightf(id, GL_QUADRATIC_ATTENUATION, l.Attenuation2);
+      if (l.Type == D3DLIGHT_SPOT) {
+        const GLfloat direction[3] = {l.Direction.x, l.Direction.y, l.Direction.z};
+        glLightfv(id, GL_SPOT_DIRECTION, direction);
+        // GL has one cone: the outer one, with the falloff as the exponent.
+        const float cutoff = std::clamp(l.Phi * 0.5f * 57.29578f, 0.0f, 90.0f);
+        glLightf(id, GL_SPOT_CUTOFF, cutoff);
+        glLightf(id, GL_SPOT_EXPONENT, std::clamp(l.Falloff, 0.0f, 128.0f));
+      } else {
+        glLightf(id, GL_SPOT_CUTOFF, 180.0f);
+      }
+      break;
+    }
+    default: break;  // SetLight accepts no other type
+  }
+}
+
+void GlDevice::ApplyState(std::uint32_t dirty) {
+  if ((dirty & DirtyViewport) != 0) {
+    glViewport(0, viewportY_, static_cast<GLsizei>(width_), static_cast<GLsizei>(height_));
+    glDepthRange(0.0, 1.0);
+  }
+  if ((dirty & DirtyRaster) != 0) {
+    if (state_.Lighting != 0) {
+      glEnable(GL_LIGHTING);
+    } else {
+      glDisable(GL_LIGHTING);
+    }
+    // Unlit vertices of a format without colour are white.
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    GLfloat ambient[4];
+    ColorFromD3D(state_.Ambient, ambient);
+    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
+    glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_FALSE);
+    glDisable(GL_COLOR_MATERIAL);
+    glDisable(GL_NORMALIZE);  // the layer leaves normals as the transforms make them
+    glShadeModel(GL_SMOOTH);
+    bool depth = false;
+    MapDepthEnable(state_.ZEnable, depth);
+    if (depth) {
+      glEnable(GL_DEPTH_TEST);
+    } else {
+      glDisable(GL_DEPTH_TEST);
+    }
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    GLenum fill = GL_FILL;
+    MapFillMode(state_.FillMode, fill);
+    glPolygonMode(GL_FRONT_AND_BACK, fill);
+    bool cull = false;
+    GLenum face = GL_BACK;
+    MapCullMode(state_.CullMode, cull, face);
+    glFrontFace(GL_CCW);
+    glCullFace(face);
+    if (cull) {
+      glEnable(GL_CULL_FACE);
+    } else {
+      glDisable(GL_CULL_FACE);
+    }
+    glDisable(GL_BLEND);
+    glDisable(GL_ALPHA_TEST);
+    glDisable(GL_SCISSOR_TEST);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_NORMAL_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glDisableClientState(GL_COLOR_ARRAY);
+  }
+  if ((dirty & DirtyProjection) != 0) {
+    glMatrixMode(GL_PROJECTION);
+    if (context_->HasClipControl) {
+      glLoadMatrixf(&state_.Projection.m[0][0]);
+    } else {
+      const D3DMATRIX remapped = RemapDepthToGl(state_.Projection);
+      glLoadMatrixf(&remapped.m[0][0]);
+    }
+  }
+  if ((dirty & (DirtyView | DirtyLights | DirtyWorld)) != 0) {
+    // A row-vector matrix loaded column-major is its own transpose: the same 16 floats.
+    // Lights are given in world space, so they are placed while the modelview is the view.
+    glMatrixMode(GL_MODELVIEW);
+    glLoadMatrixf(&state_.View.m[0][0]);
+    if ((dirty & (DirtyView | DirtyLights)) != 0) {
+      for (DWORD i = 0; i < GlMaxLights; ++i) ApplyLight(i);
+    }
+    glMultMatrixf(&state_.World.m[0][0]);
+  }
+  if ((dirty & DirtyMaterial) != 0) {
+    const D3DMATERIAL8& m = state_.Material;
+    glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, Floats(m.Ambient));
+    glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, Floats(m.Diffuse));
+    glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, NoSpecular);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, Floats(m.Emissive));
+    glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, std::clamp(m.Power, 0.0f, 128.0f));
+  }
+  if ((dirty & DirtyTexture) != 0) {
+    const std::shared_ptr<GlTexture> texture = state_.Texture.lock();
+    glActiveTexture(GL_TEXTURE0);
+    if (texture != nullptr) {
+      GLint mag = GL_LINEAR;
+      GLint min = GL_LINEAR;
+      MapTextureFilter(state_.MagFilter, mag);
+      MapTextureFilter(state_.MinFilter, min);
+      glEnable(GL_TEXTURE_2D);
+      glBindTexture(GL_TEXTURE_2D, texture->Name());
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min);
+      // Stage 0 multiplies the texel by the lit colour.
+      glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    } else {
+      glBindTexture(GL_TEXTURE_2D, 0);
+      glDisable(GL_TEXTURE_2D);
+    }
+  }
+}

@@ -1,0 +1,271 @@
+// FreeType rasterisation into the glyph atlas, and the overlay text pass of the OpenGL device.
+// The device's own state handling is in gl_device.cpp.
+#include "backends/gl/gl_font.h"
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+// Code points of UTF-8 text; a malformed sequence gives U+FFFD and moves on one byte.
+std::vector<char32_t> DecodeUtf8(std::string_view text) {
+  std::vector<char32_t> out;
+  out.reserve(text.size());
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const auto b0 = static_cast<unsigned char>(text[i]);
+    int extra = 0;
+    char32_t cp = 0;
+    if (b0 < 0x80) {
+      cp = b0;
+    } else if ((b0 & 0xE0) == 0xC0) {
+      extra = 1;
+      cp = b0 & 0x1F;
+    } else if ((b0 & 0xF0) == 0xE0) {
+      extra = 2;
+      cp = b0 & 0x0F;
+    } else if ((b0 & 0xF8) == 0xF0) {
+      extra = 3;
+      cp = b0 & 0x07;
+    } else {
+      out.push_back(0xFFFD);
+      ++i;
+      continue;
+    }
+    bool valid = i + extra < text.size();
+    for (int k = 1; valid && k <= extra; ++k) {
+      const auto b = static_cast<unsigned char>(text[i + k]);
+      if ((b & 0xC0) != 0x80) valid = false;
+      cp = (cp << 6) | (b & 0x3F);
+    }
+    if (!valid) {
+      out.push_back(0xFFFD);
+      ++i;
+      continue;
+    }
+    out.push_back(cp);
+    i += 1 + extra;
+  }
+  return out;
+}
+
+GLint Pixels26_6(FT_Pos value) { return static_cast<GLint>((value + 63) >> 6); }
+}  // namespace
+
+GlFont::GlFont(std::weak_ptr<GlDevice> device, std::shared_ptr<GlContext> context,
+               FT_Library library, FT_Face face, GLuint atlas)
+    : device_(std::move(device)),
+      context_(std::move(context)),
+      library_(library),
+      face_(face),
+      atlas_(atlas) {
+  ++context_->Live.Fonts;
+}
+
+GlFont::~GlFont() {
+  context_->MakeCurrent();
+  glDeleteTextures(1, &atlas_);
+  FT_Done_Face(face_);
+  FT_Done_FreeType(library_);
+  --context_->Live.Fonts;
+}
+
+void GlFont::ResetAtlas() {
+  glyphs_.clear();
+  shelfX_ = 0;
+  shelfY_ = 0;
+  shelfHeight_ = 0;
+}
+
+bool GlFont::CacheGlyph(char32_t codePoint, const Glyph*& glyph) {
+  const auto found = glyphs_.find(codePoint);
+  if (found != glyphs_.end()) {
+    glyph = &found->second;
+    return true;
+  }
+  Glyph g;
+  if (FT_Load_Char(face_, codePoint, FT_LOAD_RENDER | FT_LOAD_TARGET_NORMAL) == 0) {
+    const FT_GlyphSlot slot = face_->glyph;
+    const FT_Bitmap& bitmap = slot->bitmap;
+    g.Width = static_cast<GLint>(bitmap.width);
+    g.Height = static_cast<GLint>(bitmap.rows);
+    g.BearingX = slot->bitmap_left;
+    g.BearingY = slot->bitmap_top;
+    g.Advance = static_cast<GLint>(slot->advance.x >> 6);
+    const bool fits = g.Width + 2 <= GlFontAtlasSide && g.Height + 2 <= GlFontAtlasSide;
+    if (g.Width > 0 && g.Height > 0 && fits && bitmap.pixel_mode == FT_PIXEL_MODE_GRAY) {
+      if (shelfX_ + g.Width + 1 > GlFontAtlasSide) {
+        shelfX_ = 0;
+        shelfY_ += shelfHeight_ + 1;
+        shelfHeight_ = 0;
+      }
+      if (shelfY_ + g.Height + 1 > GlFontAtlasSide) return false;
+      g.AtlasX = shelfX_;
+      g.AtlasY = shelfY_;
+      shelfX_ += g.Width + 1;  // one clear texel between glyphs
+      shelfHeight_ = std::max(shelfHeight_, g.Height);
+      // Rows may be padded: copy them tight.
+      std::vector<unsigned char> rows(static_cast<std::size_t>(g.Width) * g.Height);
+      for (GLint y = 0; y < g.Height; ++y) {
+        const unsigned char* src = bitmap.buffer + static_cast<std::ptrdiff_t>(y) * bitmap.pitch;
+        std::copy(src, src + g.Width, rows.begin() + static_cast<std::ptrdiff_t>(y) * g.Width);
+      }
+      glBindTexture(GL_TEXTURE_2D, atlas_);
+      glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+      glTexSubImage2D(GL_TEXTURE_2D, 0, g.AtlasX, g.AtlasY, g.Width, g.Height, GL_ALPHA,
+                      GL_UNSIGNED_BYTE, rows.data());
+      g.Drawable = true;
+    }
+  }
+  glyph = &glyphs_.emplace(codePoint, g).first->second;
+  return true;
+}
+
+void SetupTextRenderState(const GlDevice& device, GLuint atlas, D3DCOLOR color,
+                          const RECT& clip) {
+  const auto width = static_cast<GLint>(device.BackBufferWidth());
+  const auto height = static_cast<GLint>(device.BackBufferHeight());
+  glViewport(0, device.ViewportY(), width, height);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glOrtho(0.0, width, height, 0.0, -1.0, 1.0);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  glDisable(GL_LIGHTING);
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+  glDisable(GL_ALPHA_TEST);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glDisableClientState(GL_VERTEX_ARRAY);
+  glDisableClientState(GL_NORMAL_ARRAY);
+  glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+  glDisableClientState(GL_COLOR_ARRAY);
+  glActiveTexture(GL_TEXTURE0);
+  glEnable(GL_TEXTURE_2D);
+  glBindTexture(GL_TEXTURE_2D, atlas);
+  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+  glColor4ub(static_cast<GLubyte>((color >> 16) & 0xFF), static_cast<GLubyte>((color >> 8) & 0xFF),
+             static_cast<GLubyte>(color & 0xFF), static_cast<GLubyte>((color >> 24) & 0xFF));
+  const GLint left = std::clamp<GLint>(clip.left, 0, width);
+  const GLint right = std::clamp<GLint>(clip.right, 0, width);
+  const GLint top = std::clamp<GLint>(clip.top, 0, height);
+  const GLint bottom = std::clamp<GLint>(clip.bottom, 0, height);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(left, device.ViewportY() + height - bottom, std::max(0, right - left),
+            std::max(0, bottom - top));
+}
+
+Result GlFont::DrawText(D3DCOLOR color, std::string_view text, const RECT& rect, DWORD format) {
+  if (format != 0) return Fail(D3DERR_INVALIDCALL, "DrawText: only format 0 is supported");
+  const std::shared_ptr<GlDevice> device = device_.lock();
+  if (device == nullptr) return Fail(D3DERR_INVALIDCALL, "DrawText: the font's device is gone");
+  if (rect.right <= rect.left || rect.bottom <= rect.top || text.empty()) return Ok();
+  context_->MakeCurrent();
+
+  const std::vector<char32_t> codePoints = DecodeUtf8(text);
+  std::vector<const Glyph*> line(codePoints.size(), nullptr);
+  // A full atlas starts afresh once; glyphs found before the reset are looked up again.
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    bool full = false;
+    for (std::size_t i = 0; i < codePoints.size() && !full; ++i) {
+      if (codePoints[i] == U'\n') continue;
+      full = !CacheGlyph(codePoints[i], line[i]);
+    }
+    if (!full) break;
+    ResetAtlas();
+    std::fill(line.begin(), line.end(), nullptr);
+  }
+
+  SetupTextRenderState(*device, atlas_, color, rect);
+  const auto& metrics = face_->size->metrics;
+  const GLint ascender = Pixels26_6(metrics.ascender);
+  const GLint lineHeight = Pixels26_6(metrics.height);
+  const float texel = 1.0f / static_cast<float>(GlFontAtlasSide);
+  GLint penX = rect.left;
+  GLint baseline = rect.top + ascender;
+  glBegin(GL_QUADS);
+  for (std::size_t i = 0; i < codePoints.size(); ++i) {
+    if (codePoints[i] == U'\n') {
+      penX = rect.left;
+      baseline += lineHeight;
+      continue;
+    }
+    const Glyph* g = line[i];
+    if (g == nullptr) continue;
+    if (g->Drawable) {
+      const auto x0 = static_cast<float>(penX + g->BearingX);
+      const auto y0 = static_cast<float>(baseline - g->BearingY);
+      const float x1 = x0 + static_cast<float>(g->Width);
+      const float y1 = y0 + static_cast<float>(g->Height);
+      const float u0 = static_cast<float>(g->AtlasX) * texel;
+      const float v0 = static_cast<float>(g->AtlasY) * texel;
+      const float u1 = static_cast<float>(g->AtlasX + g->Width) * texel;
+      const float v1 = static_cast<float>(g->AtlasY + g->Height) * texel;
+      glTexCoord2f(u0, v0);
+      glVertex2f(x0, y0);
+      glTexCoord2f(u1, v0);
+      glVertex2f(x1, y0);
+      glTexCoord2f(u1, v1);
+      glVertex2f(x1, y1);
+      glTexCoord2f(u0, v1);
+      glVertex2f(x0, y1);
+    }
+    penX += g->Advance;
+  }
+  glEnd();
+  device->RestoreRecordedState();
+  if constexpr (GlCheckFrameCalls) return CheckGl("DrawText");
+  return Ok();
+}
+
+Result CreateGlFont(GlDevice& device, const FontHandle& handle, std::shared_ptr<ID3DXFont>& out) {
+  if (handle.PixelHeight <= 0 || handle.PixelHeight > GlFontMaxPixelHeight) {
+    return Fail(D3DERR_INVALIDCALL, "CreateFont: a glyph height of " +
+                                        std::to_string(handle.PixelHeight) + " pixels");
+  }
+  FT_Library library = nullptr;
+  if (FT_Init_FreeType(&library) != 0) return Fail(E_FAIL, "CreateFont: FreeType did not start");
+  FT_Face face = nullptr;
+  const FT_Error opened = FT_New_Face(library, handle.File.c_str(), 0, &face);
+  if (opened != 0) {
+    FT_Done_FreeType(library);
+    if (opened == FT_Err_Cannot_Open_Resource) {
+      return Fail(D3DERR_NOTFOUND, handle.File + ": cannot open the font file");
+    }
+    return Fail(D3DXERR_INVALIDDATA, handle.File + ": not a font file FreeType can read");
+  }
+  if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(handle.PixelHeight)) != 0) {
+    FT_Done_Face(face);
+    FT_Done_FreeType(library);
+    return Fail(D3DXERR_INVALIDDATA, handle.File + ": has no glyphs of " +
+                                         std::to_string(handle.PixelHeight) + " pixels");
+  }
+  const std::shared_ptr<GlContext>& context = device.Context();
+  context->MakeCurrent();
+  ClearGlErrors();
+  GLuint atlas = 0;
+  glGenTextures(1, &atlas);
+  glBindTexture(GL_TEXTURE_2D, atlas);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+  // Glyphs land on whole pixels one texel to one pixel.
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  std::vector<unsigned char> clear(static_cast<std::size_t>(GlFontAtlasSide) * GlFontAtlasSide, 0);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_ALPHA8, GlFontAtlasSide, GlFontAtlasSide, 0, GL_ALPHA,
+               GL_UNSIGNED_BYTE, clear.data());
+  Result checked = CheckGl("glTexImage2D (glyph atlas)");
+  device.RestoreRecordedState();  // puts the device's texture binding back
+  if (checked.Failed()) {
+    glDeleteTextures(1, &atlas);
+    FT_Done_Face(face);
+    FT_Done_FreeType(library);
+    return checked;
+  }
+  out = std::make_shared<GlFont>(device.weak_from_this(), context, library, face, atlas);
+  return Ok();
+}

@@ -1,0 +1,124 @@
+// Creation, filling and release of the OpenGL device's vertex buffers and textures.
+// Binding them for drawing is the device's work (gl_device.cpp).
+#include "backends/gl/gl_resources.h"
+
+#include <new>
+#include <string>
+#include <utility>
+
+GlVertexBuffer::GlVertexBuffer(std::shared_ptr<GlContext> context, GLuint name,
+                               std::vector<BYTE> shadow)
+    : context_(std::move(context)), name_(name), shadow_(std::move(shadow)) {
+  ++context_->Live.VertexBuffers;
+}
+
+GlVertexBuffer::~GlVertexBuffer() {
+  context_->MakeCurrent();
+  glDeleteBuffers(1, &name_);
+  --context_->Live.VertexBuffers;
+}
+
+UINT GlVertexBuffer::Length() const { return static_cast<UINT>(shadow_.size()); }
+
+Result GlVertexBuffer::Lock(UINT offset, UINT size, BYTE** data, DWORD /*flags*/) {
+  if (data == nullptr) return Fail(D3DERR_INVALIDCALL, "Lock: no pointer to write to");
+  if (locked_) return Fail(D3DERR_INVALIDCALL, "Lock: the buffer is already locked");
+  const UINT length = Length();
+  if (offset > length || (size != 0 && size > length - offset)) {
+    return Fail(D3DERR_INVALIDCALL, "Lock: bytes " + std::to_string(offset) + " + " +
+                                        std::to_string(size) + " lie outside a buffer of " +
+                                        std::to_string(length));
+  }
+  lockOffset_ = offset;
+  lockSize_ = size == 0 ? length - offset : size;
+  locked_ = true;
+  *data = shadow_.data() + offset;
+  return Ok();
+}
+
+Result GlVertexBuffer::Unlock() {
+  if (!locked_) return Fail(D3DERR_INVALIDCALL, "Unlock: the buffer is not locked");
+  locked_ = false;
+  if (lockSize_ == 0) return Ok();
+  context_->MakeCurrent();
+  ClearGlErrors();
+  // The upload binds GL_ARRAY_BUFFER; the device rebinds its stream before every draw.
+  glBindBuffer(GL_ARRAY_BUFFER, name_);
+  glBufferSubData(GL_ARRAY_BUFFER, lockOffset_, lockSize_, shadow_.data() + lockOffset_);
+  return CheckGl("glBufferSubData");
+}
+
+Result CreateGlVertexBuffer(const std::shared_ptr<GlContext>& context, UINT length,
+                            std::shared_ptr<IDirect3DVertexBuffer8>& out) {
+  if (length == 0) return Fail(D3DERR_INVALIDCALL, "CreateVertexBuffer: a size of 0 bytes");
+  if (length > GlMaxVertexBufferBytes) {
+    return Fail(D3DERR_OUTOFVIDEOMEMORY,
+                "CreateVertexBuffer: " + std::to_string(length) + " bytes exceed the limit of " +
+                    std::to_string(GlMaxVertexBufferBytes));
+  }
+  std::vector<BYTE> shadow;
+  try {
+    shadow.resize(length);
+  } catch (const std::bad_alloc&) {
+    return Fail(E_OUTOFMEMORY, "CreateVertexBuffer: no memory for " + std::to_string(length) +
+                                   " bytes");
+  }
+  context->MakeCurrent();
+  ClearGlErrors();
+  GLuint name = 0;
+  glGenBuffers(1, &name);
+  glBindBuffer(GL_ARRAY_BUFFER, name);
+  glBufferData(GL_ARRAY_BUFFER, length, shadow.data(), GL_STATIC_DRAW);
+  Result checked = CheckGl("glBufferData");
+  if (checked.Failed()) {
+    glDeleteBuffers(1, &name);
+    return checked;
+  }
+  out = std::make_shared<GlVertexBuffer>(context, name, std::move(shadow));
+  return Ok();
+}
+
+GlTexture::GlTexture(std::shared_ptr<GlContext> context, GLuint name, UINT width, UINT height)
+    : context_(std::move(context)), name_(name), width_(width), height_(height) {
+  ++context_->Live.Textures;
+}
+
+GlTexture::~GlTexture() {
+  context_->MakeCurrent();
+  glDeleteTextures(1, &name_);
+  --context_->Live.Textures;
+}
+
+Result CreateGlTexture(const std::shared_ptr<GlContext>& context, const TextureImage& image,
+                       std::shared_ptr<IDirect3DTexture8>& out) {
+  const std::int64_t w = image.Width;
+  const std::int64_t h = image.Height;
+  if (w <= 0 || h <= 0 || w > context->MaxTextureSize || h > context->MaxTextureSize) {
+    return Fail(D3DERR_INVALIDCALL, "texture of " + std::to_string(w) + " x " +
+                                        std::to_string(h) + " texels is outside 1 to " +
+                                        std::to_string(context->MaxTextureSize));
+  }
+  if (static_cast<std::uint64_t>(image.Rgba.size()) != static_cast<std::uint64_t>(w * h * 4)) {
+    return Fail(D3DERR_INVALIDCALL, "texture pixels do not match its size");
+  }
+  context->MakeCurrent();
+  ClearGlErrors();
+  GLint previous = 0;
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
+  GLuint name = 0;
+  glGenTextures(1, &name);
+  glBindTexture(GL_TEXTURE_2D, name);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(w), static_cast<GLsizei>(h), 0,
+               GL_RGBA, GL_UNSIGNED_BYTE, image.Rgba.data());
+  Result checked = CheckGl("glTexImage2D");
+  // The device's binding on stage 0 is left as it was.
+  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
+  if (checked.Failed()) {
+    glDeleteTextures(1, &name);
+    return checked;
+  }
+  out = std::make_shared<GlTexture>(context, name, static_cast<UINT>(w), static_cast<UINT>(h));
+  return Ok();
+}

@@ -1,0 +1,67 @@
+// Vertex buffers and textures of the OpenGL device: GL objects that count themselves in their
+// context's live-object tally. They hold no device state; the device binds them when it draws.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "backends/gl/gl_context.h"
+#include "platform/d3d8.h"
+#include "backends/texture_file/texture_file.h"
+
+// A GL buffer with a CPU copy: Lock hands out the copy, Unlock uploads the locked range.
+class GlVertexBuffer final : public IDirect3DVertexBuffer8,
+                             public std::enable_shared_from_this<GlVertexBuffer> {
+ public:
+  GlVertexBuffer(std::shared_ptr<GlContext> context, GLuint name, std::vector<BYTE> shadow);
+  GlVertexBuffer(const GlVertexBuffer&) = delete;
+  GlVertexBuffer& operator=(const GlVertexBuffer&) = delete;
+  ~GlVertexBuffer() override;
+
+  UINT Length() const override;
+  Result Lock(UINT offset, UINT size, BYTE** data, DWORD flags) override;
+  Result Unlock() override;
+
+  GLuint Name() const { return name_; }
+  bool IsLocked() const { return locked_; }
+  const GlContext* Owner() const { return context_.get(); }
+
+ private:
+  std::shared_ptr<GlContext> context_;
+  GLuint name_ = 0;
+  std::vector<BYTE> shadow_;
+  bool locked_ = false;
+  UINT lockOffset_ = 0;
+  UINT lockSize_ = 0;
+};
+
+// `length` bytes; fails for 0 (D3DERR_INVALIDCALL), above GlMaxVertexBufferBytes or when GL or
+// the CPU copy runs out of memory (D3DERR_OUTOFVIDEOMEMORY, E_OUTOFMEMORY).
+Result CreateGlVertexBuffer(const std::shared_ptr<GlContext>& context, UINT length,
+                            std::shared_ptr<IDirect3DVertexBuffer8>& out);
+
+// An RGBA8 texture without mipmaps; the device sets its filters when it binds it.
+class GlTexture final : public IDirect3DTexture8,
+                        public std::enable_shared_from_this<GlTexture> {
+ public:
+  GlTexture(std::shared_ptr<GlContext> context, GLuint name, UINT width, UINT height);
+  GlTexture(const GlTexture&) = delete;
+  GlTexture& operator=(const GlTexture&) = delete;
+  ~GlTexture() override;
+
+  UINT Width() const override { return width_; }
+  UINT Height() const override { return height_; }
+  GLuint Name() const { return name_; }
+  const GlContext* Owner() const { return context_.get(); }
+
+ private:
+  std::shared_ptr<GlContext> context_;
+  GLuint name_ = 0;
+  UINT width_ = 0;
+  UINT height_ = 0;
+};
+
+// Rows top-down: the image's top row lands at texture coordinate v = 0.
+Result CreateGlTexture(const std::shared_ptr<GlContext>& context, const TextureImage& image,
+                       std::shared_ptr<IDirect3DTexture8>& out);

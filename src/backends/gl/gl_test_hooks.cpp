@@ -1,0 +1,55 @@
+// The test hooks of gl_test_hooks.h: each looks through the interface at the OpenGL device
+// behind it and fails, or answers empty, for any other device.
+#include "backends/gl/gl_test_hooks.h"
+
+#include <algorithm>
+#include <cstddef>
+
+#include "backends/gl/gl_context.h"
+#include "backends/gl/gl_device.h"
+#include "backends/gl/gl_resources.h"
+
+namespace {
+Result Invalid(const std::string& what) { return Fail(D3DERR_INVALIDCALL, what); }
+GlDevice* AsGlDevice(IDirect3DDevice8& device) { return dynamic_cast<GlDevice*>(&device); }
+}  // namespace
+
+GlLiveObjects GetGlLiveObjects(IDirect3DDevice8& device) {
+  GlDevice* gl = AsGlDevice(device);
+  return gl != nullptr ? gl->Context()->Live : GlLiveObjects{};
+}
+
+std::string GetGlRenderer(IDirect3DDevice8& device) {
+  GlDevice* gl = AsGlDevice(device);
+  return gl != nullptr ? gl->Context()->Renderer : std::string();
+}
+
+Result ReadBackBuffer(IDirect3DDevice8& device, std::int32_t& width, std::int32_t& height,
+                      std::vector<std::uint8_t>& rgba) {
+  GlDevice* gl = AsGlDevice(device);
+  if (gl == nullptr) return Invalid("ReadBackBuffer: not an OpenGL device");
+  gl->Context()->MakeCurrent();
+  width = static_cast<std::int32_t>(gl->BackBufferWidth());
+  height = static_cast<std::int32_t>(gl->BackBufferHeight());
+  const std::size_t row = static_cast<std::size_t>(width) * 4;
+  std::vector<std::uint8_t> bottomUp(row * static_cast<std::size_t>(height));
+  ClearGlErrors();
+  glReadBuffer(GL_BACK);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, gl->ViewportY(), width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+  Result checked = CheckGl("glReadPixels");
+  if (checked.Failed()) return checked;
+  rgba.resize(bottomUp.size());
+  for (std::int32_t y = 0; y < height; ++y) {
+    std::copy_n(bottomUp.begin() + static_cast<std::ptrdiff_t>((height - 1 - y) * row), row,
+                rgba.begin() + static_cast<std::ptrdiff_t>(y * row));
+  }
+  return Ok();
+}
+
+Result CreateTextureFromImage(IDirect3DDevice8& device, const TextureImage& image,
+                              std::shared_ptr<IDirect3DTexture8>& out) {
+  GlDevice* gl = AsGlDevice(device);
+  if (gl == nullptr) return Invalid("CreateTextureFromImage: not an OpenGL device");
+  return CreateGlTexture(gl->Context(), image, out);
+}

@@ -1,0 +1,39 @@
+// Read-only hooks behind the OpenGL backend, for tests and benchmarks: live GL objects, the
+// renderer, the back buffer's pixels, the depth remap and a texture from a decoded picture.
+// The programs never call them. Nothing here includes SDL or GL.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "backends/texture_file/texture_file.h"
+#include "platform/d3d8.h"
+
+// GL objects of one device that are still alive.
+struct GlLiveObjects {
+  std::int32_t VertexBuffers = 0;
+  std::int32_t Textures = 0;
+  std::int32_t Fonts = 0;
+};
+
+// The counts for an OpenGL device; all zero for any other device.
+GlLiveObjects GetGlLiveObjects(IDirect3DDevice8& device);
+
+// The GL_RENDERER string of an OpenGL device's context; empty for any other device.
+std::string GetGlRenderer(IDirect3DDevice8& device);
+
+// Reads the back buffer (before Present) as RGBA8, rows top-down, width x height of the
+// back buffer.
+Result ReadBackBuffer(IDirect3DDevice8& device, std::int32_t& width, std::int32_t& height,
+                      std::vector<std::uint8_t>& rgba);
+
+// For a context without glClipControl: the layer's clip depth 0..w becomes GL's -w..w
+// (z' = 2z - w), so that the same depth values reach the depth buffer.
+D3DMATRIX RemapDepthToGl(const D3DMATRIX& projection);
+
+// Uploads a decoded picture as the device's texture: the path CreateTextureFromFile takes
+// after the loader.
+Result CreateTextureFromImage(IDirect3DDevice8& device, const TextureImage& image,
+                              std::shared_ptr<IDirect3DTexture8>& out);

@@ -1,0 +1,69 @@
+// The recording implementations of the graphics interfaces. Each call is recorded in its world
+// and acts on plain memory; nothing is drawn. Internal to the double; tests use RecordingGraphics.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "backends/recording/recording_world.h"
+
+class RecordingVertexBuffer final : public IDirect3DVertexBuffer8, public RecordingObject {
+ public:
+  RecordingVertexBuffer(std::shared_ptr<RecordingWorld> world, UINT length);
+  UINT Length() const override;
+  Result Lock(UINT offset, UINT size, BYTE** data, DWORD flags) override;
+  Result Unlock() override;
+
+  const std::vector<BYTE>& Bytes() const { return bytes_; }
+
+ private:
+  std::vector<BYTE> bytes_;
+  bool locked_ = false;
+};
+
+class RecordingTexture final : public IDirect3DTexture8, public RecordingObject {
+ public:
+  RecordingTexture(std::shared_ptr<RecordingWorld> world, UINT width, UINT height);
+  UINT Width() const override { return width_; }
+  UINT Height() const override { return height_; }
+
+ private:
+  UINT width_;
+  UINT height_;
+};
+
+class RecordingFont final : public ID3DXFont, public RecordingObject {
+ public:
+  RecordingFont(std::shared_ptr<RecordingWorld> world, FontHandle handle);
+  Result DrawText(D3DCOLOR color, std::string_view text, const RECT& rect, DWORD format) override;
+
+  const FontHandle& Handle() const { return handle_; }
+
+ private:
+  FontHandle handle_;
+};
+
+class RecordingDevice final : public IDirect3DDevice8, public RecordingObject {
+ public:
+  explicit RecordingDevice(std::shared_ptr<RecordingWorld> world);
+  Result SetVertexShader(DWORD vertexFormat) override;
+  Result SetRenderState(std::int32_t state, DWORD value) override;
+  Result SetTextureStageState(DWORD stage, std::int32_t type, DWORD value) override;
+  Result SetLight(DWORD index, const D3DLIGHT8& light) override;
+  Result LightEnable(DWORD index, BOOL enable) override;
+  Result SetTransform(std::int32_t type, const D3DMATRIX& matrix) override;
+  Result SetTexture(DWORD stage, IDirect3DTexture8* texture) override;
+  Result SetMaterial(const D3DMATERIAL8& material) override;
+  Result SetStreamSource(UINT stream, IDirect3DVertexBuffer8* buffer, UINT stride) override;
+  Result Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z,
+               DWORD stencil) override;
+  Result BeginScene() override;
+  Result EndScene() override;
+  Result DrawPrimitive(std::int32_t primitiveType, UINT startVertex,
+                       UINT primitiveCount) override;
+  Result Present(const RECT* source, const RECT* destination, HWND windowOverride,
+                 const void* dirtyRegion) override;
+  Result CreateVertexBuffer(UINT length, DWORD usage, DWORD vertexFormat, std::int32_t pool,
+                            std::shared_ptr<IDirect3DVertexBuffer8>& buffer) override;
+};

@@ -1,0 +1,32 @@
+// Recording a font's name and size and making a handle from them.
+#include "backends/scripted/scripted_system_font.h"
+
+#include <cmath>
+#include <utility>
+
+ScriptedSystemFont::ScriptedSystemFont(std::shared_ptr<ScriptedFailures> failures)
+    : failures_(std::move(failures)) {}
+
+Result ScriptedSystemFont::SetName(std::string_view faceName) {
+  ++SetNameCalls;
+  Result result = failures_->Count(ScriptedService::FontSetName);
+  if (result.Succeeded()) Name = std::string(faceName);
+  return result;
+}
+
+Result ScriptedSystemFont::SetSize(float points) {
+  ++SetSizeCalls;
+  Result result = failures_->Count(ScriptedService::FontSetSize);
+  if (result.Succeeded()) Points = points;
+  return result;
+}
+
+Result ScriptedSystemFont::GetHandle(FontHandle& handle) {
+  ++GetHandleCalls;
+  Result result = failures_->Count(ScriptedService::FontGetHandle);
+  if (result.Succeeded()) {
+    handle.File = "/scripted/fonts/" + Name;
+    handle.PixelHeight = static_cast<int>(std::lround(Points * 96.0 / 72.0));
+  }
+  return result;
+}

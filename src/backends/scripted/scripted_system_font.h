@@ -1,0 +1,31 @@
+// The scripted system font: records the face name and size it is given and yields a handle
+// made from them, with failures planned through the window system that made it.
+// It resolves nothing; the file name it reports is a made-up path, not an installed font.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "backends/scripted/scripted_failures.h"
+#include "platform/window_system.h"
+
+class ScriptedSystemFont : public SystemFont {
+ public:
+  explicit ScriptedSystemFont(std::shared_ptr<ScriptedFailures> failures);
+
+  Result SetName(std::string_view faceName) override;
+  Result SetSize(float points) override;
+  // File "/scripted/fonts/<name>", height round(points * 96 / 72) pixels: a 96-dpi display.
+  Result GetHandle(FontHandle& handle) override;
+
+  // What the font was given (the last successful call of each).
+  std::string Name;
+  float Points = 0.0f;
+  int SetNameCalls = 0;
+  int SetSizeCalls = 0;
+  int GetHandleCalls = 0;
+
+ private:
+  std::shared_ptr<ScriptedFailures> failures_;
+};

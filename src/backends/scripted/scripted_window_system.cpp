@@ -1,0 +1,104 @@
+// The scripted window system: the queue, the counters and the records.
+#include "backends/scripted/scripted_window_system.h"
+
+#include <utility>
+
+ScriptedWindowSystem::ScriptedWindowSystem() = default;
+
+void ScriptedWindowSystem::AdvanceTick(std::int32_t milliseconds) {
+  Tick = static_cast<std::int32_t>(static_cast<std::uint32_t>(Tick) +
+                                   static_cast<std::uint32_t>(milliseconds));
+}
+
+void ScriptedWindowSystem::PressKey(std::int16_t keyCode, std::int16_t shift,
+                                    int atDoEventsCall, int atInputCheck) {
+  Queue.push_back({ScriptedEvent::Kind::KeyRelease, keyCode, shift, atDoEventsCall,
+                   atInputCheck});
+}
+
+void ScriptedWindowSystem::RequestClose(int atDoEventsCall, int atInputCheck) {
+  Queue.push_back({ScriptedEvent::Kind::CloseRequest, 0, 0, atDoEventsCall, atInputCheck});
+}
+
+std::int32_t ScriptedWindowSystem::GetTickCount() {
+  ++TickCalls;
+  const std::int32_t now = Tick;
+  AdvanceTick(TickStep);
+  return now;
+}
+
+bool ScriptedWindowSystem::Arrived(const ScriptedEvent& event, int doEventsCall) const {
+  return event.AtDoEventsCall <= doEventsCall && event.AtInputCheck <= InputStateCalls;
+}
+
+std::int32_t ScriptedWindowSystem::GetInputState() {
+  ++InputStateCalls;
+  if (InputStateOverride) return *InputStateOverride;
+  if (!WindowOpen) return 0;
+  // Waiting means the next DoEvents would dispatch it.
+  for (const ScriptedEvent& event : Queue) {
+    if (Arrived(event, DoEventsCalls + 1)) return 1;
+  }
+  return 0;
+}
+
+void ScriptedWindowSystem::DoEvents() {
+  const int call = ++DoEventsCalls;
+  for (;;) {
+    if (!WindowOpen) {
+      Queue.clear();  // a closed window gets no more events
+      return;
+    }
+    auto next = Queue.begin();
+    while (next != Queue.end() && !Arrived(*next, call)) ++next;
+    if (next == Queue.end()) return;
+    const ScriptedEvent event = *next;
+    Queue.erase(next);
+    Dispatched.push_back({event, call});
+    if (event.Type == ScriptedEvent::Kind::KeyRelease) {
+      if (Handlers.KeyUp) Handlers.KeyUp(event.KeyCode, event.Shift);
+    } else {
+      if (Handlers.QueryUnload) Handlers.QueryUnload();
+      WindowOpen = false;
+      Shown = false;
+    }
+  }
+}
+
+Result ScriptedWindowSystem::MsgBox(std::string_view text, std::int32_t style,
+                                    std::string_view title) {
+  MessageBoxes.push_back({std::string(text), style, std::string(title)});
+  return Failures->Count(ScriptedService::MsgBox);
+}
+
+void ScriptedWindowSystem::SetHandlers(WindowHandlers handlers) {
+  Handlers = std::move(handlers);
+}
+
+Result ScriptedWindowSystem::ShowWindow() {
+  ++ShowWindowCalls;
+  Result result = Failures->Count(ScriptedService::ShowWindow);
+  if (result.Succeeded() && WindowOpen) Shown = true;
+  return result;
+}
+
+Result ScriptedWindowSystem::SetCaption(std::string_view caption) {
+  Captions.emplace_back(caption);
+  Result result = Failures->Count(ScriptedService::SetCaption);
+  if (result.Succeeded()) Caption = std::string(caption);
+  return result;
+}
+
+float ScriptedWindowSystem::Rnd() {
+  ++RndCalls;
+  return random_.Next();
+}
+
+Result ScriptedWindowSystem::CreateSystemFont(std::shared_ptr<SystemFont>& font) {
+  Result result = Failures->Count(ScriptedService::CreateSystemFont);
+  if (result.Failed()) return result;
+  auto made = std::make_shared<ScriptedSystemFont>(Failures);
+  Fonts.push_back(made);
+  font = made;
+  return result;
+}

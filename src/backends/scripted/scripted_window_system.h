@@ -1,0 +1,103 @@
+// The scripted window system for unit tests: the test sets the tick counter, the pending
+// input and a queue of events (key releases, close requests), plans failures, and reads back
+// every caption, message box and call. It opens no window and reads no clock.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "model/uniform_random.h"
+#include "backends/scripted/scripted_failures.h"
+#include "backends/scripted/scripted_system_font.h"
+#include "platform/window_system.h"
+
+// One event in the scripted queue. It arrives once both counters have reached their mark:
+// AtDoEventsCall 3 means it is dispatched by the third DoEvents call (or a later one), which
+// lets a test press a key "during" a given row of a geometry update; AtInputCheck 5 means
+// the fifth GetInputState call is the first to see it. 0 for both: it waits already.
+struct ScriptedEvent {
+  enum class Kind { KeyRelease, CloseRequest };
+  Kind Type = Kind::KeyRelease;
+  std::int16_t KeyCode = 0;  // Windows virtual-key code
+  std::int16_t Shift = 0;    // Shift 1, Ctrl 2, Alt 4
+  int AtDoEventsCall = 0;
+  int AtInputCheck = 0;
+};
+
+struct RecordedMessageBox {
+  std::string Text;
+  std::int32_t Style = 0;
+  std::string Title;
+};
+
+// An event as DoEvents handed it on, and in which DoEvents call (1 is the first).
+struct DispatchedEvent {
+  ScriptedEvent Event;
+  int DoEventsCall = 0;
+};
+
+class ScriptedWindowSystem : public WindowSystem {
+ public:
+  ScriptedWindowSystem();
+
+  // --- What the test scripts ---
+  void SetTick(std::int32_t tick) { Tick = tick; }
+  void AdvanceTick(std::int32_t milliseconds);  // wraps modulo 2^32
+  void PressKey(std::int16_t keyCode, std::int16_t shift = 0, int atDoEventsCall = 0,
+                int atInputCheck = 0);
+  void RequestClose(int atDoEventsCall = 0, int atInputCheck = 0);
+
+  std::int32_t Tick = 0;      // what GetTickCount returns next
+  std::int32_t TickStep = 0;  // added to Tick after every GetTickCount, so loops move on
+  // When set, GetInputState returns this whatever the queue holds.
+  std::optional<std::int32_t> InputStateOverride;
+  std::vector<ScriptedEvent> Queue;  // in arrival order
+  std::string Folder = "/scripted/program";
+  ClientSize Inner{400, 300};
+  HWND Handle = &handleTarget_;  // some non-null native window
+  // Shared with every font made here, so that font calls can be made to fail too.
+  std::shared_ptr<ScriptedFailures> Failures = std::make_shared<ScriptedFailures>();
+
+  // --- What the test reads back ---
+  std::vector<std::string> Captions;  // every SetCaption, in order, failed ones included
+  std::vector<RecordedMessageBox> MessageBoxes;  // every box shown, failed ones included
+  std::vector<DispatchedEvent> Dispatched;
+  std::vector<std::shared_ptr<ScriptedSystemFont>> Fonts;  // every font made, in order
+  WindowHandlers Handlers;
+  bool Shown = false;
+  bool WindowOpen = true;  // cleared once a close request has been dispatched
+  int ShowWindowCalls = 0;
+  int DoEventsCalls = 0;
+  int InputStateCalls = 0;
+  int TickCalls = 0;
+  int RndCalls = 0;
+  // The caption the window has now: the start caption until a SetCaption succeeds.
+  std::string Caption = "Cubic Patches For Terrain Rendering";
+
+  // --- WindowSystem ---
+  std::int32_t GetTickCount() override;
+  std::int32_t GetInputState() override;
+  // Dispatches every arrived event: key releases to KeyUp, close requests to QueryUnload,
+  // after which the window counts as closed and later events are dropped. Each event leaves
+  // the queue before its handler runs, so a DoEvents nested in a handler never repeats it.
+  void DoEvents() override;
+  Result MsgBox(std::string_view text, std::int32_t style, std::string_view title) override;
+  void SetHandlers(WindowHandlers handlers) override;
+  Result ShowWindow() override;
+  Result SetCaption(std::string_view caption) override;
+  bool IsWindowOpen() override { return WindowOpen; }
+  HWND WindowHandle() override { return Handle; }
+  ClientSize InnerSize() override { return Inner; }
+  std::string ProgramFolder() override { return Folder; }
+  float Rnd() override;
+  Result CreateSystemFont(std::shared_ptr<SystemFont>& font) override;
+
+ private:
+  bool Arrived(const ScriptedEvent& event, int doEventsCall) const;
+
+  UniformRandom random_;
+  char handleTarget_ = 0;
+};

@@ -1,0 +1,59 @@
+// Face name to font file through fontconfig; points to pixels.
+#include "backends/sdl/font_resolution.h"
+
+#include <fontconfig/fontconfig.h>
+
+#include <cmath>
+#include <memory>
+
+#include "backends/sdl/sdl_mappings.h"
+
+Result ResolveFontFile(std::string_view faceName, std::string& file) {
+  // A configuration of our own for this one look-up (it is done once per program), so that
+  // nothing of fontconfig stays loaded afterwards.
+  std::unique_ptr<FcConfig, decltype(&FcConfigDestroy)> config(FcInitLoadConfigAndFonts(),
+                                                               FcConfigDestroy);
+  if (!config) return Fail(E_FAIL, "fontconfig could not load its configuration");
+  std::unique_ptr<FcPattern, decltype(&FcPatternDestroy)> pattern(FcPatternCreate(),
+                                                                  FcPatternDestroy);
+  if (!pattern) return Fail(E_OUTOFMEMORY);
+  const std::string face(faceName);
+  if (!face.empty()) {
+    FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(face.c_str()));
+  }
+  // Only outline fonts can be drawn at any size.
+  FcPatternAddBool(pattern.get(), FC_SCALABLE, FcTrue);
+  FcConfigSubstitute(config.get(), pattern.get(), FcMatchPattern);
+  FcDefaultSubstitute(pattern.get());
+  FcResult result = FcResultNoMatch;
+  std::unique_ptr<FcPattern, decltype(&FcPatternDestroy)> match(
+      FcFontMatch(config.get(), pattern.get(), &result), FcPatternDestroy);
+  FcChar8* path = nullptr;
+  if (!match || FcPatternGetString(match.get(), FC_FILE, 0, &path) != FcResultMatch || !path) {
+    return Fail(D3DERR_NOTFOUND, "no installed font matches \"" + face + "\"");
+  }
+  file = reinterpret_cast<const char*>(path);
+  return Ok();
+}
+
+Result FontconfigSystemFont::SetName(std::string_view faceName) {
+  name_ = std::string(faceName);
+  return Ok();
+}
+
+Result FontconfigSystemFont::SetSize(float points) {
+  if (!std::isfinite(points) || points <= 0.0f) {
+    return Fail(E_INVALIDARG, "a font size must be a positive number of points");
+  }
+  points_ = points;
+  return Ok();
+}
+
+Result FontconfigSystemFont::GetHandle(FontHandle& handle) {
+  std::string file;
+  Result resolved = ResolveFontFile(name_, file);
+  if (resolved.Failed()) return resolved;
+  handle.File = std::move(file);
+  handle.PixelHeight = PointsToPixels(points_, dpi_);
+  return Ok();
+}

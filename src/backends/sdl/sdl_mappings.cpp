@@ -1,0 +1,76 @@
+// Key codes, resolution conversions and message-box text for the SDL2 backend.
+#include "backends/sdl/sdl_mappings.h"
+
+#include <SDL_messagebox.h>
+
+#include <cmath>
+
+std::int16_t VirtualKeyCode(SDL_Scancode scancode, SDL_Keycode keycode) {
+  // The numeric keypad by its position: its keycodes change with Num Lock on some layouts.
+  if (scancode == SDL_SCANCODE_KP_PLUS) return 107;
+  if (scancode == SDL_SCANCODE_KP_MINUS) return 109;
+  // Letters and digits by what the layout puts on the key, as Windows does.
+  if (keycode >= SDLK_a && keycode <= SDLK_z) return static_cast<std::int16_t>(65 + (keycode - SDLK_a));
+  if (keycode >= SDLK_0 && keycode <= SDLK_9) return static_cast<std::int16_t>(48 + (keycode - SDLK_0));
+  switch (keycode) {
+    case SDLK_KP_PLUS: return 107;
+    case SDLK_KP_MINUS: return 109;
+    case SDLK_EQUALS:
+    case SDLK_PLUS: return 187;
+    case SDLK_MINUS: return 189;
+    default: return 0;
+  }
+}
+
+std::int16_t ShiftState(std::uint16_t sdlModifiers) {
+  std::int16_t shift = 0;
+  if (sdlModifiers & KMOD_SHIFT) shift |= 1;
+  if (sdlModifiers & KMOD_CTRL) shift |= 2;
+  if (sdlModifiers & KMOD_ALT) shift |= 4;
+  return shift;
+}
+
+float UsableDpi(float reportedDpi) {
+  return std::isfinite(reportedDpi) && reportedDpi > 0.0f ? reportedDpi : 96.0f;
+}
+
+float ScreenDpi(int pixels, int millimetres) {
+  if (pixels <= 0 || millimetres <= 0) return 0.0f;
+  return static_cast<float>(std::lround(pixels * 25.4 / millimetres));
+}
+
+float ChooseDpi(float desktopDpi, float screenDpi) {
+  if (std::isfinite(desktopDpi) && desktopDpi > 0.0f) return desktopDpi;
+  return UsableDpi(screenDpi);
+}
+
+int TwipsToPixels(int twips, float dpi) {
+  return static_cast<int>(std::lround(static_cast<double>(twips) * dpi / 1440.0));
+}
+
+int PointsToPixels(float points, float dpi) {
+  return static_cast<int>(std::lround(static_cast<double>(points) * dpi / 72.0));
+}
+
+std::string MessageBoxText(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r') {
+      out += '\n';
+      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+std::uint32_t MessageBoxIconFlag(std::int32_t style) {
+  switch (style & 0xF0) {  // the icon bits of the style word
+    case 16: return SDL_MESSAGEBOX_ERROR;
+    case 48: return SDL_MESSAGEBOX_WARNING;
+    case 64: return SDL_MESSAGEBOX_INFORMATION;
+    default: return 0;
+  }
+}

@@ -1,0 +1,239 @@
+// The SDL2 backend of the window-system services. X11 is reached directly for what SDL does
+// not offer: the display's resolution as desktops set it; a black window background, which
+// the X server then paints on every exposure, before and without any graphics device; and
+// the Motif hints that leave the window manager only a move and a close function.
+#include "backends/sdl/sdl_window_system.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <X11/Xresource.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <ctime>
+
+#include "backends/sdl/font_resolution.h"
+#include "backends/sdl/sdl_mappings.h"
+
+namespace {
+
+std::string SdlError(const char* what) { return std::string(what) + ": " + SDL_GetError(); }
+
+bool IsCloseRequest(const SDL_Event& event) {
+  return event.type == SDL_QUIT ||
+         (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE);
+}
+
+// Before the window is first shown: window managers read the hints when it is mapped.
+void SetUpX11Window(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+  Display* display = info.info.x11.display;
+  const Window x = info.info.x11.window;
+  // Pixel 0 is black in the TrueColor visuals that OpenGL windows use.
+  XSetWindowBackground(display, x, 0);
+  XClearWindow(display, x);
+  // flags: functions and decorations given; functions: move, close; decorations: border,
+  // title, window menu.
+  const long motif[5] = {1 | 2, 4 | 32, 2 | 8 | 16, 0, 0};
+  const Atom hints = XInternAtom(display, "_MOTIF_WM_HINTS", False);
+  XChangeProperty(display, x, hints, hints, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(motif), 5);
+  XFlush(display);
+}
+
+// The X display's resolution: the desktop's Xft.dpi setting, else the screen's size. SDL's
+// own figure comes from RandR outputs, which virtual and many real servers report at 96
+// whatever the screen is set to.
+float X11Dpi() {
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return 96.0f;
+  float desktop = 0.0f;
+  if (const char* resources = XResourceManagerString(display)) {
+    XrmInitialize();
+    if (XrmDatabase database = XrmGetStringDatabase(resources)) {
+      char* type = nullptr;
+      XrmValue value{};
+      if (XrmGetResource(database, "Xft.dpi", "Xft.Dpi", &type, &value) && value.addr) {
+        desktop = std::strtof(value.addr, nullptr);
+      }
+      XrmDestroyDatabase(database);
+    }
+  }
+  const int screen = DefaultScreen(display);
+  const float dpi =
+      ChooseDpi(desktop, ScreenDpi(DisplayWidth(display, screen), DisplayWidthMM(display, screen)));
+  XCloseDisplay(display);
+  return dpi;
+}
+
+}  // namespace
+
+Result CreateSdlWindowSystem(std::unique_ptr<SdlWindowSystem>& out) {
+  const char* x = std::getenv("DISPLAY");
+  if (!x || !*x) return Fail(E_FAIL, "no display (DISPLAY is not set)");
+  // X11 (XWayland in a Wayland session): without it SDL would fall back to its offscreen
+  // driver and "open" a window nobody sees. SDL_VIDEODRIVER in the environment still wins.
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+  // Signals keep their default actions: SIGTERM and Ctrl+C end the program even while it is
+  // busy, instead of waiting as a close request for the next event processing.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+
+  std::unique_ptr<SdlWindowSystem> system(new SdlWindowSystem());
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    return Fail(E_FAIL, SdlError("SDL video cannot start"));
+  }
+  system->videoStarted_ = true;
+
+  system->dpi_ = X11Dpi();
+  const int width = TwipsToPixels(MainWindowInnerWidthTwips, system->dpi_);
+  const int height = TwipsToPixels(MainWindowInnerHeightTwips, system->dpi_);
+
+  // The pixel format is chosen when the window is made, so ask here for what the device needs:
+  // double buffering and a depth buffer.
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
+  system->window_ = SDL_CreateWindow(
+      MainWindowCaption, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+      SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_UTILITY | SDL_WINDOW_SKIP_TASKBAR);
+  if (!system->window_) return Fail(E_FAIL, SdlError("the main window cannot be created"));
+  SetUpX11Window(system->window_);
+  // Key presses are wanted as keys, not as text.
+  SDL_StopTextInput();
+  out = std::move(system);
+  return Ok();
+}
+
+SdlWindowSystem::~SdlWindowSystem() {
+  if (window_) SDL_DestroyWindow(window_);
+  if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  // The last user of SDL also lets go of what SDL keeps beside its subsystems (its D-Bus
+  // connection, hints); SDL_QuitSubSystem alone leaves them.
+  if (videoStarted_ && SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+}
+
+std::int32_t SdlWindowSystem::GetTickCount() {
+  // Milliseconds since the system started, not since SDL did: the frame counter's first
+  // refresh (against a last refresh at tick 0) must come at the first frame, not a second
+  // later. 32 bits that wrap after 49.7 days, read as signed: only differences count.
+  timespec now{};
+  if (clock_gettime(CLOCK_MONOTONIC, &now) != 0) {
+    return static_cast<std::int32_t>(SDL_GetTicks());
+  }
+  const auto milliseconds = static_cast<std::uint64_t>(now.tv_sec) * 1000U +
+                            static_cast<std::uint64_t>(now.tv_nsec) / 1000000U;
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(milliseconds));
+}
+
+std::int32_t SdlWindowSystem::GetInputState() {
+  if (!open_) return 0;  // a hidden window has no input
+  SDL_PumpEvents();
+  if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_KEYUP) > 0) return 1;
+  if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP) > 0) {
+    return 1;
+  }
+  // On X11 the close button belongs to the window manager: its click reaches the program as a
+  // close request, not as input. Counting the request keeps the window closable while the run
+  // loop only processes events when input waits.
+  if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0) return 1;
+  SDL_Event windowEvents[256];
+  const int count =
+      SDL_PeepEvents(windowEvents, 256, SDL_PEEKEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT);
+  for (int i = 0; i < count; ++i) {
+    if (IsCloseRequest(windowEvents[i])) return 1;
+  }
+  return 0;
+}
+
+void SdlWindowSystem::DoEvents() {
+  SDL_Event event;
+  // A handler may process events itself (a geometry update does); each event is taken off
+  // the queue before it is dispatched, so none is seen twice.
+  while (SDL_PollEvent(&event)) Dispatch(event);
+}
+
+void SdlWindowSystem::Dispatch(const SDL_Event& event) {
+  if (!open_) return;  // a closed window gets no more events
+  if (IsCloseRequest(event)) {
+    if (handlers_.QueryUnload) handlers_.QueryUnload();
+    Close();
+    return;
+  }
+  // Auto-repeat only repeats key presses; a held key gives a single release.
+  if (event.type == SDL_KEYUP && event.key.windowID == SDL_GetWindowID(window_)) {
+    const std::int16_t code = VirtualKeyCode(event.key.keysym.scancode, event.key.keysym.sym);
+    if (code != 0 && handlers_.KeyUp) handlers_.KeyUp(code, ShiftState(event.key.keysym.mod));
+  }
+}
+
+void SdlWindowSystem::Close() {
+  // Hidden at once; the window itself goes with this object when the program ends, after the
+  // device that presents into it.
+  open_ = false;
+  SDL_HideWindow(window_);
+}
+
+Result SdlWindowSystem::MsgBox(std::string_view text, std::int32_t style,
+                               std::string_view title) {
+  const std::string message = MessageBoxText(text);
+  const std::string caption(title);
+  SDL_MessageBoxButtonData ok{};
+  ok.flags = SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
+  ok.buttonid = 1;
+  ok.text = "OK";
+  SDL_MessageBoxData box{};
+  box.flags = MessageBoxIconFlag(style);
+  // A closed window is hidden; a box owned by it would be hidden with it.
+  box.window = open_ ? window_ : nullptr;
+  box.title = caption.c_str();
+  box.message = message.c_str();
+  box.numbuttons = 1;
+  box.buttons = &ok;
+  int pressed = 0;
+  if (SDL_ShowMessageBox(&box, &pressed) != 0) {
+    return Fail(E_FAIL, SdlError("the message box cannot be shown"));
+  }
+  return Ok();
+}
+
+void SdlWindowSystem::SetHandlers(WindowHandlers handlers) { handlers_ = std::move(handlers); }
+
+Result SdlWindowSystem::ShowWindow() {
+  if (!open_) return Fail(D3DERR_INVALIDCALL, "the main window has been closed");
+  SDL_ShowWindow(window_);
+  // The window takes the keyboard when it appears. Window managers do not give focus to a
+  // new utility window of their own accord (openbox does not).
+  SDL_RaiseWindow(window_);
+  return Ok();
+}
+
+Result SdlWindowSystem::SetCaption(std::string_view caption) {
+  SDL_SetWindowTitle(window_, std::string(caption).c_str());
+  return Ok();
+}
+
+HWND SdlWindowSystem::WindowHandle() { return window_; }
+
+ClientSize SdlWindowSystem::InnerSize() {
+  int width = 0, height = 0;
+  SDL_GetWindowSize(window_, &width, &height);
+  return {width, height};
+}
+
+std::string SdlWindowSystem::ProgramFolder() {
+  char* base = SDL_GetBasePath();
+  if (!base) return ".";
+  std::string folder(base);
+  SDL_free(base);
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  return folder;
+}
+
+float SdlWindowSystem::Rnd() { return random_.Next(); }
+
+Result SdlWindowSystem::CreateSystemFont(std::shared_ptr<SystemFont>& font) {
+  font = std::make_shared<FontconfigSystemFont>(dpi_);
+  return Ok();
+}

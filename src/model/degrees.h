@@ -1,0 +1,46 @@
+// The degrees the programs are built for, one row per program with the level it starts at and
+// whether its rebuilds show their progress in the caption. The one list: the viewers' variants,
+// the tools' degree choice and the build's program targets are all read from it (the build
+// reads the rows below as text, so keep one row per line in this form).
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+struct DegreeRow {
+  int Degree;
+  std::int32_t StartLOD;
+  bool ProgressCaption;
+};
+
+inline constexpr std::array<DegreeRow, 7> DegreeRows = {{
+    {2, 0, false},
+    {3, 0, false},
+    {4, 0, false},
+    {5, 0, false},
+    {10, 0, false},
+    {20, 20, true},
+    {50, 40, true},
+}};
+
+inline constexpr std::array<int, DegreeRows.size()> SupportedDegrees = [] {
+  std::array<int, DegreeRows.size()> degrees{};
+  for (std::size_t k = 0; k < DegreeRows.size(); ++k) degrees[k] = DegreeRows[k].Degree;
+  return degrees;
+}();
+
+// The row of `degree`; the first row when there is none (check IsSupportedDegree first).
+constexpr const DegreeRow& RowOfDegree(int degree) {
+  for (const DegreeRow& row : DegreeRows) {
+    if (row.Degree == degree) return row;
+  }
+  return DegreeRows[0];
+}
+
+constexpr bool IsSupportedDegree(int degree) {
+  for (const DegreeRow& row : DegreeRows) {
+    if (row.Degree == degree) return true;
+  }
+  return false;
+}

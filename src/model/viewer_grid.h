@@ -1,0 +1,15 @@
+// The control grid that every viewer of a degree builds at start-up: a fresh, never-seeded
+// generator drawn in the fill order. For the tools, tests and benchmarks that must see the
+// viewers' own surface; the viewers themselves draw through their window system.
+#pragma once
+
+#include "model/patch.h"
+#include "model/uniform_random.h"
+
+template <int DegreeN>
+Patch<DegreeN> ViewerControlGrid() {
+  Patch<DegreeN> patch;
+  UniformRandom random;
+  FillControlGrid(patch, [&] { return random.Next(); });
+  return patch;
+}

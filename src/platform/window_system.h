@@ -1,0 +1,70 @@
+// Every window-system service the program calls, behind one interface: the SDL2 backend
+// (sdl/) that the programs use and the scripted double (scripted/) that tests use.
+// Read top to bottom. Events reach the program only through the two handlers below, and only
+// from inside DoEvents, on the calling thread.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/d3d8.h"
+
+// The two handlers of the main window that events are dispatched to.
+struct WindowHandlers {
+  // A key was released: Windows virtual-key code (letters 65-90, digits 48-57, numpad plus 107,
+  // numpad minus 109, main-keyboard plus 187 and minus 189) and the modifier state.
+  std::function<void(std::int16_t keyCode, std::int16_t shift)> KeyUp;
+  // The window is asked to close; it is hidden right after the handler returns.
+  std::function<void()> QueryUnload;
+};
+
+inline constexpr std::int32_t MB_ICONERROR = 16;
+inline constexpr std::int32_t MB_ICONINFORMATION = 64;
+
+// Face name and size in points; yields the handle the overlay font is created from.
+class SystemFont {
+ public:
+  virtual ~SystemFont() = default;
+  virtual Result SetName(std::string_view faceName) = 0;
+  virtual Result SetSize(float points) = 0;
+  // The file the face name resolves to (a metric substitute when it is not installed) and the
+  // glyph height in pixels at the display's resolution.
+  virtual Result GetHandle(FontHandle& handle) = 0;
+};
+
+struct ClientSize {
+  std::int32_t Width = 0;   // pixels
+  std::int32_t Height = 0;  // pixels
+};
+
+class WindowSystem {
+ public:
+  virtual ~WindowSystem() = default;
+
+  // Milliseconds, 32 bits, wrapping: only differences of two readings mean anything.
+  virtual std::int32_t GetTickCount() = 0;
+  // Non-zero when a key or mouse-button event, or a close request, waits.
+  virtual std::int32_t GetInputState() = 0;
+  // Dispatches every waiting event to the handlers before it returns.
+  virtual void DoEvents() = 0;
+  // Modal, with an OK button and the style's icon; a carriage return in `text` breaks the line.
+  virtual Result MsgBox(std::string_view text, std::int32_t style, std::string_view title) = 0;
+
+  // The main window.
+  virtual void SetHandlers(WindowHandlers handlers) = 0;
+  virtual Result ShowWindow() = 0;
+  virtual Result SetCaption(std::string_view caption) = 0;  // UTF-8
+  virtual bool IsWindowOpen() = 0;  // false once a close request has been handled
+  virtual HWND WindowHandle() = 0;
+  virtual ClientSize InnerSize() = 0;
+
+  // The folder that holds the running program, without a trailing separator.
+  virtual std::string ProgramFolder() = 0;
+  // Next value of the never-seeded uniform generator, 0 <= r < 1.
+  virtual float Rnd() = 0;
+  // A new system font object.
+  virtual Result CreateSystemFont(std::shared_ptr<SystemFont>& font) = 0;
+};

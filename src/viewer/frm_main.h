@@ -1,0 +1,53 @@
+// The main window's application state: every object, transform, counter and the one patch,
+// in this order, all zeroed before Load runs. The procedures of every layer work on it.
+// Members are destroyed in reverse order, so the patch's buffer and texture and the font go
+// before the device that made them.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "model/patch.h"
+#include "platform/d3d8.h"
+#include "platform/window_system.h"
+
+template <class V>
+struct frmMain {
+  using VariantType = V;
+
+  std::shared_ptr<IDirectX8> DirectX;
+  std::shared_ptr<IDirect3D8> Direct3D;
+  std::shared_ptr<ID3DX8> D3DXObject;
+  std::shared_ptr<IDirect3DDevice8> Device;
+  bool Running = false;
+  bool TextureEnabled = false;
+  bool Paused = false;
+  D3DMATRIX ProjectionMatrix{};
+  D3DMATRIX ViewMatrix{};
+  D3DMATRIX WorldMatrix{};
+  std::int32_t FrameCount = 0;
+  std::int32_t FramesPerSecond = 0;
+  std::int32_t LastFpsTick = 0;   // tick count, milliseconds
+  std::int32_t UpdateTimeMs = 0;  // milliseconds
+  std::shared_ptr<ID3DXFont> OverlayFont;
+  std::shared_ptr<SystemFont> FontInterface;  // the same object as FontDescription
+  RECT TextRect{};                            // pixels of the back buffer
+  std::shared_ptr<SystemFont> FontDescription;
+  Patch<V::Degree> Terrain;
+
+  // Not application state: the window this state belongs to, and where the DirectX root
+  // object comes from (the OpenGL backend in the programs, the recording double in tests).
+  WindowSystem* Window = nullptr;
+  std::function<Result(std::shared_ptr<IDirectX8>&)> CreateDirectX;
+
+  // Bookkeeping of the geometry update: the reason its last run failed (for the start-up
+  // message), and the guard that turns a level change during its own event processing into
+  // one more run instead of a second update inside the first.
+  Result LastUpdateError;
+  bool UpdateInProgress = false;
+  bool UpdateAgain = false;
+  // The user's decimal separator for the progress caption (set by main from the C locale).
+  std::string DecimalSeparator = ".";
+};

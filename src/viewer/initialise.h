@@ -1,0 +1,154 @@
+// Device set-up for the main window: the root objects, the device, every fixed render state,
+// the three transforms, the overlay font, the patch texture and the light. It never shows a
+// message; a failed step of the second phase is skipped and leaves its field as it was.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "records/vectors.h"
+#include "platform/d3d8.h"
+#include "platform/d3dx_math.h"
+#include "records/patch_vertex.h"
+
+// 3.14159 / 3 in double, passed as a float: 1.0471966 (bits 0x3F860A8A).
+inline constexpr float ProjectionFieldOfView = static_cast<float>(3.14159 / 3.0);
+inline constexpr float ProjectionNear = 0.1f;
+inline constexpr float ProjectionFar = 500.0f;
+inline constexpr const char* TextureFileName = "texture.bmp";
+
+// True when the root objects, the display mode and the presentation parameters were had;
+// false at the first of those that fails, with nothing undone.
+template <class App>
+bool Initialise(App& app) {
+  auto& window = *app.Window;
+
+  // First phase: any failure ends the set-up.
+  if (!app.CreateDirectX || app.CreateDirectX(app.DirectX).Failed() || !app.DirectX) {
+    return false;
+  }
+  if (app.DirectX->Direct3DCreate8(app.Direct3D).Failed() || !app.Direct3D) {
+    return false;
+  }
+  if (app.DirectX->CreateD3DX(app.D3DXObject).Failed() || !app.D3DXObject) {
+    return false;
+  }
+  D3DDISPLAYMODE mode{};
+  if (app.Direct3D->GetAdapterDisplayMode(D3DADAPTER_DEFAULT, mode).Failed()) {
+    return false;
+  }
+  D3DPRESENT_PARAMETERS parameters{};
+  parameters.Windowed = 1;
+  parameters.SwapEffect = D3DSWAPEFFECT_COPY_VSYNC;
+  parameters.BackBufferFormat = mode.Format;
+  parameters.hDeviceWindow = window.WindowHandle();
+  parameters.AutoDepthStencilFormat = D3DFMT_D16;
+  parameters.EnableAutoDepthStencil = 1;
+  parameters.BackBufferCount = 1;
+  const auto inner = window.InnerSize();
+  parameters.BackBufferWidth = static_cast<UINT>(inner.Width);
+  parameters.BackBufferHeight = static_cast<UINT>(inner.Height);
+
+  // Second phase: each step stands alone; an empty device makes every device step a failure,
+  // which skips it without reaching through the empty reference.
+  D3DCAPS8 caps{};
+  if (app.Direct3D->GetDeviceCaps(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, caps).Code ==
+      D3DERR_INVALIDDEVICE) {
+    (void)app.Direct3D->GetDeviceCaps(D3DADAPTER_DEFAULT, D3DDEVTYPE_REF, caps);
+  }
+  const DWORD behaviour = (caps.DevCaps & D3DDEVCAPS_HWTRANSFORMANDLIGHT) != 0
+                              ? D3DCREATE_HARDWARE_VERTEXPROCESSING
+                              : D3DCREATE_SOFTWARE_VERTEXPROCESSING;
+  {
+    // Always the hardware type, also when only the reference device's caps could be read.
+    std::shared_ptr<IDirect3DDevice8> device;
+    if (app.Direct3D
+            ->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window.WindowHandle(), behaviour,
+                           parameters, device)
+            .Succeeded()) {
+      app.Device = std::move(device);
+    }
+  }
+  IDirect3DDevice8* const device = app.Device.get();
+  const auto onDevice = [device](auto&& step) {
+    if (device != nullptr) {
+      (void)step(*device);
+    }
+  };
+
+  onDevice([](IDirect3DDevice8& d) { return d.SetVertexShader(PatchVertexFormat); });
+  onDevice([](IDirect3DDevice8& d) { return d.SetRenderState(D3DRS_LIGHTING, 1); });
+  onDevice([](IDirect3DDevice8& d) {
+    return d.SetRenderState(D3DRS_AMBIENT, D3DColorRGB(255, 255, 255));
+  });
+  onDevice([](IDirect3DDevice8& d) { return d.SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE); });
+  onDevice([](IDirect3DDevice8& d) {
+    return d.SetTextureStageState(0, D3DTSS_MAGFILTER, D3DTEXF_LINEAR);
+  });
+  onDevice([](IDirect3DDevice8& d) {
+    return d.SetTextureStageState(0, D3DTSS_MINFILTER, D3DTEXF_LINEAR);
+  });
+  onDevice([](IDirect3DDevice8& d) { return d.SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE); });
+  onDevice(
+      [](IDirect3DDevice8& d) { return d.SetRenderState(D3DRS_FILLMODE, D3DFILL_WIREFRAME); });
+
+  // The matrices are computed whether or not a device takes them.
+  D3DXMatrixScaling(app.WorldMatrix, 10, 5, 10);
+  onDevice([&app](IDirect3DDevice8& d) { return d.SetTransform(D3DTS_WORLD, app.WorldMatrix); });
+  D3DXMatrixLookAtLH(app.ViewMatrix, MakeVector(-50, 90, -50), MakeVector(5, 0, 5),
+                     MakeVector(0, 1, 0));
+  onDevice([&app](IDirect3DDevice8& d) { return d.SetTransform(D3DTS_VIEW, app.ViewMatrix); });
+  D3DXMatrixPerspectiveFovLH(app.ProjectionMatrix, ProjectionFieldOfView, 1.0f, ProjectionNear,
+                             ProjectionFar);
+  onDevice([&app](IDirect3DDevice8& d) {
+    return d.SetTransform(D3DTS_PROJECTION, app.ProjectionMatrix);
+  });
+
+  // The overlay font: the system font object is made by the first step that needs it.
+  const auto haveFontObject = [&]() {
+    return app.FontDescription != nullptr ||
+           (window.CreateSystemFont(app.FontDescription).Succeeded() &&
+            app.FontDescription != nullptr);
+  };
+  if (haveFontObject()) {
+    (void)app.FontDescription->SetName("Verdana");
+  }
+  if (haveFontObject()) {
+    (void)app.FontDescription->SetSize(10);
+  }
+  if (haveFontObject()) {
+    app.FontInterface = app.FontDescription;
+  }
+  if (app.FontInterface) {
+    FontHandle handle;
+    if (app.FontInterface->GetHandle(handle).Succeeded()) {
+      std::shared_ptr<ID3DXFont> font;
+      if (D3DXCreateFont(app.D3DXObject.get(), device, handle, font).Succeeded()) {
+        app.OverlayFont = std::move(font);
+      }
+    }
+  }
+
+  {
+    const std::string path = window.ProgramFolder() + "/" + TextureFileName;
+    std::shared_ptr<IDirect3DTexture8> texture;
+    if (D3DXCreateTextureFromFile(app.D3DXObject.get(), device, path, texture).Succeeded()) {
+      app.Terrain.Texture = std::move(texture);
+    }
+  }
+
+  D3DLIGHT8 light{};
+  light.Type = D3DLIGHT_DIRECTIONAL;
+  light.Direction.x = -15;
+  light.Direction.y = -10;
+  light.Direction.z = -15;
+  light.Attenuation0 = 1.0f;
+  light.Attenuation1 = 1.0f;
+  light.Attenuation2 = 1.0f;
+  light.Ambient = MakeColorValue(0.1f, 0.1f, 0.1f, 0.1f);
+  light.Diffuse = MakeColorValue(1, 2, 2, 5);
+  onDevice([&light](IDirect3DDevice8& d) { return d.SetLight(0, light); });
+  onDevice([](IDirect3DDevice8& d) { return d.LightEnable(0, 1); });
+  return true;
+}

@@ -1,0 +1,43 @@
+// The seven programs: one source, built once per degree of the degree table (HILLMESH_DEGREE
+// constants). main picks the SDL2 window system and the OpenGL device; nothing else does.
+#include <malloc.h>
+
+#include <clocale>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "backends/gl/gl_direct3d.h"
+#include "viewer/variants.h"
+#include "viewer/viewer.h"
+#include "backends/sdl/sdl_window_system.h"
+
+#ifndef HILLMESH_DEGREE
+#error "HILLMESH_DEGREE must name one of the degrees in model/degrees.h"
+#endif
+
+int main() {
+  // Vertex lists and buffer copies of a geometry update, and the renderer's per-frame blocks,
+  // are tens of kilobytes to 2 MB each. Served from mapped memory they go back to the system
+  // when freed; under the default sliding threshold they settle in the heap after the first
+  // large free and keep the resident size megabytes above what the program holds. One arena,
+  // for the renderer's worker threads too, for the same reason.
+  mallopt(M_MMAP_THRESHOLD, 32 * 1024);
+  mallopt(M_ARENA_MAX, 1);
+  // The progress caption writes numbers with the user's decimal separator.
+  std::setlocale(LC_NUMERIC, "");
+  const std::lconv* numbers = std::localeconv();
+  const std::string separator =
+      numbers != nullptr && numbers->decimal_point != nullptr && *numbers->decimal_point != '\0'
+          ? numbers->decimal_point
+          : ".";
+
+  std::unique_ptr<SdlWindowSystem> window;
+  if (const Result opened = CreateSdlWindowSystem(window); opened.Failed() || !window) {
+    std::fprintf(stderr, "hillmesh: cannot open a window: %s\n",
+                 opened.Description.empty() ? "unknown reason" : opened.Description.c_str());
+    return 1;
+  }
+  RunViewer<VariantOf<HILLMESH_DEGREE>>(*window, CreateOpenGLDirectX, separator);
+  return 0;
+}

@@ -1,0 +1,391 @@
+// The OpenGL device's answers that need no picture: scene order, buffer limits, draw ranges,
+// unknown values, capabilities, device types, fonts, and the live-object count.
+#include <SDL.h>
+
+#include <cstdlib>
+#include <limits>
+#include <string>
+
+#include "backends/gl/gl_direct3d.h"
+#include "backends/gl/gl_test_hooks.h"
+#include "backends/gl/gl_test_device.h"
+
+namespace {
+struct ScriptedCall {
+  enum Kind { Begin, End, Draw, Present } What;
+  HRESULT Expected;
+};
+
+struct SceneCase {
+  const char* Name;
+  std::vector<ScriptedCall> Calls;
+};
+
+void PrintTo(const SceneCase& c, std::ostream* os) { *os << c.Name; }
+
+class GlSceneOrderTest : public GlDeviceTest, public ::testing::WithParamInterface<SceneCase> {};
+}  // namespace
+
+TEST_P(GlSceneOrderTest, SceneCallsOutOfOrderAreInvalid) {
+  SetLitScene(ColorValue{1.0f, 1.0f, 1.0f, 1.0f});
+  const auto buffer = MakeBuffer(Quad(-0.5f, -0.5f, 0.5f, 0.5f, 0.5f));
+  ASSERT_OK(device_->SetStreamSource(0, buffer.get(), PatchVertexStride));
+  int step = 0;
+  for (const ScriptedCall& call : GetParam().Calls) {
+    Result got;
+    switch (call.What) {
+      case ScriptedCall::Begin: got = device_->BeginScene(); break;
+      case ScriptedCall::End: got = device_->EndScene(); break;
+      case ScriptedCall::Draw: got = device_->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 2); break;
+      case ScriptedCall::Present: got = device_->Present(nullptr, nullptr, nullptr, nullptr); break;
+    }
+    EXPECT_EQ(got.Code, call.Expected) << "call " << step << ": " << got.Description;
+    if (got.Failed()) {
+      EXPECT_FALSE(got.Description.empty());
+    }
+    ++step;
+  }
+}
+
+constexpr HRESULT Ok_ = D3D_OK;
+constexpr HRESULT Bad = D3DERR_INVALIDCALL;
+INSTANTIATE_TEST_SUITE_P(
+    Sequences, GlSceneOrderTest,
+    ::testing::Values(
+        SceneCase{"InOrder", {{ScriptedCall::Begin, Ok_}, {ScriptedCall::Draw, Ok_},
+                              {ScriptedCall::End, Ok_}, {ScriptedCall::Present, Ok_},
+                              {ScriptedCall::Begin, Ok_}, {ScriptedCall::End, Ok_}}},
+        SceneCase{"EndWithoutBegin", {{ScriptedCall::End, Bad}, {ScriptedCall::Begin, Ok_},
+                                      {ScriptedCall::End, Ok_}, {ScriptedCall::End, Bad}}},
+        SceneCase{"BeginTwice", {{ScriptedCall::Begin, Ok_}, {ScriptedCall::Begin, Bad},
+                                 {ScriptedCall::End, Ok_}}},
+        SceneCase{"DrawOutsideScene", {{ScriptedCall::Draw, Bad}, {ScriptedCall::Begin, Ok_},
+                                       {ScriptedCall::End, Ok_}, {ScriptedCall::Draw, Bad}}},
+        SceneCase{"PresentInsideScene", {{ScriptedCall::Begin, Ok_}, {ScriptedCall::Present, Bad},
+                                         {ScriptedCall::End, Ok_}, {ScriptedCall::Present, Ok_}}}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(GlDeviceTest, VertexBufferSizesOutsideTheLimitsFailWithTheirCodes) {
+  struct Case {
+    UINT Bytes;
+    HRESULT Expected;
+  };
+  for (const Case& c : {Case{0, D3DERR_INVALIDCALL}, Case{GlMaxVertexBufferBytes + 1, D3DERR_OUTOFVIDEOMEMORY},
+                        Case{std::numeric_limits<UINT>::max(), D3DERR_OUTOFVIDEOMEMORY},
+                        Case{96, D3D_OK}, Case{GlMaxVertexBufferBytes, D3D_OK}}) {
+    std::shared_ptr<IDirect3DVertexBuffer8> buffer;
+    const Result got = device_->CreateVertexBuffer(c.Bytes, 0, PatchVertexFormat, D3DPOOL_DEFAULT, buffer);
+    EXPECT_EQ(got.Code, c.Expected) << c.Bytes << ": " << got.Description;
+    EXPECT_EQ(buffer != nullptr, c.Expected == D3D_OK) << c.Bytes;
+    if (buffer != nullptr) {
+      EXPECT_EQ(buffer->Length(), c.Bytes);
+    }
+  }
+  EXPECT_EQ(GetGlLiveObjects(*device_).VertexBuffers, 0);
+}
+
+TEST_F(GlDeviceTest, LockOutsideTheBufferOrTwiceFails) {
+  std::shared_ptr<IDirect3DVertexBuffer8> buffer;
+  ASSERT_OK(device_->CreateVertexBuffer(192, 0, PatchVertexFormat, D3DPOOL_DEFAULT, buffer));
+  BYTE* data = nullptr;
+  EXPECT_EQ(buffer->Lock(100, 100, &data, 0).Code, D3DERR_INVALIDCALL);
+  EXPECT_EQ(buffer->Lock(193, 0, &data, 0).Code, D3DERR_INVALIDCALL);
+  EXPECT_EQ(buffer->Lock(0, 0, nullptr, 0).Code, D3DERR_INVALIDCALL);
+  EXPECT_EQ(buffer->Unlock().Code, D3DERR_INVALIDCALL);
+  ASSERT_OK(buffer->Lock(96, 0, &data, 0));  // size 0: to the end
+  EXPECT_NE(data, nullptr);
+  EXPECT_EQ(buffer->Lock(0, 96, &data, 0).Code, D3DERR_INVALIDCALL);
+
+  // A locked buffer is not drawn.
+  SetLitScene(ColorValue{1.0f, 1.0f, 1.0f, 1.0f});
+  ASSERT_OK(device_->SetStreamSource(0, buffer.get(), PatchVertexStride));
+  ASSERT_OK(device_->BeginScene());
+  EXPECT_EQ(device_->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 1).Code, D3DERR_INVALIDCALL);
+  EXPECT_OK(buffer->Unlock());
+  EXPECT_OK(device_->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 1));
+  EXPECT_OK(device_->EndScene());
+}
+
+TEST_F(GlDeviceTest, DrawPrimitiveReadsOnlyWithinTheBuffer) {
+  SetLitScene(ColorValue{1.0f, 1.0f, 1.0f, 1.0f});
+  const auto buffer = MakeBuffer(Quad(-0.5f, -0.5f, 0.5f, 0.5f, 0.5f));  // 6 vertices
+  ASSERT_OK(device_->SetStreamSource(0, buffer.get(), PatchVertexStride));
+  ASSERT_OK(device_->BeginScene());
+  struct Case {
+    UINT Start;
+    UINT Count;
+    HRESULT Expected;
+  };
+  for (const Case& c : {Case{0, 2, D3D_OK}, Case{3, 1, D3D_OK}, Case{0, 0, D3D_OK},
+                        Case{0, 3, D3DERR_INVALIDCALL}, Case{1, 2, D3DERR_INVALIDCALL},
+                        Case{6, 1, D3DERR_INVALIDCALL},
+                        Case{std::numeric_limits<UINT>::max(), 1, D3DERR_INVALIDCALL},
+                        Case{0, std::numeric_limits<UINT>::max(), D3DERR_INVALIDCALL}}) {
+    EXPECT_EQ(device_->DrawPrimitive(D3DPT_TRIANGLELIST, c.Start, c.Count).Code, c.Expected)
+        << c.Start << " + " << c.Count;
+  }
+  // No buffer on the stream, or one that was released since.
+  ASSERT_OK(device_->SetStreamSource(0, nullptr, 0));
+  EXPECT_EQ(device_->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 1).Code, D3DERR_INVALIDCALL);
+  auto other = MakeBuffer(Quad(-0.5f, -0.5f, 0.5f, 0.5f, 0.5f));
+  ASSERT_OK(device_->SetStreamSource(0, other.get(), PatchVertexStride));
+  other.reset();
+  EXPECT_EQ(device_->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 1).Code, D3DERR_INVALIDCALL);
+  EXPECT_OK(device_->EndScene());
+}
+
+// Objects that did not come from the OpenGL device.
+struct ForeignBuffer final : IDirect3DVertexBuffer8 {
+  UINT Length() const override { return 96; }
+  Result Lock(UINT, UINT, BYTE**, DWORD) override { return Ok(); }
+  Result Unlock() override { return Ok(); }
+};
+struct ForeignTexture final : IDirect3DTexture8 {
+  UINT Width() const override { return 1; }
+  UINT Height() const override { return 1; }
+};
+
+TEST_F(GlDeviceTest, UnknownValuesAreTheCallersError) {
+  const D3DMATRIX m{};
+  ForeignBuffer foreignBuffer;
+  ForeignTexture foreignTexture;
+  D3DLIGHT8 badType{};
+  badType.Type = 0;
+  D3DLIGHT8 noDirection{};
+  noDirection.Type = D3DLIGHT_DIRECTIONAL;
+  D3DLIGHT8 good{};
+  good.Type = D3DLIGHT_DIRECTIONAL;
+  good.Direction = Vec3{0.0f, -1.0f, 0.0f};
+  std::shared_ptr<IDirect3DVertexBuffer8> buffer;
+  const auto buffer96 = MakeBuffer(Quad(0, 0, 1, 1, 0.5f));
+  const struct {
+    const char* Call;
+    Result Got;
+  } cases[] = {
+      {"SetRenderState(unknown)", device_->SetRenderState(9999, 1)},
+      {"FILLMODE 0", device_->SetRenderState(D3DRS_FILLMODE, 0)},
+      {"FILLMODE 4", device_->SetRenderState(D3DRS_FILLMODE, 4)},
+      {"CULLMODE 0", device_->SetRenderState(D3DRS_CULLMODE, 0)},
+      {"CULLMODE 4", device_->SetRenderState(D3DRS_CULLMODE, 4)},
+      {"ZENABLE USEW", device_->SetRenderState(D3DRS_ZENABLE, 2)},
+      {"stage 1", device_->SetTextureStageState(1, D3DTSS_MAGFILTER, D3DTEXF_LINEAR)},
+      {"unknown stage state", device_->SetTextureStageState(0, 1, 1)},
+      {"MAGFILTER NONE", device_->SetTextureStageState(0, D3DTSS_MAGFILTER, D3DTEXF_NONE)},
+      {"MINFILTER 3", device_->SetTextureStageState(0, D3DTSS_MINFILTER, 3)},
+      {"SetTransform 1", device_->SetTransform(1, m)},
+      {"SetVertexShader 0x142", device_->SetVertexShader(0x142)},
+      {"SetLight type 0", device_->SetLight(0, badType)},
+      {"SetLight no direction", device_->SetLight(0, noDirection)},
+      {"SetLight index 8", device_->SetLight(8, good)},
+      {"LightEnable index 8", device_->LightEnable(8, 1)},
+      {"SetTexture stage 1", device_->SetTexture(1, nullptr)},
+      {"SetStreamSource stream 1", device_->SetStreamSource(1, buffer96.get(), 32)},
+      {"SetStreamSource stride 24", device_->SetStreamSource(0, buffer96.get(), 24)},
+      {"SetStreamSource foreign", device_->SetStreamSource(0, &foreignBuffer, 32)},
+      {"SetTexture foreign", device_->SetTexture(0, &foreignTexture)},
+      {"CreateVertexBuffer pool 7", device_->CreateVertexBuffer(96, 0, PatchVertexFormat, 7, buffer)},
+      {"CreateVertexBuffer format", device_->CreateVertexBuffer(96, 0, 0x142, D3DPOOL_DEFAULT, buffer)},
+      {"Clear stencil", device_->Clear(0, nullptr, 4, 0, 1.0f, 0)},
+      {"Clear count without rects", device_->Clear(1, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0)},
+      {"Present with a rectangle", [&] {
+         const RECT r{0, 0, 1, 1};
+         return device_->Present(&r, nullptr, nullptr, nullptr);
+       }()},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.Got.Code, D3DERR_INVALIDCALL) << c.Call;
+    EXPECT_FALSE(c.Got.Description.empty()) << c.Call;
+  }
+  EXPECT_EQ(buffer, nullptr);
+
+  ASSERT_OK(device_->BeginScene());
+  EXPECT_EQ(device_->DrawPrimitive(5, 0, 1).Code, D3DERR_INVALIDCALL);  // a triangle strip
+  EXPECT_OK(device_->EndScene());
+  // The values every program run sets are accepted.
+  EXPECT_OK(device_->SetLight(0, good));
+  EXPECT_OK(device_->SetRenderState(D3DRS_AMBIENT, D3DColorRGB(255, 255, 255)));
+  EXPECT_OK(device_->SetRenderState(D3DRS_FILLMODE, D3DFILL_POINT));
+}
+
+TEST_F(GlDeviceTest, CapabilitiesDisplayModeAndDeviceTypes) {
+  D3DDISPLAYMODE mode{};
+  ASSERT_OK(direct3D_->GetAdapterDisplayMode(D3DADAPTER_DEFAULT, mode));
+  EXPECT_EQ(mode.Width, 1280u);  // the X server fixture's screen
+  EXPECT_EQ(mode.Height, 1024u);
+  EXPECT_EQ(mode.Format, D3DFMT_X8R8G8B8);
+
+  D3DCAPS8 hal{};
+  ASSERT_OK(direct3D_->GetDeviceCaps(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, hal));
+  EXPECT_EQ(hal.DeviceType, D3DDEVTYPE_HAL);
+  const std::string renderer = GetGlRenderer(*device_);
+  EXPECT_FALSE(renderer.empty());
+  const bool software = renderer.find("llvmpipe") != std::string::npos ||
+                        renderer.find("softpipe") != std::string::npos ||
+                        renderer.find("swrast") != std::string::npos;
+  EXPECT_EQ((hal.DevCaps & D3DDEVCAPS_HWTRANSFORMANDLIGHT) != 0, !software) << renderer;
+  EXPECT_GE(hal.MaxTextureWidth, 1024u);
+  EXPECT_LE(hal.MaxTextureWidth, 8192u);
+
+  D3DCAPS8 ref{};
+  ASSERT_OK(direct3D_->GetDeviceCaps(D3DADAPTER_DEFAULT, D3DDEVTYPE_REF, ref));
+  EXPECT_EQ(ref.DeviceType, D3DDEVTYPE_REF);
+  EXPECT_EQ(ref.DevCaps & D3DDEVCAPS_HWTRANSFORMANDLIGHT, 0u);
+
+  D3DCAPS8 untouched{};
+  untouched.DevCaps = 0x1234;
+  EXPECT_EQ(direct3D_->GetDeviceCaps(D3DADAPTER_DEFAULT, 3, untouched).Code, D3DERR_INVALIDCALL);
+  EXPECT_EQ(direct3D_->GetDeviceCaps(1, D3DDEVTYPE_HAL, untouched).Code, D3DERR_INVALIDCALL);
+  EXPECT_EQ(untouched.DevCaps, 0x1234u);
+
+  D3DPRESENT_PARAMETERS parameters{};
+  parameters.Windowed = 1;
+  parameters.SwapEffect = D3DSWAPEFFECT_COPY_VSYNC;
+  parameters.hDeviceWindow = window_;
+  std::shared_ptr<IDirect3DDevice8> other;
+  const Result refDevice = direct3D_->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_REF, window_,
+                                                   D3DCREATE_SOFTWARE_VERTEXPROCESSING, parameters,
+                                                   other);
+  EXPECT_EQ(refDevice.Code, D3DERR_NOTAVAILABLE);
+  EXPECT_EQ(other, nullptr);
+  EXPECT_EQ(direct3D_->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window_, 0, parameters, other).Code,
+            D3DERR_INVALIDCALL);
+  parameters.hDeviceWindow = nullptr;
+  EXPECT_EQ(direct3D_->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, nullptr,
+                                    D3DCREATE_SOFTWARE_VERTEXPROCESSING, parameters, other).Code,
+            D3DERR_INVALIDCALL);
+  EXPECT_EQ(other, nullptr);
+}
+
+TEST_F(GlDeviceTest, ExactlyTheObjectsStillHeldAreAlive) {
+  SetLitScene(ColorValue{1.0f, 1.0f, 1.0f, 1.0f});
+  std::shared_ptr<IDirect3DVertexBuffer8> current;
+  for (int update = 0; update < 50; ++update) {
+    current.reset();  // as each geometry update releases the old buffer first
+    current = MakeBuffer(Quad(-0.5f, -0.5f, 0.5f, 0.5f, 0.5f));
+    DrawFrame(current.get());  // binding it to the stream does not keep it alive
+  }
+  EXPECT_EQ(GetGlLiveObjects(*device_).VertexBuffers, 1);
+
+  std::shared_ptr<IDirect3DTexture8> texture;
+  ASSERT_OK(CreateTextureFromImage(*device_, TextureImage{1, 1, {1, 2, 3, 255}}, texture));
+  ASSERT_OK(device_->SetTexture(0, texture.get()));
+  std::shared_ptr<ID3DXFont> font;
+  ASSERT_OK(D3DXCreateFont(d3dx_.get(), device_.get(),
+                           {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 13}, font));
+  GlLiveObjects live = GetGlLiveObjects(*device_);
+  EXPECT_EQ(live.Textures, 1);
+  EXPECT_EQ(live.Fonts, 1);
+
+  // A texture released while set on the stage: the surface is drawn untextured, no failure.
+  texture.reset();
+  DrawFrame(current.get());
+  current.reset();
+  font.reset();
+  live = GetGlLiveObjects(*device_);
+  EXPECT_EQ(live.VertexBuffers, 0);
+  EXPECT_EQ(live.Textures, 0);
+  EXPECT_EQ(live.Fonts, 0);
+}
+
+TEST_F(GlDeviceTest, BadTextureImagesAndFontsFailNamingTheReason) {
+  std::shared_ptr<IDirect3DTexture8> texture;
+  EXPECT_EQ(CreateTextureFromImage(*device_, TextureImage{0, 0, {}}, texture).Code, D3DERR_INVALIDCALL);
+  EXPECT_EQ(CreateTextureFromImage(*device_, TextureImage{2, 2, {1, 2, 3}}, texture).Code,
+            D3DERR_INVALIDCALL);
+  EXPECT_EQ(CreateTextureFromImage(*device_, TextureImage{1 << 20, 1, {}}, texture).Code,
+            D3DERR_INVALIDCALL);
+  EXPECT_EQ(texture, nullptr);
+
+  std::shared_ptr<ID3DXFont> font;
+  const Result missing =
+      D3DXCreateFont(d3dx_.get(), device_.get(), {"/nonexistent/face.ttf", 13}, font);
+  EXPECT_EQ(missing.Code, D3DERR_NOTFOUND);
+  EXPECT_NE(missing.Description.find("/nonexistent/face.ttf"), std::string::npos);
+  const Result notAFont = D3DXCreateFont(d3dx_.get(), device_.get(), {"/etc/hostname", 13}, font);
+  EXPECT_TRUE(notAFont.Failed());
+  EXPECT_NE(notAFont.Description.find("/etc/hostname"), std::string::npos);
+  for (int height : {0, -5, 100000}) {
+    EXPECT_EQ(D3DXCreateFont(d3dx_.get(), device_.get(),
+                             {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", height}, font)
+                  .Code,
+              D3DERR_INVALIDCALL)
+        << height;
+  }
+  EXPECT_EQ(font, nullptr);
+  EXPECT_EQ(GetGlLiveObjects(*device_).Fonts, 0);
+}
+
+TEST_F(GlDeviceTest, TextOutsideTheFontsRangeOrRectangleIsHarmless) {
+  std::shared_ptr<ID3DXFont> font;
+  ASSERT_OK(D3DXCreateFont(d3dx_.get(), device_.get(),
+                           {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 13}, font));
+  ASSERT_OK(device_->BeginScene());
+  EXPECT_OK(font->DrawText(0xFFFFCC00, "\xff\xfe bad \xe2\x82 utf-8 \xf0\x9f\x98\x80", RECT{0, 0, 200, 20}, 0));
+  EXPECT_OK(font->DrawText(0xFFFFCC00, "empty", RECT{10, 10, 10, 30}, 0));
+  EXPECT_OK(font->DrawText(0xFFFFCC00, "inverted", RECT{50, 50, 0, 0}, 0));
+  EXPECT_OK(font->DrawText(0xFFFFCC00, "far away", RECT{-5000, -5000, 100000, 100000}, 0));
+  EXPECT_EQ(font->DrawText(0xFFFFCC00, "centred", RECT{0, 0, 100, 20}, 1).Code, D3DERR_INVALIDCALL);
+  EXPECT_OK(device_->EndScene());
+}
+
+TEST(GlNoDisplayTest, WithoutADisplayHalIsInvalidAndOnlyReferenceCapsRemain) {
+  // X11 only, on a display that does not exist: no GL context can be had.
+  const char* display = std::getenv("DISPLAY");
+  const std::string saved = display != nullptr ? display : "";
+  setenv("DISPLAY", ":59999", 1);
+  setenv("SDL_VIDEODRIVER", "x11", 1);
+  std::shared_ptr<IDirectX8> directX;
+  std::shared_ptr<IDirect3D8> direct3D;
+  ASSERT_OK(CreateOpenGLDirectX(directX));
+  ASSERT_OK(directX->Direct3DCreate8(direct3D));
+
+  D3DCAPS8 caps{};
+  caps.DevCaps = 0x77;
+  const Result hal = direct3D->GetDeviceCaps(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, caps);
+  EXPECT_EQ(hal.Code, D3DERR_INVALIDDEVICE) << hal.Description;
+  EXPECT_EQ(caps.DevCaps, 0x77u);  // unchanged
+  EXPECT_OK(direct3D->GetDeviceCaps(D3DADAPTER_DEFAULT, D3DDEVTYPE_REF, caps));
+  EXPECT_EQ(caps.DevCaps & D3DDEVCAPS_HWTRANSFORMANDLIGHT, 0u);
+
+  D3DDISPLAYMODE mode{};
+  EXPECT_TRUE(direct3D->GetAdapterDisplayMode(D3DADAPTER_DEFAULT, mode).Failed());
+  D3DPRESENT_PARAMETERS parameters{};
+  parameters.Windowed = 1;
+  parameters.SwapEffect = D3DSWAPEFFECT_COPY_VSYNC;
+  int notAWindow = 0;
+  parameters.hDeviceWindow = &notAWindow;  // never reached: there is no display
+  std::shared_ptr<IDirect3DDevice8> device;
+  EXPECT_EQ(direct3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, &notAWindow,
+                                   D3DCREATE_SOFTWARE_VERTEXPROCESSING, parameters, device)
+                .Code,
+            D3DERR_NOTAVAILABLE);
+  EXPECT_EQ(device, nullptr);
+  direct3D.reset();
+  SDL_Quit();
+  setenv("DISPLAY", saved.c_str(), 1);
+  unsetenv("SDL_VIDEODRIVER");
+}
+
+TEST(GlDepthRemapTest, NearAndFarPlanesLandOnGlsClipBounds) {
+  // A left-handed perspective with near 0.1 and far 500: view depth z goes to clip (z, w).
+  D3DMATRIX p{};
+  p.m[0][0] = 1.0f;
+  p.m[1][1] = 1.0f;
+  p.m[2][2] = 500.0f / (500.0f - 0.1f);
+  p.m[2][3] = 1.0f;
+  p.m[3][2] = -0.1f * 500.0f / (500.0f - 0.1f);
+  const D3DMATRIX gl = RemapDepthToGl(p);
+  const auto clip = [&](float viewZ, int column) {
+    return viewZ * gl.m[2][column] + gl.m[3][column];  // the point (0, 0, viewZ, 1)
+  };
+  for (const float z : {0.1f, 500.0f, 7.0f}) {
+    const float layerDepth = (z * p.m[2][2] + p.m[3][2]) / z;  // 0 at near, 1 at far
+    const float glDepth = clip(z, 2) / clip(z, 3);               // -1 at near, 1 at far
+    EXPECT_NEAR((glDepth + 1.0f) / 2.0f, layerDepth, 1e-5f) << z;
+    EXPECT_FLOAT_EQ(clip(z, 3), z);  // w untouched
+  }
+  EXPECT_NEAR(clip(0.1f, 2) / clip(0.1f, 3), -1.0f, 1e-5f);
+  EXPECT_NEAR(clip(500.0f, 2) / clip(500.0f, 3), 1.0f, 1e-5f);
+  EXPECT_EQ(gl.m[0][0], 1.0f);
+  EXPECT_EQ(gl.m[1][1], 1.0f);
+}

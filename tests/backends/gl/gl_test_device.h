@@ -1,0 +1,58 @@
+// A real OpenGL device on a 400 x 300 SDL window for the backend's tests, with helpers to
+// build vertex buffers and to read the back buffer. It sets no device state of its own.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/d3d8.h"
+#include "support/rgb_image.h"
+#include "records/patch_vertex.h"
+
+struct SDL_Window;
+
+inline constexpr int TestWidth = 400;   // pixels
+inline constexpr int TestHeight = 300;  // pixels
+
+class GlDeviceTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // A square facing the viewer (normal towards -z) from clip-space (x0, y0) to (x1, y1) at
+  // depth z, texture v = 0 along its top edge; `clockwise` picks the winding on screen.
+  static std::vector<PatchVertex> Quad(float x0, float y0, float x1, float y1, float z,
+                                       bool clockwise = true);
+  std::shared_ptr<IDirect3DVertexBuffer8> MakeBuffer(const std::vector<PatchVertex>& vertices);
+  // Lighting on with one white-ish directional light travelling into the screen, depth test,
+  // no culling, solid fill, identity transforms, white diffuse material, no ambient.
+  void SetLitScene(ColorValue lightDiffuse);
+  // Clear, draw `buffer` (all of it) inside one scene; no Present.
+  void DrawFrame(IDirect3DVertexBuffer8* buffer);
+  RgbImage ReadBack();
+  // Pixel at clip-space (x, y).
+  static std::uint32_t AtClip(const RgbImage& image, float x, float y);
+  // Saves a screenshot to look at, beside the test binary's working folder.
+  static void SavePicture(const RgbImage& image, const std::string& name);
+
+  SDL_Window* window_ = nullptr;
+  std::shared_ptr<IDirectX8> directX_;
+  std::shared_ptr<IDirect3D8> direct3D_;
+  std::shared_ptr<ID3DX8> d3dx_;
+  std::shared_ptr<IDirect3DDevice8> device_;
+};
+
+#define EXPECT_OK(call)                                           \
+  do {                                                            \
+    const Result result_ = (call);                                \
+    EXPECT_FALSE(result_.Failed()) << #call << ": " << result_.Description; \
+  } while (0)
+#define ASSERT_OK(call)                                           \
+  do {                                                            \
+    const Result result_ = (call);                                \
+    ASSERT_FALSE(result_.Failed()) << #call << ": " << result_.Description; \
+  } while (0)

@@ -1,0 +1,104 @@
+// The SDL2 backend's pure conversions: key codes, modifiers, resolution, message-box text.
+#include "backends/sdl/sdl_mappings.h"
+
+#include <SDL_messagebox.h>
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace {
+
+struct KeyCase {
+  SDL_Scancode Scancode;
+  SDL_Keycode Keycode;
+  int Expected;
+};
+
+class VirtualKeyCodeTest : public ::testing::TestWithParam<KeyCase> {};
+
+TEST_P(VirtualKeyCodeTest, MapsToTheWindowsCode) {
+  const KeyCase& c = GetParam();
+  EXPECT_EQ(VirtualKeyCode(c.Scancode, c.Keycode), c.Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, VirtualKeyCodeTest,
+    ::testing::Values(
+        KeyCase{SDL_SCANCODE_A, SDLK_a, 65}, KeyCase{SDL_SCANCODE_Z, SDLK_z, 90},
+        KeyCase{SDL_SCANCODE_P, SDLK_p, 80}, KeyCase{SDL_SCANCODE_T, SDLK_t, 84},
+        KeyCase{SDL_SCANCODE_S, SDLK_s, 83}, KeyCase{SDL_SCANCODE_W, SDLK_w, 87},
+        // A layout that moves letters: the key's letter counts, not its position.
+        KeyCase{SDL_SCANCODE_Q, SDLK_a, 65}, KeyCase{SDL_SCANCODE_Z, SDLK_y, 89},
+        KeyCase{SDL_SCANCODE_0, SDLK_0, 48}, KeyCase{SDL_SCANCODE_9, SDLK_9, 57},
+        KeyCase{SDL_SCANCODE_KP_PLUS, SDLK_KP_PLUS, 107},
+        KeyCase{SDL_SCANCODE_KP_MINUS, SDLK_KP_MINUS, 109},
+        KeyCase{SDL_SCANCODE_EQUALS, SDLK_EQUALS, 187},
+        KeyCase{SDL_SCANCODE_RIGHTBRACKET, SDLK_PLUS, 187},  // a layout with its own plus key
+        KeyCase{SDL_SCANCODE_MINUS, SDLK_MINUS, 189},
+        // Keys without a code the program knows are dropped.
+        KeyCase{SDL_SCANCODE_KP_1, SDLK_KP_1, 0}, KeyCase{SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, 0},
+        KeyCase{SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, 0}, KeyCase{SDL_SCANCODE_F1, SDLK_F1, 0},
+        KeyCase{SDL_SCANCODE_UNKNOWN, SDLK_UNKNOWN, 0}));
+
+TEST(ShiftState, CombinesShiftCtrlAltFromEitherSide) {
+  EXPECT_EQ(ShiftState(KMOD_NONE), 0);
+  EXPECT_EQ(ShiftState(KMOD_LSHIFT), 1);
+  EXPECT_EQ(ShiftState(KMOD_RSHIFT), 1);
+  EXPECT_EQ(ShiftState(KMOD_RCTRL), 2);
+  EXPECT_EQ(ShiftState(KMOD_LALT), 4);
+  EXPECT_EQ(ShiftState(KMOD_LSHIFT | KMOD_RCTRL | KMOD_RALT), 7);
+  EXPECT_EQ(ShiftState(KMOD_CAPS | KMOD_NUM), 0);
+}
+
+struct ResolutionCase {
+  float ReportedDpi;
+  int Width;
+  int Height;
+  int TenPoints;
+};
+
+class ResolutionTest : public ::testing::TestWithParam<ResolutionCase> {};
+
+TEST_P(ResolutionTest, InnerAreaAndFontSizeFollowTheDpi) {
+  const ResolutionCase& c = GetParam();
+  const float dpi = UsableDpi(c.ReportedDpi);
+  EXPECT_EQ(TwipsToPixels(6000, dpi), c.Width);
+  EXPECT_EQ(TwipsToPixels(4500, dpi), c.Height);
+  EXPECT_EQ(PointsToPixels(10.0f, dpi), c.TenPoints);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dpi, ResolutionTest,
+    ::testing::Values(ResolutionCase{96.0f, 400, 300, 13}, ResolutionCase{144.0f, 600, 450, 20},
+                      ResolutionCase{120.0f, 500, 375, 17},
+                      ResolutionCase{95.9f, 400, 300, 13},  // measured, not exactly 96
+                      // The display reports none: 96.
+                      ResolutionCase{0.0f, 400, 300, 13}, ResolutionCase{-1.0f, 400, 300, 13},
+                      ResolutionCase{std::numeric_limits<float>::quiet_NaN(), 400, 300, 13}));
+
+TEST(DisplayDpi, ScreenSizeGivesWholeDotsAndDesktopSettingWins) {
+  EXPECT_EQ(ScreenDpi(1280, 339), 96.0f);  // 95.9 from whole millimetres
+  EXPECT_EQ(ScreenDpi(1280, 226), 144.0f);
+  EXPECT_EQ(ScreenDpi(1920, 508), 96.0f);
+  EXPECT_EQ(ScreenDpi(1280, 0), 0.0f);
+  EXPECT_EQ(ChooseDpi(120.0f, 96.0f), 120.0f);
+  EXPECT_EQ(ChooseDpi(0.0f, 144.0f), 144.0f);
+  EXPECT_EQ(ChooseDpi(0.0f, 0.0f), 96.0f);
+  EXPECT_EQ(ChooseDpi(std::numeric_limits<float>::quiet_NaN(), 0.0f), 96.0f);
+}
+
+TEST(MessageBoxText, CarriageReturnsBreakLines) {
+  EXPECT_EQ(MessageBoxText("Unable to update geometry to level: 40\r[-2005530516] Bad"),
+            "Unable to update geometry to level: 40\n[-2005530516] Bad");
+  EXPECT_EQ(MessageBoxText("a\r\nb\nc\r\rd\r"), "a\nb\nc\n\nd\n");
+  EXPECT_EQ(MessageBoxText(""), "");
+}
+
+TEST(MessageBoxIconFlag, StyleSelectsTheIcon) {
+  EXPECT_EQ(MessageBoxIconFlag(16), SDL_MESSAGEBOX_ERROR);
+  EXPECT_EQ(MessageBoxIconFlag(64), SDL_MESSAGEBOX_INFORMATION);
+  EXPECT_EQ(MessageBoxIconFlag(48), SDL_MESSAGEBOX_WARNING);
+  EXPECT_EQ(MessageBoxIconFlag(0), 0u);
+}
+
+}  // namespace

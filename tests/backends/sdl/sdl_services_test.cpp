@@ -1,0 +1,80 @@
+// The SDL2 backend's services that need no window: fonts resolved through fontconfig, and the
+// factory's failure, with its reason, when no display can be had.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <limits>
+
+#include "backends/sdl/font_resolution.h"
+#include "backends/sdl/sdl_window_system.h"
+
+namespace {
+
+struct FontCase {
+  const char* Face;
+  float Points;
+  float Dpi;
+  int PixelHeight;
+};
+
+class FontResolutionTest : public ::testing::TestWithParam<FontCase> {};
+
+TEST_P(FontResolutionTest, GivesAnInstalledFileAndThePixelHeight) {
+  const FontCase& c = GetParam();
+  FontconfigSystemFont font(c.Dpi);
+  ASSERT_TRUE(font.SetName(c.Face).Succeeded());
+  ASSERT_TRUE(font.SetSize(c.Points).Succeeded());
+  FontHandle handle;
+  const Result r = font.GetHandle(handle);
+  ASSERT_TRUE(r.Succeeded()) << r.Description;
+  EXPECT_TRUE(std::filesystem::is_regular_file(handle.File)) << handle.File;
+  EXPECT_EQ(handle.PixelHeight, c.PixelHeight);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faces, FontResolutionTest,
+    ::testing::Values(FontCase{"Verdana", 10.0f, 96.0f, 13},  // a substitute where absent
+                      FontCase{"Verdana", 10.0f, 144.0f, 20},
+                      FontCase{"DejaVu Sans", 8.0f, 96.0f, 11},
+                      FontCase{"No Such Face At All", 12.0f, 96.0f, 16},
+                      FontCase{"", 10.0f, 96.0f, 13}));
+
+TEST(FontResolution, AnInstalledFaceResolvesToItsOwnFile) {
+  std::string file;
+  ASSERT_TRUE(ResolveFontFile("DejaVu Sans", file).Succeeded());
+  EXPECT_NE(file.find("DejaVuSans"), std::string::npos) << file;
+}
+
+TEST(FontResolution, ASizeThatIsNoPositiveNumberIsRefusedAndTheOldOneKept) {
+  FontconfigSystemFont font(96.0f);
+  ASSERT_TRUE(font.SetSize(10.0f).Succeeded());
+  for (float bad : {0.0f, -3.0f, std::numeric_limits<float>::quiet_NaN(),
+                    std::numeric_limits<float>::infinity()}) {
+    const Result r = font.SetSize(bad);
+    EXPECT_EQ(r.Code, E_INVALIDARG) << bad;
+  }
+  FontHandle handle;
+  ASSERT_TRUE(font.GetHandle(handle).Succeeded());
+  EXPECT_EQ(handle.PixelHeight, 13);
+}
+
+// The reasons main prints after "hillmesh: cannot open a window: ".
+TEST(CreateSdlWindowSystem, FailsWithTheReasonWhenThereIsNoDisplay) {
+  ASSERT_EQ(unsetenv("SDL_VIDEODRIVER"), 0);
+  ASSERT_EQ(unsetenv("DISPLAY"), 0);
+  std::unique_ptr<SdlWindowSystem> ws;
+  Result r = CreateSdlWindowSystem(ws);
+  EXPECT_TRUE(r.Failed());
+  EXPECT_EQ(r.Description, "no display (DISPLAY is not set)");
+  EXPECT_EQ(ws, nullptr);
+
+  // A display that no server answers: SDL's own reason, not a window off screen.
+  ASSERT_EQ(setenv("DISPLAY", ":9876", 1), 0);
+  r = CreateSdlWindowSystem(ws);
+  EXPECT_TRUE(r.Failed());
+  EXPECT_EQ(r.Description.rfind("SDL video cannot start: ", 0), 0u) << r.Description;
+  EXPECT_EQ(ws, nullptr);
+}
+
+}  // namespace

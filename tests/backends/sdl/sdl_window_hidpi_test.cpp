@@ -1,0 +1,37 @@
+// The main window and the font on a 144-dpi X server: sizes follow the display's resolution.
+#include <gtest/gtest.h>
+
+#include "backends/sdl/sdl_window_system.h"
+#include "support/x11_window_probe.h"
+
+namespace {
+
+using namespace x11probe;
+
+TEST(SdlWindowSystemAt144Dpi, InnerAreaAndFontGrowWithTheResolution) {
+  std::string error;
+  auto probe = OpenDisplay(error);
+  ASSERT_TRUE(probe) << error;
+  std::unique_ptr<SdlWindowSystem> ws;
+  const Result created = CreateSdlWindowSystem(ws);
+  ASSERT_TRUE(created.Succeeded()) << created.Description;
+  ASSERT_TRUE(ws->ShowWindow().Succeeded());
+  const XWindow window = FindWindowByCaption(probe.get(), MainWindowCaption);
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(WaitForOnScreen(probe.get(), window));
+  const ScreenRect inner = InnerRect(probe.get(), window);
+  EXPECT_EQ(inner.Width, 600);  // 6000 x 4500 twips at 144 dpi
+  EXPECT_EQ(inner.Height, 450);
+  EXPECT_EQ(ws->InnerSize().Width, 600);
+  EXPECT_EQ(ws->InnerSize().Height, 450);
+
+  std::shared_ptr<SystemFont> font;
+  ASSERT_TRUE(ws->CreateSystemFont(font).Succeeded());
+  ASSERT_TRUE(font->SetName("Verdana").Succeeded());
+  ASSERT_TRUE(font->SetSize(10.0f).Succeeded());
+  FontHandle handle;
+  ASSERT_TRUE(font->GetHandle(handle).Succeeded());
+  EXPECT_EQ(handle.PixelHeight, 20);
+}
+
+}  // namespace

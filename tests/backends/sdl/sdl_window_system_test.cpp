@@ -1,0 +1,313 @@
+// The SDL2 window-system services on a real X server with a window manager: the main window
+// as the window manager sees it, keys sent through XTest, close requests, captions and
+// message boxes. SDL is included to push events and to watch for key auto-repeat.
+#include "backends/sdl/sdl_window_system.h"
+
+#include <SDL.h>
+#include <X11/keysym.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <future>
+#include <thread>
+#include <vector>
+
+#include "support/x11_window_probe.h"
+
+namespace {
+
+using namespace x11probe;
+using Clock = std::chrono::steady_clock;
+
+bool Contains(const std::vector<std::string>& names, const std::string& name) {
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+struct KeySeen {
+  int Code;
+  int Shift;
+};
+
+class SdlWindowSystemTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    probe = OpenDisplay(error);
+    ASSERT_TRUE(probe) << error;
+    const Result created = CreateSdlWindowSystem(ws);
+    ASSERT_TRUE(created.Succeeded()) << created.Description;
+    ws->SetHandlers({[this](std::int16_t code, std::int16_t shift) {
+                       keys.push_back({code, shift});
+                     },
+                     [this] {
+                       ++unloads;
+                       unloadSawWindowOpen = ws->IsWindowOpen();
+                     }});
+  }
+
+  // Shows the main window and finds it as the window manager sees it.
+  void ShowAndFind() {
+    ASSERT_TRUE(ws->ShowWindow().Succeeded());
+    window = FindWindowByCaption(probe.get(), MainWindowCaption);
+    ASSERT_NE(window, 0u) << "no window with the caption appeared";
+    ASSERT_TRUE(WaitForOnScreen(probe.get(), window));
+    ws->DoEvents();  // takes the window-manager traffic of showing
+  }
+
+  // Runs the program's way of taking events (input test, then processing) until `done`.
+  bool ProcessUntil(const std::function<bool()>& done, Millis timeout = Millis(5000)) {
+    const auto deadline = Clock::now() + timeout;
+    while (!done()) {
+      if (Clock::now() >= deadline) return false;
+      if (ws->GetInputState() != 0) ws->DoEvents();
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+  }
+
+  std::shared_ptr<XDisplay> probe;
+  std::unique_ptr<SdlWindowSystem> ws;
+  XWindow window = 0;
+  std::vector<KeySeen> keys;
+  int unloads = 0;
+  bool unloadSawWindowOpen = false;
+};
+
+TEST_F(SdlWindowSystemTest, MainWindowIsACentredFixedBlackUtilityWindow) {
+  ShowAndFind();
+  EXPECT_EQ(Caption(probe.get(), window), "Cubic Patches For Terrain Rendering");
+  const ScreenRect inner = InnerRect(probe.get(), window);
+  EXPECT_EQ(inner.Width, 400);  // 6000 x 4500 twips at the server's 96 dpi
+  EXPECT_EQ(inner.Height, 300);
+  EXPECT_EQ(ws->InnerSize().Width, 400);
+  EXPECT_EQ(ws->InnerSize().Height, 300);
+
+  const ScreenRect screen = ScreenSize(probe.get());
+  const ScreenRect frame = FrameRect(probe.get(), window);
+  EXPECT_GT(frame.Height, inner.Height) << "a title bar";
+  // Centred: the frame's centre within the frame's own border sizes of the screen's.
+  const int slack = frame.Height - inner.Height;
+  EXPECT_NEAR(frame.X + frame.Width / 2.0, screen.Width / 2.0, slack);
+  EXPECT_NEAR(frame.Y + frame.Height / 2.0, screen.Height / 2.0, slack);
+
+  EXPECT_TRUE(NormalHints(probe.get(), window).FixedSize());
+  const auto actions = AllowedActions(probe.get(), window);
+  // Minimise is not here: openbox deliberately keeps it for every top-level window, whatever
+  // the window asks for.
+  for (const char* forbidden : {"_NET_WM_ACTION_RESIZE", "_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT",
+                                "_NET_WM_ACTION_FULLSCREEN"}) {
+    EXPECT_FALSE(Contains(actions, forbidden)) << forbidden;
+  }
+  EXPECT_TRUE(Contains(actions, "_NET_WM_ACTION_CLOSE"));
+  EXPECT_TRUE(Contains(actions, "_NET_WM_ACTION_MOVE"));
+  EXPECT_TRUE(Contains(WindowTypes(probe.get(), window), "_NET_WM_WINDOW_TYPE_UTILITY"));
+  EXPECT_TRUE(Contains(WindowStates(probe.get(), window), "_NET_WM_STATE_SKIP_TASKBAR"));
+
+  // Black before any device exists, corners and centre.
+  const RgbImage image = CaptureWindow(probe.get(), window);
+  ASSERT_EQ(image.Width, 400);
+  ASSERT_EQ(image.Height, 300);
+  for (auto [x, y] : {std::pair{0, 0}, {399, 0}, {0, 299}, {399, 299}, {200, 150}}) {
+    EXPECT_TRUE(NearColour(image.At(x, y), 0x000000, 0)) << x << "," << y;
+  }
+  std::string error;
+  EXPECT_TRUE(SaveScreenshot(probe.get(), 0, ::testing::TempDir() + "sdl_main_window.png", error))
+      << error;
+}
+
+// The frame counter's first refresh is measured against tick 0, so the counter must run from
+// the system's start (as /proc/uptime does), not from the program's.
+TEST_F(SdlWindowSystemTest, TicksCountFromTheSystemStart) {
+  double uptimeSeconds = 0;
+  std::ifstream("/proc/uptime") >> uptimeSeconds;
+  ASSERT_GT(uptimeSeconds, 0);
+  const auto expected = static_cast<std::uint32_t>(static_cast<std::uint64_t>(uptimeSeconds * 1000));
+  const auto ticks = static_cast<std::uint32_t>(ws->GetTickCount());
+  const auto apart = static_cast<std::int32_t>(ticks - expected);
+  EXPECT_LT(apart < 0 ? -apart : apart, 2000) << "ticks " << ticks << ", uptime ms " << expected;
+}
+
+TEST_F(SdlWindowSystemTest, AKeyArrivesOnceOnReleaseWithItsCode) {
+  ShowAndFind();
+  // Shown, the window has the keyboard without anyone clicking it.
+  ASSERT_TRUE(WaitForFocus(probe.get(), window));
+  ASSERT_TRUE(KeyDown(probe.get(), XK_p));
+  // The press is input, but it reaches no handler.
+  ASSERT_TRUE(ProcessUntil([&] {
+    SDL_PumpEvents();
+    return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_KEYDOWN) > 0;
+  }));
+  EXPECT_NE(ws->GetInputState(), 0);
+  ws->DoEvents();
+  EXPECT_TRUE(keys.empty());
+  ASSERT_TRUE(KeyUp(probe.get(), XK_p));
+  ASSERT_TRUE(ProcessUntil([&] { return !keys.empty(); }));
+  EXPECT_EQ(keys[0].Code, 80);
+  EXPECT_EQ(keys[0].Shift, 0);
+  ws->DoEvents();
+  EXPECT_EQ(keys.size(), 1u);
+}
+
+// Keys as the program sees them, among them the two pairs of plus and minus.
+struct SentKey {
+  XKeySym Sym;
+  int Code;
+  int Shift;
+};
+
+TEST_F(SdlWindowSystemTest, KeysMapToTheirCodesWithTheModifierState) {
+  ShowAndFind();
+  ASSERT_TRUE(FocusWindow(probe.get(), window));
+  // Plus on the main keyboard is Shift and =, so its release comes with Shift held; Shift
+  // itself has no code and is dropped.
+  const std::vector<SentKey> sent = {{XK_KP_Add, 107, 0}, {XK_KP_Subtract, 109, 0},
+                                     {XK_equal, 187, 0},  {XK_minus, 189, 0},
+                                     {XK_t, 84, 0},       {XK_7, 55, 0},
+                                     {XK_plus, 187, 1}};
+  for (std::size_t i = 0; i < sent.size(); ++i) {
+    // One key at a time, as a person types: a release followed within 2 ms by a press of the
+    // same key is taken for auto-repeat.
+    ASSERT_TRUE(TapKey(probe.get(), sent[i].Sym));
+    ASSERT_TRUE(ProcessUntil([&] { return keys.size() > i; })) << "key " << i;
+    EXPECT_EQ(keys[i].Code, sent[i].Code) << "key " << i;
+    EXPECT_EQ(keys[i].Shift, sent[i].Shift) << "key " << i;
+  }
+  ws->DoEvents();
+  EXPECT_EQ(keys.size(), sent.size());
+}
+
+TEST_F(SdlWindowSystemTest, AHeldKeyGivesOneReleaseDespiteAutoRepeat) {
+  ShowAndFind();
+  ASSERT_TRUE(FocusWindow(probe.get(), window));
+  SetAutoRepeat(probe.get(), true);
+  ASSERT_TRUE(KeyDown(probe.get(), XK_w));
+  // Hold until the server has repeated the key at least twice.
+  const auto deadline = Clock::now() + std::chrono::seconds(10);
+  int repeats = 0;
+  while (repeats < 2) {
+    ASSERT_LT(Clock::now(), deadline) << "the key never repeated";
+    SDL_PumpEvents();
+    SDL_Event events[256];
+    const int n = SDL_PeepEvents(events, 256, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_KEYDOWN);
+    repeats = static_cast<int>(std::count_if(events, events + std::max(n, 0),
+                                             [](const SDL_Event& e) { return e.key.repeat; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ws->DoEvents();
+  EXPECT_TRUE(keys.empty()) << "a repeat reached the handler as a release";
+  ASSERT_TRUE(KeyUp(probe.get(), XK_w));
+  ASSERT_TRUE(ProcessUntil([&] { return !keys.empty(); }));
+  ws->DoEvents();
+  ASSERT_EQ(keys.size(), 1u);
+  EXPECT_EQ(keys[0].Code, 87);
+}
+
+TEST_F(SdlWindowSystemTest, CloseThroughTheWindowManagerIsInputThenQueryUnloadAndHides) {
+  ShowAndFind();
+  const std::int32_t before = ws->GetTickCount();
+  RequestClose(probe.get(), window);
+  ASSERT_TRUE(ProcessUntil([&] { return unloads > 0; }));
+  EXPECT_EQ(unloads, 1);
+  EXPECT_TRUE(unloadSawWindowOpen);
+  EXPECT_FALSE(ws->IsWindowOpen());
+  EXPECT_TRUE(WaitForWindowGone(probe.get(), window));
+  // The quit that follows the last window's close is the same request: no second call.
+  ws->DoEvents();
+  EXPECT_EQ(unloads, 1);
+  EXPECT_EQ(ws->GetInputState(), 0);
+  EXPECT_GE(ws->GetTickCount() - before, 0);
+}
+
+// Pushed events: which count as waiting input, and which reach QueryUnload.
+struct PushedCase {
+  const char* Name;
+  std::uint32_t Type;
+  std::uint8_t WindowEvent;
+  bool Pending;
+  int Unloads;
+};
+
+class PushedEventTest : public SdlWindowSystemTest,
+                        public ::testing::WithParamInterface<PushedCase> {};
+
+TEST_P(PushedEventTest, CountsAsInputAndDispatches) {
+  const PushedCase& c = GetParam();
+  ws->DoEvents();
+  ASSERT_EQ(ws->GetInputState(), 0);
+  SDL_Event event{};
+  event.type = c.Type;
+  if (c.Type == SDL_WINDOWEVENT) {
+    event.window.windowID = SDL_GetWindowID(static_cast<SDL_Window*>(ws->WindowHandle()));
+    event.window.event = c.WindowEvent;
+  }
+  if (c.Type == SDL_MOUSEBUTTONDOWN) event.button.button = SDL_BUTTON_LEFT;
+  ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+  EXPECT_EQ(ws->GetInputState() != 0, c.Pending);
+  ws->DoEvents();
+  EXPECT_EQ(unloads, c.Unloads);
+  EXPECT_EQ(ws->IsWindowOpen(), c.Unloads == 0);
+  EXPECT_TRUE(keys.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Events, PushedEventTest,
+    ::testing::Values(PushedCase{"WindowClose", SDL_WINDOWEVENT, SDL_WINDOWEVENT_CLOSE, true, 1},
+                      PushedCase{"Quit", SDL_QUIT, 0, true, 1},
+                      PushedCase{"MouseButton", SDL_MOUSEBUTTONDOWN, 0, true, 0},
+                      PushedCase{"Repaint", SDL_WINDOWEVENT, SDL_WINDOWEVENT_EXPOSED, false, 0},
+                      PushedCase{"MouseMotion", SDL_MOUSEMOTION, 0, false, 0}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(SdlWindowSystemTest, CaptionIsReadBackFromTheWindowManager) {
+  ShowAndFind();
+  const std::string caption = "66.6667% complete \xE2\x9C\x93";  // UTF-8 passes through
+  ASSERT_TRUE(ws->SetCaption(caption).Succeeded());
+  EXPECT_TRUE(WaitForCaption(probe.get(), window, caption)) << Caption(probe.get(), window);
+}
+
+TEST_F(SdlWindowSystemTest, ProgramFolderIsThisProgramsFolder) {
+  const std::string folder = ws->ProgramFolder();
+  EXPECT_EQ(folder, std::filesystem::canonical("/proc/self/exe").parent_path().string());
+  EXPECT_NE(folder.back(), '/');
+}
+
+class MessageBoxTest : public SdlWindowSystemTest,
+                       public ::testing::WithParamInterface<XKeySym> {};
+
+TEST_P(MessageBoxTest, IsModalAndAKeyDismissesIt) {
+  ShowAndFind();
+  const std::string title = "Error Report";
+  // The box blocks this thread; another connection finds it and presses the key.
+  auto dismiss = std::async(std::launch::async, [&]() -> std::string {
+    std::string error;
+    auto display = OpenDisplay(error);
+    if (!display) return error;
+    const XWindow box = FindWindowByCaption(display.get(), title);
+    if (!box) return "no message box appeared";
+    if (!WaitForOnScreen(display.get(), box)) return "the box never showed";
+    if (TransientFor(display.get(), box) != window) return "the box is not the main window's";
+    if (GetParam() == XK_Return) {
+      SaveScreenshot(display.get(), 0, ::testing::TempDir() + "sdl_message_box.png", error);
+    }
+    if (!FocusWindow(display.get(), box)) return "the box never had the keyboard";
+    if (!TapKey(display.get(), GetParam())) return "no such key";
+    if (!WaitForWindowGone(display.get(), box)) return "the box stayed";
+    return {};
+  });
+  const Result shown = ws->MsgBox("First line\rsecond line", MB_ICONERROR, title);
+  EXPECT_TRUE(shown.Succeeded()) << shown.Description;
+  EXPECT_EQ(dismiss.get(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, MessageBoxTest,
+                         ::testing::Values(XKeySym{XK_Return}, XKeySym{XK_Escape}),
+                         [](const auto& info) {
+                           return std::string(info.param == XK_Return ? "Return" : "Escape");
+                         });
+
+}  // namespace

@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# Builds a tiny tree with one allowed include per rule and one planted fault per rule, runs
+# the layer check on it, and expects it to fail naming exactly the planted lines.
+#   planted_includes_test.sh CHECK-LAYERS WORK-DIR
+set -euo pipefail
+check=$1
+work=$2
+rm -rf "$work"
+mkdir -p "$work"
+cd "$work"
+
+put() {  # put FILE LINE...: a file whose lines are the includes given
+  mkdir -p "$(dirname "$1")"
+  local file=$1
+  shift
+  printf '%s\n' "$@" >"$file"
+}
+
+put src/records/vectors.h '#pragma once'
+put src/model/patch.h '#include "records/vectors.h"'
+put src/model/uniform_random.h '#pragma once'
+put src/mesh/tessellate.h '#include "model/patch.h"'
+put src/platform/d3d8.h '#include "records/vectors.h"'
+put src/backends/texture_file/texture_file.h '#include "platform/d3d8.h"'
+put src/backends/gl/gl_device.h '#include "platform/d3d8.h"' '#include "backends/texture_file/texture_file.h"' '#include <SDL.h>'
+put src/backends/sdl/sdl_window_system.h '#include "model/uniform_random.h"'
+put src/viewer/frm_main.h '#include "mesh/tessellate.h"' '#include "platform/d3d8.h"'
+put src/viewer/main.cpp '#include "viewer/frm_main.h"' '#include "backends/gl/gl_device.h"'
+put tools/export/main.cpp '#include "mesh/tessellate.h"'
+put tests/support/probe.h '#pragma once'
+put tests/mesh/tessellate_test.cpp '#include "mesh/tessellate.h"' '#include "support/probe.h"'
+put tests/viewer/programs_test.cpp '#include "viewer/frm_main.h"' '#include "backends/gl/gl_device.h"' '#include <X11/Xlib.h>'
+put bench/mesh/tessellation_bench.cpp '#include "mesh/tessellate.h"'
+
+# The clean tree passes.
+"$check" "$work" >/dev/null || { echo "the clean tree was refused"; exit 1; }
+
+# One planted fault per rule: upward, sideways, the application state below the viewer, a
+# backend outside main, a tool beyond the mesh, a missing file, a platform header in the model.
+put src/model/surface.h '#include "records/vectors.h"' '#include "mesh/tessellate.h"'
+put src/records/matrix.h '#include "platform/d3d8.h"'
+put src/mesh/vertex_list.h '#include "viewer/frm_main.h"'
+put src/backends/sdl/font.h '#include "backends/gl/gl_device.h"'
+put src/viewer/load.h '#include "backends/sdl/sdl_window_system.h"'
+put tools/cost/main.cpp '#include "platform/d3d8.h"'
+put tests/mesh/vertex_list_test.cpp '#include "viewer/frm_main.h"'
+put src/platform/window_system.h '#include "platform/nowhere.h"'
+put src/model/normals.h '#include <GL/gl.h>'
+expected=$(printf '%s\n' \
+  "src/backends/sdl/font.h:1" \
+  "src/mesh/vertex_list.h:1" \
+  "src/model/normals.h:1" \
+  "src/model/surface.h:2" \
+  "src/platform/window_system.h:1" \
+  "src/records/matrix.h:1" \
+  "src/viewer/load.h:1" \
+  "tests/mesh/vertex_list_test.cpp:1" \
+  "tools/cost/main.cpp:1")
+
+status=0
+output=$("$check" "$work" 2>&1) || status=$?
+if [ "$status" -ne 1 ]; then
+  echo "expected exit status 1 for the planted tree, got $status"
+  echo "$output"
+  exit 1
+fi
+named=$(echo "$output" | grep -oE '^[^ :]+:[0-9]+' | sort)
+if [ "$named" != "$expected" ]; then
+  echo "the check named:"
+  echo "$named"
+  echo "expected:"
+  echo "$expected"
+  exit 1
+fi
+echo "every planted include was named"

@@ -1,0 +1,114 @@
+// The program's uniform generator and the random fill of the control grid.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "support/degree_types.h"
+#include "model/patch.h"
+#include "model/uniform_random.h"
+
+namespace {
+
+TEST(UniformRandomTest, DrawsStayInTheHalfOpenUnitInterval) {
+  UniformRandom random;
+  float lowest = 1.0f;
+  float highest = 0.0f;
+  for (int k = 0; k < 2'000'000; ++k) {
+    const float r = random.Next();
+    ASSERT_GE(r, 0.0f) << "draw " << k;
+    ASSERT_LT(r, 1.0f) << "draw " << k;
+    lowest = std::fmin(lowest, r);
+    highest = std::fmax(highest, r);
+  }
+  // A generator stuck in a corner of the interval would pass the bounds alone.
+  EXPECT_LT(lowest, 1e-5f);
+  EXPECT_GT(highest, 1.0f - 1e-5f);
+}
+
+TEST(UniformRandomTest, EveryGeneratorStartsTheSameSequence) {
+  UniformRandom first;
+  UniformRandom second;
+  std::vector<float> a;
+  a.reserve(1000);
+  for (int k = 0; k < 1000; ++k) {
+    a.push_back(first.Next());
+  }
+  for (int k = 0; k < 1000; ++k) {
+    ASSERT_EQ(second.Next(), a[static_cast<std::size_t>(k)]) << "draw " << k;
+  }
+  EXPECT_NE(a[0], a[1]);
+}
+
+// The k-th value drawn lands at (k / G, k % G): the second index runs fastest in draw order,
+// while in memory the first index does.
+TEST(FillControlGridTest, DrawOrderRunsOverTheSecondIndex) {
+  Patch<50> patch;
+  int drawn = 0;
+  FillControlGrid(patch, [&] { return static_cast<float>(drawn++) / 4096.0f; });
+  ASSERT_EQ(drawn, 51 * 51);
+  EXPECT_EQ(patch.Heights[0], -7.0f);
+  EXPECT_EQ(patch.Heights[51], static_cast<float>(1.0 / 4096.0 * 14.0 - 7.0))
+      << "the second draw belongs at (0, 1), linear position GridSize";
+  EXPECT_EQ(patch.Height(0, 1), patch.Heights[51]);
+  EXPECT_EQ(patch.Height(1, 0), static_cast<float>(51.0 / 4096.0 * 14.0 - 7.0));
+  EXPECT_EQ(patch.Heights[1], patch.Height(1, 0));
+}
+
+TEST(FillControlGridTest, HeightsAreFormedInDoubleAndRoundedOnce) {
+  const struct {
+    float r;
+    float height;
+  } cases[] = {
+      {0.0f, -7.0f},
+      {0.5f, 0.0f},
+      {0x1.fffffep-1f, static_cast<float>(0x1.fffffep-1 * 14.0 - 7.0)},  // stays below 7
+      // Float arithmetic would give -2.99999714 here.
+      {0x1.249258p-2f, -2.99999690f},
+  };
+  for (const auto& c : cases) {
+    Patch<2> patch;
+    FillControlGrid(patch, [&] { return c.r; });
+    for (const float h : patch.Heights) {
+      EXPECT_EQ(h, c.height) << "r = " << c.r;
+    }
+  }
+  EXPECT_LT(static_cast<float>(0x1.fffffep-1 * 14.0 - 7.0), 7.0f);
+}
+
+TEST(FillControlGridTest, ProgramGridsLieInRange) {
+  Patch<50> patch;
+  UniformRandom random;
+  FillControlGrid(patch, [&] { return random.Next(); });
+  for (const float h : patch.Heights) {
+    EXPECT_GE(h, -7.0f);
+    EXPECT_LT(h, 7.0f);
+  }
+}
+
+template <class T>
+class SharedSequenceTest : public ::testing::Test {};
+TYPED_TEST_SUITE(SharedSequenceTest, AllDegrees, DegreeName);
+
+// Every deliverable fills from the same unseeded sequence in the same order, so the degree-2
+// grid's nine heights reappear at (0, 0)..(0, 3), (1, 0)..(1, 3), (2, 0) for degree 3, and
+// likewise at the start of every larger grid.
+TYPED_TEST(SharedSequenceTest, FirstDrawsCoincideAcrossDegrees) {
+  constexpr int G = TypeParam::value + 1;
+  Patch<2> small;
+  UniformRandom first;
+  FillControlGrid(small, [&] { return first.Next(); });
+  Patch<TypeParam::value> large;
+  UniformRandom second;
+  FillControlGrid(large, [&] { return second.Next(); });
+  for (int k = 0; k < 9; ++k) {
+    EXPECT_EQ(large.Height(k / G, k % G), small.Height(k / 3, k % 3)) << "draw " << k;
+  }
+  // Two fills of the same degree are bit-identical.
+  Patch<TypeParam::value> again;
+  UniformRandom third;
+  FillControlGrid(again, [&] { return third.Next(); });
+  EXPECT_EQ(again.Heights, large.Heights);
+}
+
+}  // namespace

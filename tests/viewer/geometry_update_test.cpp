@@ -1,0 +1,232 @@
+// The geometry update: counts, buffer size and bytes against the literal per-corner build, the
+// failure paths, the elapsed time across a tick wrap, and the progress builds' captions and
+// event processing, including a level key that arrives during a row.
+#include "viewer/geometry_update.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "viewer/initialise.h"
+#include "viewer/scripted_app.h"
+#include "mesh/tessellate.h"
+
+namespace {
+
+template <class V>
+void PrepareTerrain(ScriptedApp<V>& s, std::int32_t lod) {
+  ASSERT_TRUE(Initialise(s.App));
+  FillControlGrid(s.App.Terrain, [&s] { return s.Window.Rnd(); });
+  s.App.Terrain.LOD = lod;
+}
+
+template <class PatchType>
+std::vector<BYTE> LiteralBytes(const PatchType& patch, std::int32_t lod) {
+  VertexList list;
+  std::int32_t count = 0;
+  EXPECT_TRUE(TessellatePatchLiteral(patch, lod, list, count));
+  return BytesOfList(list);
+}
+
+class GeometryUpdateLevels : public ::testing::TestWithParam<std::int32_t> {};
+
+TEST_P(GeometryUpdateLevels, BuildsExactlyTheLiteralListIntoABufferOfItsSize) {
+  const std::int32_t lod = GetParam();
+  ScriptedApp<VariantOf<3>> s;
+  PrepareTerrain(s, lod);
+  s.Graphics.ClearCalls();
+
+  ASSERT_TRUE(UpdateGeometry(s.App, s.App.Terrain));
+
+  const std::int32_t triangles = 2 * (lod + 1) * (lod + 1);
+  const UINT bytes = static_cast<UINT>(triangles) * 96;
+  EXPECT_EQ(s.App.Terrain.TriangleCount, triangles);
+  ASSERT_NE(s.App.Terrain.VertexBuffer, nullptr);
+  EXPECT_EQ(s.App.Terrain.VertexBuffer->Length(), bytes);
+  EXPECT_EQ(s.Graphics.Count("CreateVertexBuffer"), 1);
+  EXPECT_GE(s.Graphics.IndexOf("CreateVertexBuffer", std::to_string(bytes) + ", 0, 274, 0"), 0);
+  EXPECT_GE(s.Graphics.IndexOf("Lock", "", 0), 0);
+  EXPECT_EQ(BufferBytes(s.App.Terrain.VertexBuffer), LiteralBytes(s.App.Terrain, lod));
+  EXPECT_TRUE(s.App.LastUpdateError.Succeeded());
+  // The non-progress builds neither write the caption nor process events.
+  EXPECT_TRUE(s.Window.Captions.empty());
+  EXPECT_EQ(s.Window.DoEventsCalls, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, GeometryUpdateLevels, ::testing::Values(0, 1, 40, 100));
+
+TEST(GeometryUpdate, HighDegreeMatchesTheLiteralBuild) {
+  ScriptedApp<VariantOf<50>> s;
+  PrepareTerrain(s, 2);
+  ASSERT_TRUE(UpdateGeometry(s.App, s.App.Terrain));
+  EXPECT_EQ(BufferBytes(s.App.Terrain.VertexBuffer), LiteralBytes(s.App.Terrain, 2));
+}
+
+TEST(GeometryUpdate, LevelZeroCornersInDrawingOrder) {
+  ScriptedApp<VariantOf<3>> s;
+  PrepareTerrain(s, 0);
+  ASSERT_TRUE(UpdateGeometry(s.App, s.App.Terrain));
+  const std::vector<BYTE> bytes = BufferBytes(s.App.Terrain.VertexBuffer);
+  ASSERT_EQ(bytes.size(), 192u);
+  const float expected[6][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 0}, {1, 1}, {0, 1}};
+  for (int k = 0; k < 6; ++k) {
+    PatchVertex v;
+    std::memcpy(&v, bytes.data() + static_cast<std::size_t>(32 * k), sizeof v);
+    EXPECT_EQ(v.X, expected[k][0]) << "vertex " << k;
+    EXPECT_EQ(v.Z, expected[k][1]) << "vertex " << k;
+    EXPECT_EQ(v.TU, v.X);
+    EXPECT_EQ(v.TV, v.Z);
+  }
+}
+
+TEST(GeometryUpdate, RepeatedUpdatesGiveIdenticalBytesAndReleaseTheOldBuffer) {
+  ScriptedApp<VariantOf<5>> s;
+  PrepareTerrain(s, 7);
+  ASSERT_TRUE(UpdateGeometry(s.App, s.App.Terrain));
+  const std::vector<BYTE> first = BufferBytes(s.App.Terrain.VertexBuffer);
+  ASSERT_TRUE(UpdateGeometry(s.App, s.App.Terrain));
+  EXPECT_EQ(BufferBytes(s.App.Terrain.VertexBuffer), first);
+  EXPECT_EQ(s.Graphics.Live().Buffers, 1);
+}
+
+TEST(GeometryUpdate, FailedBufferCreationKeepsTheCountAndTheElapsedTime) {
+  ScriptedApp<VariantOf<3>> s;
+  PrepareTerrain(s, 4);
+  ASSERT_TRUE(UpdateGeometry(s.App, s.App.Terrain));
+  s.Graphics.FailCall("CreateVertexBuffer", 2, D3DERR_OUTOFVIDEOMEMORY, "too big");
+  s.Window.TickStep = 3;
+
+  EXPECT_FALSE(UpdateGeometry(s.App, s.App.Terrain));
+  EXPECT_EQ(s.App.Terrain.VertexBuffer, nullptr);
+  EXPECT_EQ(s.Graphics.Live().Buffers, 0);  // the old one went at the start
+  EXPECT_EQ(s.App.Terrain.TriangleCount, 50);
+  EXPECT_EQ(s.App.UpdateTimeMs, 3);  // a duration, not the start tick
+  EXPECT_EQ(s.App.LastUpdateError.Code, D3DERR_OUTOFVIDEOMEMORY);
+  EXPECT_EQ(s.App.LastUpdateError.Description, "too big");
+}
+
+TEST(GeometryUpdate, ABufferThatIsNoneFailsWithItsOwnReason) {
+  ScriptedApp<VariantOf<3>> s;
+  PrepareTerrain(s, 0);
+  s.Graphics.SetBufferYieldsNone(true);
+  EXPECT_FALSE(UpdateGeometry(s.App, s.App.Terrain));
+  EXPECT_EQ(s.App.Terrain.VertexBuffer, nullptr);
+  EXPECT_TRUE(s.App.LastUpdateError.Failed());
+  EXPECT_EQ(s.App.LastUpdateError.Description, "no vertex buffer was created");
+}
+
+TEST(GeometryUpdate, WithoutADeviceTheWholeListIsBuiltAndTheUpdateFails) {
+  ScriptedApp<VariantOf<3>> s;
+  s.App.Terrain.LOD = 3;
+  EXPECT_FALSE(UpdateGeometry(s.App, s.App.Terrain));
+  EXPECT_EQ(s.App.Terrain.TriangleCount, 32);
+  EXPECT_EQ(s.App.Terrain.VertexBuffer, nullptr);
+  EXPECT_EQ(s.App.LastUpdateError.Code, E_POINTER);
+}
+
+TEST(GeometryUpdate, ElapsedTimeIsRightAcrossATickWrap) {
+  ScriptedApp<VariantOf<3>> s;
+  PrepareTerrain(s, 1);
+  s.Window.SetTick(std::numeric_limits<std::int32_t>::max() - 3);
+  s.Window.TickStep = 11;
+  ASSERT_TRUE(UpdateGeometry(s.App, s.App.Terrain));
+  EXPECT_EQ(s.App.UpdateTimeMs, 11);
+}
+
+struct ProgressCase {
+  std::int32_t Row;
+  std::int32_t Lod;
+  const char* Separator;
+  const char* Text;
+};
+
+void PrintTo(const ProgressCase& c, std::ostream* os) { *os << c.Row << "/" << c.Lod; }
+
+class ProgressTexts : public ::testing::TestWithParam<ProgressCase> {};
+
+TEST_P(ProgressTexts, ShortestFourDecimalForm) {
+  const ProgressCase& c = GetParam();
+  EXPECT_EQ(ProgressText(c.Row, c.Lod, c.Separator), c.Text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Numbers, ProgressTexts,
+    ::testing::Values(ProgressCase{0, 3, ".", "0% complete"},
+                      ProgressCase{1, 3, ".", "33.3333% complete"},
+                      ProgressCase{2, 3, ".", "66.6667% complete"},
+                      ProgressCase{3, 3, ".", "100% complete"},
+                      ProgressCase{1, 40, ".", "2.5% complete"},
+                      ProgressCase{1, 64, ".", "1.5625% complete"},
+                      ProgressCase{3, 7, ".", "42.8571% complete"},
+                      ProgressCase{1, 100, ".", "1% complete"},
+                      ProgressCase{99, 100, ".", "99% complete"},
+                      ProgressCase{2, 3, ",", "66,6667% complete"},
+                      ProgressCase{1, 2, ",", "50% complete"}));
+
+TEST(GeometryUpdateProgress, CaptionsAfterEveryRowAndEventsEachTime) {
+  ScriptedApp<VariantOf<20>> s;
+  PrepareTerrain(s, 3);
+  ASSERT_TRUE(UpdateGeometry(s.App, s.App.Terrain));
+  EXPECT_EQ(s.Window.Captions,
+            (std::vector<std::string>{"0% complete", "33.3333% complete", "66.6667% complete",
+                                      "100% complete"}));
+  EXPECT_EQ(s.Window.DoEventsCalls, 4);
+}
+
+TEST(GeometryUpdateProgress, LevelFortyShowsFortyOneStepsAndKeepsTheLast) {
+  ScriptedApp<VariantOf<50>> s;
+  PrepareTerrain(s, 40);
+  ASSERT_TRUE(UpdateGeometry(s.App, s.App.Terrain));
+  ASSERT_EQ(s.Window.Captions.size(), 41u);
+  EXPECT_EQ(s.Window.Captions[1], "2.5% complete");
+  EXPECT_EQ(s.Window.Caption, "100% complete");
+}
+
+TEST(GeometryUpdateProgress, LevelZeroLeavesTheCaptionAndProcessesEventsOnce) {
+  ScriptedApp<VariantOf<20>> s;
+  PrepareTerrain(s, 0);
+  ASSERT_TRUE(UpdateGeometry(s.App, s.App.Terrain));
+  EXPECT_TRUE(s.Window.Captions.empty());
+  EXPECT_EQ(s.Window.DoEventsCalls, 1);
+  EXPECT_EQ(s.Window.Caption, "Cubic Patches For Terrain Rendering");
+}
+
+TEST(GeometryUpdateProgress, LevelKeyDuringARowFinishesThenRebuildsAtTheNewLevel) {
+  ScriptedApp<VariantOf<20>> s;
+  PrepareTerrain(s, 3);
+  s.Window.PressKey(107, 0, /*atDoEventsCall=*/2);
+
+  EXPECT_TRUE(UpdateGeometry(s.App, s.App.Terrain));
+
+  EXPECT_EQ(s.App.Terrain.LOD, 4);
+  EXPECT_EQ(s.App.Terrain.TriangleCount, 50);
+  ASSERT_NE(s.App.Terrain.VertexBuffer, nullptr);
+  EXPECT_EQ(s.App.Terrain.VertexBuffer->Length(), 50u * 96u);
+  EXPECT_EQ(BufferBytes(s.App.Terrain.VertexBuffer), LiteralBytes(s.App.Terrain, 4));
+  EXPECT_EQ(s.Graphics.Live().Buffers, 1);
+  // The first build ran to its end at level 3, then one build at level 4.
+  EXPECT_EQ(s.Window.Captions,
+            (std::vector<std::string>{"0% complete", "33.3333% complete", "66.6667% complete",
+                                      "100% complete", "0% complete", "25% complete",
+                                      "50% complete", "75% complete", "100% complete"}));
+  EXPECT_EQ(s.Graphics.Count("CreateVertexBuffer"), 2);
+  EXPECT_FALSE(s.App.UpdateInProgress);
+}
+
+TEST(GeometryUpdateProgress, CloseRequestDuringAnUpdateLetsItFinish) {
+  ScriptedApp<VariantOf<20>> s;
+  PrepareTerrain(s, 3);
+  s.App.Running = true;
+  s.Window.RequestClose(/*atDoEventsCall=*/1);
+  EXPECT_TRUE(UpdateGeometry(s.App, s.App.Terrain));
+  EXPECT_FALSE(s.App.Running);
+  EXPECT_EQ(s.App.Terrain.TriangleCount, 32);
+  EXPECT_NE(s.App.Terrain.VertexBuffer, nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,272 @@
+// Start-up and the run loop, driven pass by pass with scripted ticks: the start-up steps and
+// message, the spin and its pause, the frame counter, event processing only on input, the
+// close request, and the ways Load ends early.
+#include "viewer/load.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "viewer/scripted_app.h"
+
+namespace {
+
+using App = ScriptedApp<VariantOf<3>>;
+
+std::vector<float> WorldAt(float angle) {
+  D3DMATRIX m;
+  BuildWorldMatrix(m, angle);
+  return MatrixEntries(m);
+}
+
+TEST(StartUp, StepsInOrder) {
+  App s;
+  ASSERT_TRUE(StartUp(s.App));
+  EXPECT_TRUE(s.Window.Shown);
+  EXPECT_TRUE(s.App.Running);
+  EXPECT_EQ(s.App.Terrain.LOD, 0);
+  EXPECT_EQ(s.Window.RndCalls, 16);
+  EXPECT_EQ(s.App.Terrain.TriangleCount, 2);
+  EXPECT_NE(s.App.Terrain.VertexBuffer, nullptr);
+  const D3DMATERIAL8& m = s.App.Terrain.Material;
+  for (const ColorValue& c : {m.Ambient, m.Diffuse}) {
+    EXPECT_EQ(c.r, 1.0f);
+    EXPECT_EQ(c.g, 1.0f);
+    EXPECT_EQ(c.b, 1.0f);
+    EXPECT_EQ(c.a, 1.0f);
+  }
+  EXPECT_EQ(m.Specular.r, 0.0f);
+  EXPECT_EQ(m.Emissive.a, 0.0f);
+  EXPECT_EQ(m.Power, 0.0f);
+  EXPECT_FALSE(s.App.Paused);
+  EXPECT_FALSE(s.App.TextureEnabled);
+  EXPECT_TRUE(s.Window.MessageBoxes.empty());
+  // The first control height is the first draw of the generator.
+  UniformRandom random;
+  EXPECT_EQ(s.App.Terrain.Height(0, 0), static_cast<float>(random.Next() * 14.0 - 7.0));
+}
+
+TEST(StartUp, FailedInitialiseStillBuildsAndReportsTheFailedUpdate) {
+  ScriptedApp<VariantOf<50>> s;
+  s.Graphics.FailCall("CreateDirectX", 1, E_FAIL);
+  ASSERT_TRUE(StartUp(s.App));
+  EXPECT_FALSE(s.App.Running);
+  EXPECT_EQ(s.App.Terrain.TriangleCount, 3362);
+  ASSERT_EQ(s.Window.MessageBoxes.size(), 1u);
+  EXPECT_EQ(s.Window.MessageBoxes[0].Title, "Error");
+  EXPECT_EQ(s.Window.MessageBoxes[0].Style, 64);
+  EXPECT_EQ(s.Window.MessageBoxes[0].Text,
+            "Unable to update geometry to level: 40\r[-2147467261] Object variable not set");
+  // Load then never enters the loop.
+  App t;
+  t.Graphics.FailCall("CreateDirectX", 1, E_FAIL);
+  Load(t.App);
+  EXPECT_EQ(t.Graphics.Count("Clear"), 0);
+}
+
+struct UpdateFailure {
+  const char* Name;
+  bool YieldsNone;
+  std::string Text;
+};
+
+void PrintTo(const UpdateFailure& c, std::ostream* os) { *os << c.Name; }
+
+class StartUpMessage : public ::testing::TestWithParam<UpdateFailure> {};
+
+TEST_P(StartUpMessage, ShowsTheErrorOfTheStepThatFailed) {
+  App s;
+  if (GetParam().YieldsNone) {
+    s.Graphics.SetBufferYieldsNone(true);
+  } else {
+    s.Graphics.FailCall("CreateVertexBuffer", 1, D3DERR_OUTOFVIDEOMEMORY);
+  }
+  ASSERT_TRUE(StartUp(s.App));
+  ASSERT_EQ(s.Window.MessageBoxes.size(), 1u);
+  EXPECT_EQ(s.Window.MessageBoxes[0].Text, GetParam().Text);
+  EXPECT_TRUE(s.App.Running);  // the loop runs as usual, without geometry
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, StartUpMessage,
+    ::testing::Values(
+        UpdateFailure{"CreationFailed", false,
+                      "Unable to update geometry to level: 0\r[-2005532292] Not enough display "
+                      "memory"},
+        UpdateFailure{"NoBuffer", true,
+                      "Unable to update geometry to level: 0\r[-2147467259] no vertex buffer "
+                      "was created"}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(StartUp, FailuresOfLoadsOwnCallsEndLoadSilently) {
+  App shown;
+  shown.Window.Failures->FailAt(ScriptedService::ShowWindow, 1, Fail(E_FAIL));
+  Load(shown.App);
+  EXPECT_TRUE(shown.Graphics.Calls().empty());
+
+  App box;
+  box.Graphics.SetHalMissing(true);
+  box.Window.Failures->FailAt(ScriptedService::MsgBox, 1, Fail(E_FAIL));
+  EXPECT_FALSE(StartUp(box.App));
+
+  // A device that was never made: the first world transform ends Load before any frame.
+  App noDevice;
+  noDevice.Graphics.SetHalMissing(true);
+  Load(noDevice.App);
+  EXPECT_TRUE(noDevice.App.Running);
+  EXPECT_EQ(noDevice.Graphics.Count("Clear"), 0);
+  EXPECT_EQ(noDevice.Window.MessageBoxes.size(), 1u);  // only the start-up message
+}
+
+class RunLoop : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(StartUp(s.App));
+    s.Graphics.ClearCalls();
+    loop = BeginRunLoop(s.App);
+  }
+  bool Pass(std::int32_t advanceMs) {
+    s.Window.AdvanceTick(advanceMs);
+    return RunPass(s.App, loop);
+  }
+  App s;
+  RunLoopState loop;
+};
+
+TEST_F(RunLoop, TurnsNinetyDegreesPerSecondFromAStandingStart) {
+  ASSERT_TRUE(Pass(0));
+  EXPECT_EQ(loop.Angle, 0.0f);
+  ASSERT_EQ(s.Graphics.Count("SetTransform"), 1);
+  EXPECT_EQ(s.Graphics.Calls()[0].Op, "SetTransform");
+  EXPECT_EQ(s.Graphics.Calls()[0].Floats, WorldAt(0.0f));
+  ASSERT_TRUE(Pass(1000));
+  EXPECT_EQ(loop.Angle, 90.0f);
+  EXPECT_EQ(MatrixEntries(s.App.WorldMatrix), WorldAt(90.0f));
+  EXPECT_EQ(MatrixEntries(s.Graphics.State().Transforms.at(D3DTS_WORLD)), WorldAt(90.0f));
+  ASSERT_TRUE(Pass(10));
+  EXPECT_EQ(loop.Angle, static_cast<float>(90.0 + 10 * 0.09));
+  EXPECT_EQ(s.Graphics.State().PresentedFrames, 3);
+}
+
+TEST_F(RunLoop, PauseKeepsTheAngleAndResumesWithoutAJump) {
+  ASSERT_TRUE(Pass(100));
+  const float before = loop.Angle;
+  s.App.Paused = true;
+  ASSERT_TRUE(Pass(500));
+  ASSERT_TRUE(Pass(500));
+  EXPECT_EQ(loop.Angle, before);
+  s.App.Paused = false;
+  ASSERT_TRUE(Pass(100));
+  EXPECT_EQ(loop.Angle, static_cast<float>(static_cast<double>(before) + 100 * 0.09));
+}
+
+TEST_F(RunLoop, FrameRateAfterTheFirstFrameAndOncePerSecond) {
+  ASSERT_TRUE(Pass(0));
+  EXPECT_EQ(s.App.FramesPerSecond, 1);
+  EXPECT_EQ(s.App.FrameCount, 0);
+  for (int k = 0; k < 9; ++k) ASSERT_TRUE(Pass(100));
+  EXPECT_EQ(s.App.FramesPerSecond, 1);
+  EXPECT_EQ(s.App.FrameCount, 9);
+  ASSERT_TRUE(Pass(100));
+  EXPECT_EQ(s.App.FramesPerSecond, 10);
+  EXPECT_EQ(s.App.FrameCount, 0);
+}
+
+TEST_F(RunLoop, TickDifferencesSurviveTheWrap) {
+  s.Window.SetTick(std::numeric_limits<std::int32_t>::max() - 50);
+  loop.PreviousFrameTick = s.Window.Tick;
+  s.App.LastFpsTick = s.Window.Tick;
+  ASSERT_TRUE(Pass(200));
+  EXPECT_EQ(loop.Angle, static_cast<float>(200 * 0.09));
+  EXPECT_EQ(s.App.FramesPerSecond, 0);  // 200 ms, not minus four billion
+  ASSERT_TRUE(Pass(800));
+  EXPECT_EQ(s.App.FramesPerSecond, 2);
+}
+
+TEST_F(RunLoop, EventsAreProcessedOnlyWhenInputWaits) {
+  s.Window.InputStateOverride = 0;
+  ASSERT_TRUE(Pass(10));
+  ASSERT_TRUE(Pass(10));
+  EXPECT_EQ(s.Window.DoEventsCalls, 0);
+  EXPECT_EQ(s.Window.InputStateCalls, 2);
+  s.Window.InputStateOverride = 1;
+  ASSERT_TRUE(Pass(10));
+  EXPECT_EQ(s.Window.DoEventsCalls, 1);
+}
+
+TEST(RunLoopClose, NoFrameAfterTheCloseRequest) {
+  App s;
+  s.Window.TickStep = 1;
+  s.Window.RequestClose(0, /*atInputCheck=*/3);
+  Load(s.App);
+  EXPECT_FALSE(s.App.Running);
+  EXPECT_FALSE(s.Window.WindowOpen);
+  EXPECT_EQ(s.Graphics.State().PresentedFrames, 3);
+}
+
+TEST(RunLoopRenderError, OneBoxAndTheLoopStops) {
+  App s;
+  s.Graphics.FailFrom("Present", 2, D3DERR_DEVICELOST);
+  Load(s.App);
+  EXPECT_FALSE(s.App.Running);
+  EXPECT_EQ(s.Graphics.State().PresentedFrames, 1);
+  ASSERT_EQ(s.Window.MessageBoxes.size(), 1u);
+  EXPECT_EQ(s.Window.MessageBoxes[0].Title, "Error Report");
+}
+
+TEST(Waiting, AfterLoadEventsAreHandledUntilTheWindowCloses) {
+  RecordingGraphics graphics;
+  graphics.FailCall("CreateDirectX", 1, E_FAIL);  // Load returns at once: the loop never runs
+  ScriptedWindowSystem window;
+  window.PressKey(107, 0, /*atDoEventsCall=*/2);
+  window.RequestClose(/*atDoEventsCall=*/3);
+
+  RunViewer<VariantOf<3>>(window, graphics.Factory(), ".");
+
+  EXPECT_FALSE(window.WindowOpen);
+  EXPECT_EQ(window.DoEventsCalls, 3);
+  ASSERT_EQ(window.Dispatched.size(), 2u);
+  EXPECT_EQ(window.Dispatched[0].Event.KeyCode, 107);
+  EXPECT_EQ(window.MessageBoxes.size(), 1u);  // the start-up one; the key's failed update shows none
+  EXPECT_FALSE(window.Handlers.KeyUp);  // the state is gone, and so are the handlers
+}
+
+struct SpinCase {
+  float Angle;
+  std::int32_t Elapsed;
+  float Expected;
+};
+
+void PrintTo(const SpinCase& c, std::ostream* os) { *os << c.Angle << " + " << c.Elapsed << " ms"; }
+
+class SpinAngle : public ::testing::TestWithParam<SpinCase> {};
+
+TEST_P(SpinAngle, StaysInOneTurn) {
+  const SpinCase& c = GetParam();
+  const float next = AdvanceSpin(c.Angle, c.Elapsed);
+  EXPECT_FLOAT_EQ(next, c.Expected);
+  EXPECT_GE(next, 0.0f);
+  EXPECT_LT(next, 360.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SpinAngle,
+                         ::testing::Values(SpinCase{0.0f, 1000, 90.0f},
+                                           SpinCase{350.0f, 400, 26.0f},
+                                           SpinCase{359.0f, 4000, 359.0f},
+                                           SpinCase{10.0f, -200, 352.0f},
+                                           SpinCase{0.0f, 86'400'000, 0.0f},
+                                           SpinCase{359.99997f, 0, 359.99997f}));
+
+TEST(SpinAngle, KeepsTurningAfterWeeks) {
+  // An angle that only grew would stop changing once a 1 ms step fell below its precision.
+  float angle = 0.0f;
+  for (int day = 0; day < 30; ++day) angle = AdvanceSpin(angle, 86'400'000 + 7);
+  const float next = AdvanceSpin(angle, 1);
+  EXPECT_NE(next, angle);
+}
+
+}  // namespace

@@ -1,0 +1,52 @@
+// The output forms of hillmesh-export, one row each: the name --format takes, the file
+// extensions that imply it, the line of the usage text, and the writer. A new form is one row
+// here and its writer in export_writers.cpp; the options, the messages and the usage read the
+// rows.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/grid_sampler.h"
+
+// The surface being written, whatever its degree: the control grid in the patch's layout
+// ((i, j) at i + j * (Degree + 1)) and the sampler's tables at the chosen level.
+struct ExportSurface {
+  int Degree = 0;
+  std::int32_t LOD = 0;
+  std::vector<float> Heights;
+  GridTables Tables;
+};
+
+// A failed write shows in the stream's error flag.
+using ExportWriter = void (*)(const ExportSurface& surface, std::FILE* out);
+
+struct ExportFormatRow {
+  std::string_view Name;
+  std::array<std::string_view, 2> Extensions;  // the second may be empty
+  std::string_view Description;
+  ExportWriter Write;
+};
+
+void WriteRawTriangles(const ExportSurface& surface, std::FILE* out);
+void WritePly(const ExportSurface& surface, std::FILE* out);
+void WriteObj(const ExportSurface& surface, std::FILE* out);
+void WriteGrid(const ExportSurface& surface, std::FILE* out);
+
+inline constexpr ExportFormatRow ExportFormats[] = {
+    {"raw", {".bin", ".raw"}, "the viewer's vertex buffer: 96 bytes per triangle, little-endian",
+     WriteRawTriangles},
+    {"ply", {".ply", ""}, "binary little-endian PLY: grid points and triangles", WritePly},
+    {"obj", {".obj", ""}, "Wavefront OBJ with positions, texture coordinates, normals", WriteObj},
+    {"grid", {".txt", ""}, "the control grid, in the form --heights reads", WriteGrid},
+};
+
+// "raw, ply, obj, grid" with `separator` between the names.
+std::string FormatNames(std::string_view separator);
+// ".bin, .raw, .ply, .obj, .txt" with `separator` between the extensions, `within` between
+// the extensions of one format.
+std::string FormatExtensions(std::string_view separator, std::string_view within);
