@@ -1,6 +1,7 @@
-// Height of the patch surface at (u, v): the tensor-product Bernstein sum, written literally in
-// the order of operations the program is defined by. This is the reference every faster
-// evaluation (grid_sampler.h) is held against bit for bit; do not reorder or cache anything here.
+// Height of the patch surface at (u, v): the tensor-product Bernstein sum, written out one
+// operation at a time in a fixed order (the bits depend on it). This is the reference that
+// every faster evaluation (grid_sampler.h) is held against bit for bit; do not reorder or
+// cache anything here.
 #pragma once
 
 #include <cmath>

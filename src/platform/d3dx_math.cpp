@@ -1,4 +1,4 @@
-// The D3DX matrix helpers, written from the definitions of the row-vector, left-handed matrices.
+// The D3DX matrix helpers: row-vector, left-handed matrices, each element written out.
 // Single precision throughout, like the records they fill; no SIMD and no reordering, so the
 // same inputs give the same bits everywhere. The program's own vector operations are elsewhere.
 #include "platform/d3dx_math.h"

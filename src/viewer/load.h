@@ -63,8 +63,10 @@ inline void BuildWorldMatrix(D3DMATRIX& world, float angleDegrees) {
   D3DXMatrixMultiply(world, world, scratch);
 }
 
-// Start-up steps 1 to 6. False when an operation that Load calls itself failed (showing the
-// window, the message box): Load then ends at once, silently.
+// Start-up: show the window, set up the device, fill the control grid at the program's start
+// level, build the first geometry (a failure is shown in a message box), set the material.
+// False when an operation that Load calls itself failed (showing the window, the message
+// box): Load then ends at once, silently.
 template <class V>
 bool StartUp(frmMain<V>& app) {
   WindowSystem& window = *app.Window;

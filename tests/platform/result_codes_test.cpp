@@ -1,6 +1,6 @@
 // Tests of the result-code table, the error string and the null-safe entry points: every code has
-// its documented value and name, unknown codes read sensibly, and no entry point reaches through
-// an empty reference.
+// the platform's own value and name, unknown codes read sensibly, and no entry point reaches
+// through an empty reference.
 #include "platform/result_codes.h"
 
 #include <gtest/gtest.h>
