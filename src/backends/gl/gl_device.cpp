@@ -42,6 +42,11 @@ Result UnknownValue(const char* call, std::int64_t value) {
 }
 
 constexpr GLfloat NoSpecular[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+
+// With a buffer bound, GL takes an offset into it in the place of a pointer.
+const void* BufferOffset(std::size_t bytes) {
+  return reinterpret_cast<const void*>(bytes);  // NOLINT(performance-no-int-to-ptr)
+}
 }  // namespace
 
 D3DMATRIX RemapDepthToGl(const D3DMATRIX& projection) {
@@ -286,9 +291,9 @@ Result GlDevice::DrawPrimitive(std::int32_t primitiveType, UINT startVertex,
   // Bound every draw: uploads rebind GL_ARRAY_BUFFER, and a freed buffer's name can return.
   const auto stride = static_cast<GLsizei>(state_.Stride);
   glBindBuffer(GL_ARRAY_BUFFER, buffer->Name());
-  glVertexPointer(3, GL_FLOAT, stride, reinterpret_cast<const void*>(0));
-  glNormalPointer(GL_FLOAT, stride, reinterpret_cast<const void*>(PatchVertexNormalOffset));
-  glTexCoordPointer(2, GL_FLOAT, stride, reinterpret_cast<const void*>(PatchVertexTexCoordOffset));
+  glVertexPointer(3, GL_FLOAT, stride, BufferOffset(0));
+  glNormalPointer(GL_FLOAT, stride, BufferOffset(PatchVertexNormalOffset));
+  glTexCoordPointer(2, GL_FLOAT, stride, BufferOffset(PatchVertexTexCoordOffset));
   // In flushed slices: a software rasteriser keeps every primitive queued since the last flush,
   // and a whole LOD-100 list in wireframe costs it megabytes that slices of 4,096 triangles do
   // not. A triangle list cut at a multiple of three draws the same triangles.
