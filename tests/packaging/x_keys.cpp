@@ -4,9 +4,11 @@
 // Usage: hillmesh-x-keys <pid> <key>...
 #include <X11/keysym.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "support/x11_window_probe.h"
 
@@ -49,6 +51,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   for (int k = 2; k < argc; ++k) {
+    // A release followed at once by a press of the same key reads as auto-repeat to the
+    // window system, and the release is dropped; a pause keeps each tap a tap.
+    if (k > 2) std::this_thread::sleep_for(std::chrono::milliseconds(40));
     if (!x11probe::TapKey(display.get(), KeySymFor(argv[k]))) {
       std::fprintf(stderr, "the key '%s' could not be sent\n", argv[k]);
       return 1;
