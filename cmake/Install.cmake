@@ -32,6 +32,12 @@ set(_packaging_src ${PROJECT_SOURCE_DIR}/packaging)
 set(_packaging_out ${CMAKE_BINARY_DIR}/packaging)
 file(MAKE_DIRECTORY ${_packaging_out}/bin ${_packaging_out}/man)
 
+# The viewers' list file hands its list up; a tree that builds them without handing it here
+# would lose them from the package without a word.
+if(NOT HILLMESH_PROGRAMS AND TARGET hillmesh-d3)
+  message(FATAL_ERROR "HILLMESH_PROGRAMS does not reach the top list file; set it with PARENT_SCOPE "
+                      "up to there from the viewers' CMakeLists.txt")
+endif()
 if(NOT HILLMESH_PROGRAMS OR NOT TARGET hillmesh-export OR NOT TARGET hillmesh-cost
    OR NOT TARGET hillmesh_texture)
   message(STATUS "Install rules skipped: the viewers or the tools are not built in this tree")
