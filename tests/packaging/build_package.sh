@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Test fixture: builds the Debian package of the build tree $2 with cpack ($1) into $3/out, and
+# unpacks it into $3/root as dpkg would install it; $3/hillmesh.deb is the package.
+set -euo pipefail
+cpack=${1:?cpack} build=${2:?build tree} work=${3:?work folder}
+rm -rf "$work"
+mkdir -p "$work"
+if ! "$cpack" --config "$build/CPackConfig.cmake" -G DEB -B "$work/out" >"$work/cpack.log" 2>&1; then
+  cat "$work/cpack.log"
+  exit 1
+fi
+debs=("$work"/out/*.deb)
+[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || { echo "cpack made ${#debs[@]} packages: ${debs[*]}"; exit 1; }
+ln -s "${debs[0]}" "$work/hillmesh.deb"
+dpkg-deb -x "$work/hillmesh.deb" "$work/root"
+echo "$(basename "${debs[0]}"): $(dpkg-deb -f "$work/hillmesh.deb" Depends)"

@@ -1,0 +1,101 @@
+// A viewer from the unpacked package, started as a user would, through its link in usr/bin,
+// on the X server with its window manager: it must find texture.bmp beside the program it links
+// to (T turns the surface green), and end with status 0 when the window manager closes it.
+// Started from a working folder without a texture, so only the program's own folder can serve.
+#include <gtest/gtest.h>
+
+#include <X11/keysym.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "support/rgb_image.h"
+#include "support/spawned_program.h"
+#include "support/x11_window_probe.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+constexpr std::uint32_t Amber = 0xFFCC00;
+
+// The overlay's first line, amber, in the top-left corner: the viewer has drawn.
+int AmberPixels(const RgbImage& image) {
+  int count = 0;
+  for (int y = 0; y < 15 && y < image.Height; ++y)
+    for (int x = 0; x < 75 && x < image.Width; ++x) count += NearColour(image.At(x, y), Amber, 60);
+  return count;
+}
+
+// Below the overlay only the surface is drawn. The texture is green; the untextured surface is
+// grey shades.
+template <class Predicate>
+int CountBelowOverlay(const RgbImage& image, Predicate&& predicate) {
+  int count = 0;
+  for (int y = 80; y < image.Height; ++y)
+    for (int x = 0; x < image.Width; ++x) count += predicate(image.At(x, y)) ? 1 : 0;
+  return count;
+}
+int Lit(const RgbImage& image) {
+  return CountBelowOverlay(image, [](std::uint32_t p) { return !NearColour(p, 0, 24); });
+}
+int Greenish(const RgbImage& image) {
+  return CountBelowOverlay(image, [](std::uint32_t p) {
+    const auto r = static_cast<int>((p >> 16) & 0xFF);
+    const auto g = static_cast<int>((p >> 8) & 0xFF);
+    const auto b = static_cast<int>(p & 0xFF);
+    return g > r + 5 && g > b + 5;
+  });
+}
+
+TEST(PackagedViewer, StartedThroughItsLinkFindsItsTextureAndClosesWithStatusZero) {
+  const fs::path root(HILLMESH_PACKAGE_ROOT);
+  const fs::path link = root / "usr/bin/hillmesh-d3";
+  ASSERT_TRUE(fs::is_symlink(link)) << link;
+  ASSERT_TRUE(fs::exists(root / "usr/lib/hillmesh/texture.bmp"));
+  const fs::path work(HILLMESH_TEST_WORK_DIR);
+  fs::create_directories(work);
+  ASSERT_FALSE(fs::exists(work / "texture.bmp"));
+  ASSERT_FALSE(fs::exists(link.parent_path() / "texture.bmp"));
+
+  std::string error;
+  const auto display = x11probe::OpenDisplay(error);
+  ASSERT_NE(display, nullptr) << error;
+  fs::current_path(work);
+  SpawnedProgram program(link.string(), CurrentEnvironment(), (work / "stderr.txt").string());
+  ASSERT_GT(program.Pid(), 0);
+  const x11probe::XWindow window = x11probe::FindWindowByPid(display.get(), program.Pid());
+  ASSERT_NE(window, 0u) << "no window for " << link;
+  ASSERT_TRUE(x11probe::WaitForOnScreen(display.get(), window));
+  ASSERT_TRUE(x11probe::FocusWindow(display.get(), window));
+
+  const auto waitFor = [&](auto&& predicate, std::chrono::milliseconds timeout = 10s) {
+    const auto deadline = Clock::now() + timeout;
+    do {
+      const RgbImage image = x11probe::CaptureWindow(display.get(), window);
+      if (!image.Pixels.empty() && predicate(image)) return true;
+      std::this_thread::sleep_for(20ms);
+    } while (Clock::now() < deadline);
+    return false;
+  };
+  ASSERT_TRUE(waitFor([](const RgbImage& image) { return AmberPixels(image) > 10; }));
+  // Solid and still, so that only the texture can make the surface green.
+  ASSERT_TRUE(x11probe::TapKey(display.get(), XK_p));
+  ASSERT_TRUE(x11probe::TapKey(display.get(), XK_s));
+  ASSERT_TRUE(waitFor([](const RgbImage& image) { return Lit(image) > 10000; }));
+  EXPECT_EQ(Greenish(x11probe::CaptureWindow(display.get(), window)), 0);
+  ASSERT_TRUE(x11probe::TapKey(display.get(), XK_t));
+  EXPECT_TRUE(waitFor([](const RgbImage& image) { return Greenish(image) > 500; }))
+      << "the texture did not show: the viewer did not find it beside itself";
+  x11probe::SaveScreenshot(display.get(), window, (work / "textured.png").string(), error);
+
+  x11probe::RequestClose(display.get(), window);
+  ASSERT_TRUE(program.Exited(5s)) << "the viewer did not end when closed";
+  EXPECT_EQ(program.ExitCode(), 0);
+}
+
+}  // namespace
