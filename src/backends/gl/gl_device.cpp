@@ -221,8 +221,7 @@ Result GlDevice::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR 
   if (mask == 0) return Ok();
   if (count == 0 && fillsDrawable_) {
     glClear(mask);  // the whole window: a plain clear is the fast path
-    if constexpr (GlCheckFrameCalls) return CheckGl("glClear");
-    return Ok();
+    return CheckGl("Clear: glClear");
   }
   // The scissor keeps the clear inside the back buffer (or the rectangles); the recorded
   // state has it off, and RestoreRecordedState would find it so.
@@ -242,8 +241,7 @@ Result GlDevice::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR 
     for (DWORD i = 0; i < count; ++i) clearRect(rects[i].x1, rects[i].y1, rects[i].x2, rects[i].y2);
   }
   glDisable(GL_SCISSOR_TEST);
-  if constexpr (GlCheckFrameCalls) return CheckGl("glClear");
-  return Ok();
+  return CheckGl("Clear: glClear");
 }
 
 Result GlDevice::BeginScene() {
@@ -283,6 +281,7 @@ Result GlDevice::DrawPrimitive(std::int32_t primitiveType, UINT startVertex,
   if (state_.HasTexture && state_.Texture.expired()) dirty_ |= DirtyTexture;
   ApplyState(dirty_);
   dirty_ = 0;
+  if (Result r = CheckGlStep("DrawPrimitive: the recorded states"); r.Failed()) return r;
   // Bound every draw: uploads rebind GL_ARRAY_BUFFER, and a freed buffer's name can return.
   const auto stride = static_cast<GLsizei>(state_.Stride);
   glBindBuffer(GL_ARRAY_BUFFER, buffer->Name());
@@ -298,8 +297,7 @@ Result GlDevice::DrawPrimitive(std::int32_t primitiveType, UINT startVertex,
     const std::uint64_t count = std::min(Slice, vertexCount - first);
     glDrawArrays(mode, static_cast<GLint>(startVertex + first), static_cast<GLsizei>(count));
   }
-  if constexpr (GlCheckFrameCalls) return CheckGl("glDrawArrays");
-  return Ok();
+  return CheckGl("DrawPrimitive: glDrawArrays");
 }
 
 Result GlDevice::Present(const RECT* source, const RECT* destination, HWND windowOverride,
@@ -311,7 +309,7 @@ Result GlDevice::Present(const RECT* source, const RECT* destination, HWND windo
   if (inScene_) return Invalid("Present: inside BeginScene and EndScene");
   context_->MakeCurrent();
   SDL_GL_SwapWindow(context_->Window);
-  return Ok();
+  return CheckGl("Present: SDL_GL_SwapWindow");
 }
 
 Result GlDevice::CreateVertexBuffer(UINT length, DWORD usage, DWORD vertexFormat,
