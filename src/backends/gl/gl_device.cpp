@@ -289,9 +289,31 @@ Result GlDevice::DrawPrimitive(std::int32_t primitiveType, UINT startVertex,
   glNormalPointer(GL_FLOAT, stride, reinterpret_cast<const void*>(PatchVertexNormalOffset));
   glTexCoordPointer(2, GL_FLOAT, stride, reinterpret_cast<const void*>(PatchVertexTexCoordOffset));
   // In flushed slices: a software rasteriser keeps every primitive queued since the last flush,
-  // and a whole LOD-100 list in wireframe costs it megabytes that slices of 4,096 triangles do
-  // not. A triangle list cut at a multiple of three draws the same triangles.
-  constexpr std::uint64_t Slice = std::uint64_t{3} * 4096;
+  // and a whole LOD-100 list in wireframe costs it megabytes that slices of 4,096 triangles (or
+  // as many lines as their edges) do not.
+  constexpr std::uint64_t SliceTriangles = 4096;
+  // A wireframe triangle list draws each distinct edge once as a line: polygon-mode lines draw
+  // every shared edge twice, and the rasteriser's polygon-to-line path is slower than lines.
+  // Culling decides per frame which triangles' edges show, so it keeps polygon mode.
+  if (mode == GL_TRIANGLES && state_.FillMode == D3DFILL_WIREFRAME &&
+      state_.CullMode == D3DCULL_NONE && edgesOnce_) {
+    GLuint edges = 0;
+    GLsizei indices = 0;
+    if (Result r = buffer->EdgeLines(startVertex, primitiveCount, edges, indices); r.Failed()) {
+      return r;
+    }
+    constexpr GLsizei SliceIndices = static_cast<GLsizei>(2 * 3 * SliceTriangles);
+    for (GLsizei first = 0; first < indices; first += SliceIndices) {
+      if (first > 0) glFlush();
+      const GLsizei count = std::min(SliceIndices, indices - first);
+      glDrawElements(GL_LINES, count, GL_UNSIGNED_INT,
+                     reinterpret_cast<const void*>(static_cast<std::uintptr_t>(first) * 4));
+    }
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    return CheckGl("DrawPrimitive: glDrawElements (GL_LINES)");
+  }
+  // A triangle list cut at a multiple of three draws the same triangles.
+  constexpr std::uint64_t Slice = 3 * SliceTriangles;
   for (std::uint64_t first = 0; first < vertexCount; first += Slice) {
     if (first > 0) glFlush();
     const std::uint64_t count = std::min(Slice, vertexCount - first);
