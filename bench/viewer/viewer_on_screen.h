@@ -24,7 +24,10 @@ struct ViewerOnScreen {
     }
     App = std::make_unique<frmMain<V>>();
     App->Window = Window.get();
-    App->CreateDirectX = CreateOpenGLDirectX;
+    const HWND deviceWindow = Window->WindowHandle();
+    App->CreateDirectX = [deviceWindow](std::shared_ptr<IDirectX8>& out) {
+      return CreateOpenGLDirectXOnWindow(deviceWindow, out);
+    };
     WireHandlers(*App);
   }
   ~ViewerOnScreen() {

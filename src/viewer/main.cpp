@@ -38,6 +38,13 @@ int main() {
                  opened.Description.empty() ? "unknown reason" : opened.Description.c_str());
     return 1;
   }
-  RunViewer<VariantOf<HILLMESH_DEGREE>>(*window, CreateOpenGLDirectX, separator);
+  // The device presents into the main window: the capability query's context is made there.
+  const HWND deviceWindow = window->WindowHandle();
+  RunViewer<VariantOf<HILLMESH_DEGREE>>(
+      *window,
+      [deviceWindow](std::shared_ptr<IDirectX8>& out) {
+        return CreateOpenGLDirectXOnWindow(deviceWindow, out);
+      },
+      separator);
   return 0;
 }

@@ -14,11 +14,14 @@
 #include "backends/gl/gl_test_hooks.h"
 #include "platform/result_codes.h"
 
-// Frame-loop calls are checked only in debug builds; creation calls are always checked.
+// Every device operation reads the GL error flags once after its GL calls, in every build, and
+// fails naming its last call; errors of earlier calls in the same operation (or left pending
+// before it) are reported under that name. Debug builds also check the steps inside an
+// operation, so that a failure there names the exact call.
 #ifdef NDEBUG
-inline constexpr bool GlCheckFrameCalls = false;
+inline constexpr bool GlCheckEachStep = false;
 #else
-inline constexpr bool GlCheckFrameCalls = true;
+inline constexpr bool GlCheckEachStep = true;
 #endif
 
 struct GlContext {
@@ -48,9 +51,16 @@ void ClearGlErrors();
 // The name of a GL error code ("GL_OUT_OF_MEMORY").
 const char* GlErrorName(GLenum error);
 
-// Reads and clears the GL error flags; a failure names `call` and the first error.
-// GL_OUT_OF_MEMORY gives D3DERR_OUTOFVIDEOMEMORY, anything else D3DERR_DRIVERINTERNALERROR.
+// Reads and clears the GL error flags; a failure names `call` and the first error
+// ("glDrawArrays failed: GL_OUT_OF_MEMORY"). GL_OUT_OF_MEMORY gives D3DERR_OUTOFVIDEOMEMORY,
+// anything else D3DERR_DRIVERINTERNALERROR.
 Result CheckGl(const char* call);
+
+// CheckGl in debug builds, nothing in release builds: for the steps inside an operation.
+inline Result CheckGlStep(const char* call) {
+  if constexpr (GlCheckEachStep) return CheckGl(call);
+  return Ok();
+}
 
 // True for GL_RENDERER strings of Mesa's software rasterisers.
 bool IsSoftwareRenderer(const std::string& renderer);

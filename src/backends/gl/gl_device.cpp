@@ -226,8 +226,7 @@ Result GlDevice::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR 
   if (mask == 0) return Ok();
   if (count == 0 && fillsDrawable_) {
     glClear(mask);  // the whole window: a plain clear is the fast path
-    if constexpr (GlCheckFrameCalls) return CheckGl("glClear");
-    return Ok();
+    return CheckGl("Clear: glClear");
   }
   // The scissor keeps the clear inside the back buffer (or the rectangles); the recorded
   // state has it off, and RestoreRecordedState would find it so.
@@ -247,8 +246,7 @@ Result GlDevice::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR 
     for (DWORD i = 0; i < count; ++i) clearRect(rects[i].x1, rects[i].y1, rects[i].x2, rects[i].y2);
   }
   glDisable(GL_SCISSOR_TEST);
-  if constexpr (GlCheckFrameCalls) return CheckGl("glClear");
-  return Ok();
+  return CheckGl("Clear: glClear");
 }
 
 Result GlDevice::BeginScene() {
@@ -288,6 +286,7 @@ Result GlDevice::DrawPrimitive(std::int32_t primitiveType, UINT startVertex,
   if (state_.HasTexture && state_.Texture.expired()) dirty_ |= DirtyTexture;
   ApplyState(dirty_);
   dirty_ = 0;
+  if (Result r = CheckGlStep("DrawPrimitive: the recorded states"); r.Failed()) return r;
   // Bound every draw: uploads rebind GL_ARRAY_BUFFER, and a freed buffer's name can return.
   const auto stride = static_cast<GLsizei>(state_.Stride);
   glBindBuffer(GL_ARRAY_BUFFER, buffer->Name());
@@ -295,16 +294,37 @@ Result GlDevice::DrawPrimitive(std::int32_t primitiveType, UINT startVertex,
   glNormalPointer(GL_FLOAT, stride, BufferOffset(PatchVertexNormalOffset));
   glTexCoordPointer(2, GL_FLOAT, stride, BufferOffset(PatchVertexTexCoordOffset));
   // In flushed slices: a software rasteriser keeps every primitive queued since the last flush,
-  // and a whole LOD-100 list in wireframe costs it megabytes that slices of 4,096 triangles do
-  // not. A triangle list cut at a multiple of three draws the same triangles.
-  constexpr std::uint64_t Slice = std::uint64_t{3} * 4096;
+  // and a whole LOD-100 list in wireframe costs it megabytes that slices of 4,096 triangles (or
+  // as many lines as their edges) do not.
+  constexpr std::uint64_t SliceTriangles = 4096;
+  // A wireframe triangle list draws each distinct edge once as a line: polygon-mode lines draw
+  // every shared edge twice, and the rasteriser's polygon-to-line path is slower than lines.
+  // Culling decides per frame which triangles' edges show, so it keeps polygon mode.
+  if (mode == GL_TRIANGLES && state_.FillMode == D3DFILL_WIREFRAME &&
+      state_.CullMode == D3DCULL_NONE && edgesOnce_) {
+    GLuint edges = 0;
+    GLsizei indices = 0;
+    if (Result r = buffer->EdgeLines(startVertex, primitiveCount, edges, indices); r.Failed()) {
+      return r;
+    }
+    constexpr GLsizei SliceIndices = static_cast<GLsizei>(2 * 3 * SliceTriangles);
+    for (GLsizei first = 0; first < indices; first += SliceIndices) {
+      if (first > 0) glFlush();
+      const GLsizei count = std::min(SliceIndices, indices - first);
+      glDrawElements(GL_LINES, count, GL_UNSIGNED_INT,
+                     reinterpret_cast<const void*>(static_cast<std::uintptr_t>(first) * 4));
+    }
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    return CheckGl("DrawPrimitive: glDrawElements (GL_LINES)");
+  }
+  // A triangle list cut at a multiple of three draws the same triangles.
+  constexpr std::uint64_t Slice = 3 * SliceTriangles;
   for (std::uint64_t first = 0; first < vertexCount; first += Slice) {
     if (first > 0) glFlush();
     const std::uint64_t count = std::min(Slice, vertexCount - first);
     glDrawArrays(mode, static_cast<GLint>(startVertex + first), static_cast<GLsizei>(count));
   }
-  if constexpr (GlCheckFrameCalls) return CheckGl("glDrawArrays");
-  return Ok();
+  return CheckGl("DrawPrimitive: glDrawArrays");
 }
 
 Result GlDevice::Present(const RECT* source, const RECT* destination, HWND windowOverride,
@@ -316,7 +336,7 @@ Result GlDevice::Present(const RECT* source, const RECT* destination, HWND windo
   if (inScene_) return Invalid("Present: inside BeginScene and EndScene");
   context_->MakeCurrent();
   SDL_GL_SwapWindow(context_->Window);
-  return Ok();
+  return CheckGl("Present: SDL_GL_SwapWindow");
 }
 
 Result GlDevice::CreateVertexBuffer(UINT length, DWORD usage, DWORD vertexFormat,

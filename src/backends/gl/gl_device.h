@@ -69,6 +69,10 @@ class GlDevice final : public IDirect3DDevice8, public std::enable_shared_from_t
   // the window's top-left corner.
   GLint ViewportY() const { return viewportY_; }
 
+  // Wireframe triangle lists with each distinct edge once (the default), or as polygon-mode
+  // lines that draw shared edges twice (for tests and benchmarks that compare the two).
+  void SetEdgesOnce(bool on) { edgesOnce_ = on; }
+
   // Puts every recorded state into GL again, after a pass (the overlay text) changed GL behind
   // the record's back.
   void RestoreRecordedState();
@@ -96,6 +100,7 @@ class GlDevice final : public IDirect3DDevice8, public std::enable_shared_from_t
   GLint viewportY_ = 0;
   bool fillsDrawable_ = false;  // the back buffer covers the whole window
   bool inScene_ = false;
+  bool edgesOnce_ = true;
   GlRecordedState state_;
   std::uint32_t dirty_ = DirtyAll;
 };

@@ -1,6 +1,9 @@
 // The root objects of the OpenGL backend: the DirectX 8 root, the Direct3D 8 object (display
 // mode, capabilities, device creation on an SDL window) and the D3DX object (font, texture).
 // Device state lives in gl_device.cpp, the test hooks in gl_test_hooks.cpp.
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+
 #include <algorithm>
 #include <memory>
 #include <optional>
@@ -55,6 +58,26 @@ struct HalProbe {
   std::int32_t MaxTextureSize = 0;
 };
 
+HalProbe FromContext(const GlContext& context) {
+  return HalProbe{Ok(), context.Renderer, context.MaxTextureSize};
+}
+
+// Why a window has no OpenGL: the X server offers no GLX, or the window was made without it.
+Result NoOpenGlWindow(SDL_Window* window, HRESULT code, const char* call) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  int opcode = 0;
+  int event = 0;
+  int error = 0;
+  if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11 &&
+      !XQueryExtension(info.info.x11.display, "GLX", &opcode, &event, &error)) {
+    return Fail(code, std::string(call) +
+                          ": no OpenGL on this display (the X server has no GLX extension)");
+  }
+  return Fail(code == D3DERR_INVALIDDEVICE ? code : D3DERR_INVALIDCALL,
+              std::string(call) + ": the window was not made for OpenGL");
+}
+
 HalProbe ProbeHal() {
   HalProbe probe;
   SDL_Window* previousWindow = SDL_GL_GetCurrentWindow();
@@ -81,7 +104,7 @@ HalProbe ProbeHal() {
 
 class GlDirect3D final : public IDirect3D8 {
  public:
-  GlDirect3D() {
+  explicit GlDirect3D(HWND deviceWindow) : deviceWindow_(static_cast<SDL_Window*>(deviceWindow)) {
     videoStarted_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
     if (!videoStarted_) videoError_ = SDL_GetError();
   }
@@ -167,11 +190,19 @@ class GlDirect3D final : public IDirect3D8 {
     if (!videoStarted_) return Fail(D3DERR_NOTAVAILABLE, "no display: " + videoError_);
     auto* window = static_cast<SDL_Window*>(target);
     if ((SDL_GetWindowFlags(window) & SDL_WINDOW_OPENGL) == 0) {
-      return Invalid("CreateDevice: the window was not made for OpenGL");
+      return NoOpenGlWindow(window, D3DERR_NOTAVAILABLE, "CreateDevice");
     }
-    auto context = std::make_shared<GlContext>();
-    Result created = CreateGlContext(window, *context);
-    if (created.Failed()) return created;
+    // The capability query's context, when it was made on this window.
+    std::shared_ptr<GlContext> context;
+    if (spare_ != nullptr && spare_->Window == window) {
+      context = std::move(spare_);
+      context->MakeCurrent();
+    } else {
+      context = std::make_shared<GlContext>();
+      Result created = CreateGlContext(window, *context);
+      if (created.Failed()) return created;
+    }
+    if (!hal_) hal_ = FromContext(*context);
     int depthBits = 0;
     if (depth && (SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &depthBits) != 0 || depthBits < 16)) {
       // The window's visual decides; without a depth buffer the depth test would do nothing.
@@ -197,16 +228,30 @@ class GlDirect3D final : public IDirect3D8 {
     if (!hal_) {
       if (!videoStarted_) {
         hal_ = HalProbe{Fail(D3DERR_INVALIDDEVICE, "no display: " + videoError_), {}, 0};
-      } else {
+      } else if (deviceWindow_ == nullptr) {
         hal_ = ProbeHal();
+      } else if ((SDL_GetWindowFlags(deviceWindow_) & SDL_WINDOW_OPENGL) == 0) {
+        hal_ = HalProbe{NoOpenGlWindow(deviceWindow_, D3DERR_INVALIDDEVICE, "GetDeviceCaps"), {}, 0};
+      } else {
+        auto context = std::make_shared<GlContext>();
+        const Result created = CreateGlContext(deviceWindow_, *context);
+        if (created.Failed()) {
+          hal_ = HalProbe{Fail(D3DERR_INVALIDDEVICE, created.Description), {}, 0};
+        } else {
+          hal_ = FromContext(*context);
+          spare_ = std::move(context);
+        }
       }
     }
     return *hal_;
   }
 
+  SDL_Window* deviceWindow_ = nullptr;
   bool videoStarted_ = false;
   std::string videoError_;
   std::optional<HalProbe> hal_;
+  // Made by the capability query on the device window, until CreateDevice takes it.
+  std::shared_ptr<GlContext> spare_;
 };
 
 
@@ -233,18 +278,27 @@ class GlD3DX final : public ID3DX8 {
 
 class GlDirectX final : public IDirectX8 {
  public:
+  explicit GlDirectX(HWND deviceWindow) : deviceWindow_(deviceWindow) {}
   Result Direct3DCreate8(std::shared_ptr<IDirect3D8>& out) override {
-    out = std::make_shared<GlDirect3D>();
+    out = std::make_shared<GlDirect3D>(deviceWindow_);
     return Ok();
   }
   Result CreateD3DX(std::shared_ptr<ID3DX8>& out) override {
     out = std::make_shared<GlD3DX>();
     return Ok();
   }
+
+ private:
+  HWND deviceWindow_;
 };
 }  // namespace
 
 Result CreateOpenGLDirectX(std::shared_ptr<IDirectX8>& out) {
-  out = std::make_shared<GlDirectX>();
+  out = std::make_shared<GlDirectX>(nullptr);
+  return Ok();
+}
+
+Result CreateOpenGLDirectXOnWindow(HWND deviceWindow, std::shared_ptr<IDirectX8>& out) {
+  out = std::make_shared<GlDirectX>(deviceWindow);
   return Ok();
 }

@@ -179,6 +179,10 @@ Result GlFont::DrawText(D3DCOLOR color, std::string_view text, const RECT& rect,
     ResetAtlas();
     std::fill(line.begin(), line.end(), nullptr);
   }
+  if (Result r = CheckGlStep("DrawText: glTexSubImage2D (glyph atlas)"); r.Failed()) {
+    device->RestoreRecordedState();  // the upload bound the atlas behind the record's back
+    return r;
+  }
 
   SetupTextRenderState(*device, atlas_, color, rect);
   const auto& metrics = face_->size->metrics;
@@ -218,8 +222,7 @@ Result GlFont::DrawText(D3DCOLOR color, std::string_view text, const RECT& rect,
   }
   glEnd();
   device->RestoreRecordedState();
-  if constexpr (GlCheckFrameCalls) return CheckGl("DrawText");
-  return Ok();
+  return CheckGl("DrawText: glEnd (text quads)");
 }
 
 Result CreateGlFont(GlDevice& device, const FontHandle& handle, std::shared_ptr<ID3DXFont>& out) {

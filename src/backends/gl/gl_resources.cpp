@@ -6,6 +6,8 @@
 #include <string>
 #include <utility>
 
+#include "backends/gl/gl_edge_index.h"
+
 GlVertexBuffer::GlVertexBuffer(std::shared_ptr<GlContext> context, GLuint name,
                                std::vector<BYTE> shadow)
     : context_(std::move(context)), name_(name), shadow_(std::move(shadow)) {
@@ -14,8 +16,50 @@ GlVertexBuffer::GlVertexBuffer(std::shared_ptr<GlContext> context, GLuint name,
 
 GlVertexBuffer::~GlVertexBuffer() {
   context_->MakeCurrent();
+  DropEdges();
   glDeleteBuffers(1, &name_);
   --context_->Live.VertexBuffers;
+}
+
+void GlVertexBuffer::DropEdges() {
+  if (edgeName_ != 0) glDeleteBuffers(1, &edgeName_);
+  edgeName_ = 0;
+  edgeIndices_ = 0;
+}
+
+Result GlVertexBuffer::EdgeLines(std::uint64_t firstVertex, std::uint64_t count, GLuint& name,
+                                 GLsizei& indexCount) {
+  if (edgeName_ != 0 && edgeFirst_ == firstVertex && edgeCount_ == count) {
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, edgeName_);
+    name = edgeName_;
+    indexCount = edgeIndices_;
+    return Ok();
+  }
+  DropEdges();
+  std::vector<std::uint32_t> lines;
+  try {
+    BuildEdgeIndex(shadow_.data(), firstVertex, count, lines);
+  } catch (const std::bad_alloc&) {
+    return Fail(E_OUTOFMEMORY, "DrawPrimitive: no memory for the edge index");
+  }
+  GLuint created = 0;
+  glGenBuffers(1, &created);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, created);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+               static_cast<GLsizeiptr>(lines.size() * sizeof(std::uint32_t)), lines.data(),
+               GL_STATIC_DRAW);
+  if (Result r = CheckGl("DrawPrimitive: glBufferData (edge index)"); r.Failed()) {
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    glDeleteBuffers(1, &created);
+    return r;
+  }
+  edgeName_ = created;
+  edgeFirst_ = firstVertex;
+  edgeCount_ = count;
+  edgeIndices_ = static_cast<GLsizei>(lines.size());
+  name = edgeName_;
+  indexCount = edgeIndices_;
+  return Ok();
 }
 
 UINT GlVertexBuffer::Length() const { return static_cast<UINT>(shadow_.size()); }
@@ -39,8 +83,9 @@ Result GlVertexBuffer::Lock(UINT offset, UINT size, BYTE** data, DWORD /*flags*/
 Result GlVertexBuffer::Unlock() {
   if (!locked_) return Fail(D3DERR_INVALIDCALL, "Unlock: the buffer is not locked");
   locked_ = false;
-  if (lockSize_ == 0) return Ok();
   context_->MakeCurrent();
+  DropEdges();  // the bytes it was derived from may have changed
+  if (lockSize_ == 0) return Ok();
   ClearGlErrors();
   // The upload binds GL_ARRAY_BUFFER; the device rebinds its stream before every draw.
   glBindBuffer(GL_ARRAY_BUFFER, name_);

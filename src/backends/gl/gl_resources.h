@@ -10,7 +10,9 @@
 #include "platform/d3d8.h"
 #include "backends/texture_file/texture_file.h"
 
-// A GL buffer with a CPU copy: Lock hands out the copy, Unlock uploads the locked range.
+// A GL buffer with a CPU copy: Lock hands out the copy, Unlock uploads the locked range. For
+// wireframe it derives, on first use, a line index of the distinct edges of the triangles
+// drawn; a fill drops it.
 class GlVertexBuffer final : public IDirect3DVertexBuffer8,
                              public std::enable_shared_from_this<GlVertexBuffer> {
  public:
@@ -27,13 +29,27 @@ class GlVertexBuffer final : public IDirect3DVertexBuffer8,
   bool IsLocked() const { return locked_; }
   const GlContext* Owner() const { return context_.get(); }
 
+  // The GL element buffer of the distinct edges of `count` triangles from firstVertex on, as
+  // GL_LINES with 32-bit indices, and its index count; built from the buffer's bytes when the
+  // range differs from the last one asked for or the buffer was filled since. Binds
+  // GL_ELEMENT_ARRAY_BUFFER. Fails with E_OUTOFMEMORY when the tables cannot be had, or with the
+  // GL error of the upload.
+  Result EdgeLines(std::uint64_t firstVertex, std::uint64_t count, GLuint& name,
+                   GLsizei& indexCount);
+
  private:
+  void DropEdges();
+
   std::shared_ptr<GlContext> context_;
   GLuint name_ = 0;
   std::vector<BYTE> shadow_;
   bool locked_ = false;
   UINT lockOffset_ = 0;
   UINT lockSize_ = 0;
+  GLuint edgeName_ = 0;  // 0: no edge index
+  std::uint64_t edgeFirst_ = 0;
+  std::uint64_t edgeCount_ = 0;
+  GLsizei edgeIndices_ = 0;
 };
 
 // `length` bytes; fails for 0 (D3DERR_INVALIDCALL), above GlMaxVertexBufferBytes or when GL or

@@ -24,6 +24,10 @@ std::string GetGlRenderer(IDirect3DDevice8& device) {
   return gl != nullptr ? gl->Context()->Renderer : std::string();
 }
 
+void SetGlEdgesOnce(IDirect3DDevice8& device, bool on) {
+  if (GlDevice* gl = AsGlDevice(device)) gl->SetEdgesOnce(on);
+}
+
 Result ReadBackBuffer(IDirect3DDevice8& device, std::int32_t& width, std::int32_t& height,
                       std::vector<std::uint8_t>& rgba) {
   GlDevice* gl = AsGlDevice(device);

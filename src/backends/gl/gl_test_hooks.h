@@ -29,6 +29,11 @@ std::string GetGlRenderer(IDirect3DDevice8& device);
 Result ReadBackBuffer(IDirect3DDevice8& device, std::int32_t& width, std::int32_t& height,
                       std::vector<std::uint8_t>& rgba);
 
+// Wireframe triangle lists of an OpenGL device drawn with each distinct edge once (true, the
+// default) or as polygon-mode lines, every shared edge twice (false); no effect on any other
+// device.
+void SetGlEdgesOnce(IDirect3DDevice8& device, bool on);
+
 // For a context without glClipControl: the layer's clip depth 0..w becomes GL's -w..w
 // (z' = 2z - w), so that the same depth values reach the depth buffer.
 D3DMATRIX RemapDepthToGl(const D3DMATRIX& projection);

@@ -389,3 +389,43 @@ TEST(GlDepthRemapTest, NearAndFarPlanesLandOnGlsClipBounds) {
   EXPECT_EQ(gl.m[0][0], 1.0f);
   EXPECT_EQ(gl.m[1][1], 1.0f);
 }
+
+TEST_F(GlDeviceTest, TheCapabilityQueryOnTheDeviceWindowMakesTheDevicesOnlyContext) {
+  std::shared_ptr<IDirectX8> directX;
+  std::shared_ptr<IDirect3D8> direct3D;
+  ASSERT_OK(CreateOpenGLDirectXOnWindow(window_, directX));
+  ASSERT_OK(directX->Direct3DCreate8(direct3D));
+  SDL_GL_MakeCurrent(window_, nullptr);
+  D3DCAPS8 caps{};
+  ASSERT_OK(direct3D->GetDeviceCaps(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, caps));
+  // The query made its context on the device window, and no window of its own: the next
+  // window SDL makes takes the next number after the fixture's.
+  SDL_GLContext queried = SDL_GL_GetCurrentContext();
+  ASSERT_NE(queried, nullptr);
+  EXPECT_EQ(SDL_GL_GetCurrentWindow(), window_);
+  SDL_Window* next = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN);
+  ASSERT_NE(next, nullptr);
+  EXPECT_EQ(SDL_GetWindowID(next), SDL_GetWindowID(window_) + 1);
+  SDL_DestroyWindow(next);
+
+  D3DPRESENT_PARAMETERS parameters{};
+  parameters.Windowed = 1;
+  parameters.SwapEffect = D3DSWAPEFFECT_COPY;
+  parameters.hDeviceWindow = window_;
+  parameters.BackBufferWidth = TestWidth;
+  parameters.BackBufferHeight = TestHeight;
+  std::shared_ptr<IDirect3DDevice8> device;
+  ASSERT_OK(direct3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window_,
+                                   D3DCREATE_SOFTWARE_VERTEXPROCESSING, parameters, device));
+  EXPECT_EQ(SDL_GL_GetCurrentContext(), queried);  // taken, not made again
+  // The answers stay those of the renderer.
+  const std::string renderer = GetGlRenderer(*device);
+  const bool software = renderer.find("llvmpipe") != std::string::npos ||
+                        renderer.find("softpipe") != std::string::npos;
+  EXPECT_EQ((caps.DevCaps & D3DDEVCAPS_HWTRANSFORMANDLIGHT) != 0, !software) << renderer;
+  D3DCAPS8 again{};
+  ASSERT_OK(direct3D->GetDeviceCaps(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, again));
+  EXPECT_EQ(again.DevCaps, caps.DevCaps);
+  EXPECT_EQ(again.MaxTextureWidth, caps.MaxTextureWidth);
+  device.reset();
+}

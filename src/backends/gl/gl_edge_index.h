@@ -1,0 +1,18 @@
+// The distinct edges of a triangle list, for drawing a wireframe with each edge once: two
+// edges are the same when their ends are the same vertex bytes, in either order. Pure C++; it
+// knows nothing of GL, of the buffer it reads or of how the triangles were made.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+inline constexpr std::size_t EdgeVertexBytes = 32;  // the one vertex format's stride
+
+// Appends to `lines` (cleared first) two vertex numbers per distinct edge of the triangleCount
+// triangles that start at vertex firstVertex of `vertices` (32 bytes a vertex, three a
+// triangle). Each edge keeps the direction and the vertex numbers of its first appearance,
+// and edges come in the order they first appear. An edge whose two ends are the same bytes
+// covers no pixel and is left out. Throws std::bad_alloc when its tables cannot be had.
+void BuildEdgeIndex(const std::uint8_t* vertices, std::uint64_t firstVertex,
+                    std::uint64_t triangleCount, std::vector<std::uint32_t>& lines);

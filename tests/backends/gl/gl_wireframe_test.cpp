@@ -1,0 +1,191 @@
+// Wireframe with each edge once against polygon-mode lines (every shared edge twice): the same
+// pixels and colours under lighting and texture, except at line ends; and the edge index
+// follows the buffer's bytes when the buffer is filled again.
+//
+// Tolerance: a line leaves out its last pixel (the rasteriser's end-point rule). Polygon mode
+// walks a shared edge twice in opposite directions and so lights both end pixels; drawn once,
+// one end pixel is left to the vertex's other edges, and which of two lines meeting at equal
+// depth there wins can differ, one or two pixel steps from the vertex. So a pixel may differ
+// only within 2.5 pixels of a vertex on screen (two diagonal steps are 2.8; seen: up to 2.3);
+// anywhere else the two pictures must agree to 6 in the sum of red, green and blue.
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "backends/gl/gl_test_device.h"
+#include "backends/gl/gl_test_hooks.h"
+#include "platform/d3dx_math.h"
+
+namespace {
+// `cells` x `cells` cells of a wavy height field over the unit square, two triangles a cell.
+std::vector<PatchVertex> WavyGrid(int cells) {
+  const auto at = [cells](int a, int b) {
+    const float u = static_cast<float>(a) / static_cast<float>(cells);
+    const float v = static_cast<float>(b) / static_cast<float>(cells);
+    const float y = 0.3f * std::sin(6.0f * u) * std::cos(5.0f * v);
+    const float nx = -1.8f * std::cos(6.0f * u) * std::cos(5.0f * v);
+    const float nz = 1.5f * std::sin(6.0f * u) * std::sin(5.0f * v);
+    const float length = std::sqrt(nx * nx + 1.0f + nz * nz);
+    return PatchVertex{u, y, v, Vec3{nx / length, 1.0f / length, nz / length}, u, v};
+  };
+  std::vector<PatchVertex> out;
+  for (int i = 0; i < cells; ++i) {
+    for (int j = 0; j < cells; ++j) {
+      for (const auto& [a, b] : {std::pair{i, j}, {i + 1, j}, {i, j + 1}, {i + 1, j},
+                                 {i + 1, j + 1}, {i, j + 1}}) {
+        out.push_back(at(a, b));
+      }
+    }
+  }
+  return out;
+}
+
+struct Comparison {
+  int Lit = 0;          // pixels lit in either picture
+  int Differing = 0;    // pixels that differ by more than the tolerance
+  int AwayFromEnds = 0; // of those, more than 2.5 pixels from every vertex on screen
+};
+
+class GlWireframeTest : public GlDeviceTest {
+ protected:
+  // The viewer's camera over the patch: stretched to 50 x 10 x 50 and centred, seen from
+  // (-50, 90, -50), lit by a coloured light with no ambient, so that colours vary over it.
+  void SetScene() {
+    SetLitScene(ColorValue{0.9f, 0.6f, 1.0f, 1.0f});
+    D3DMATRIX scale;
+    D3DMATRIX move;
+    D3DXMatrixTranslation(move, -0.5f, 0.0f, -0.5f);
+    D3DXMatrixScaling(scale, 50.0f, 10.0f, 50.0f);
+    D3DXMatrixMultiply(world_, move, scale);
+    D3DXMatrixLookAtLH(view_, Vec3{-50, 90, -50}, Vec3{5, 0, 5}, Vec3{0, 1, 0});
+    D3DXMatrixPerspectiveFovLH(projection_, 1.0471966f, 1.0f, 0.1f, 500.0f);
+    ASSERT_OK(device_->SetTransform(D3DTS_WORLD, world_));
+    ASSERT_OK(device_->SetTransform(D3DTS_VIEW, view_));
+    ASSERT_OK(device_->SetTransform(D3DTS_PROJECTION, projection_));
+    D3DLIGHT8 light{};
+    light.Type = D3DLIGHT_DIRECTIONAL;
+    light.Direction = Vec3{-15.0f, -10.0f, -15.0f};
+    // Bright: the unnormalised normals come out of the 50 x 10 x 50 stretch short.
+    light.Diffuse = ColorValue{6.0f, 4.0f, 7.0f, 1.0f};
+    ASSERT_OK(device_->SetLight(0, light));
+    ASSERT_OK(device_->SetRenderState(D3DRS_FILLMODE, D3DFILL_WIREFRAME));
+  }
+
+  RgbImage Draw(IDirect3DVertexBuffer8* buffer, bool edgesOnce) {
+    SetGlEdgesOnce(*device_, edgesOnce);
+    DrawFrame(buffer);
+    return ReadBack();
+  }
+
+  // Where each vertex lands on screen, in pixels.
+  std::vector<std::pair<float, float>> OnScreen(const std::vector<PatchVertex>& vertices) const {
+    D3DMATRIX all;
+    D3DXMatrixMultiply(all, world_, view_);
+    D3DXMatrixMultiply(all, all, projection_);
+    std::vector<std::pair<float, float>> out;
+    for (const PatchVertex& v : vertices) {
+      float clip[4];
+      for (int c = 0; c < 4; ++c) {
+        clip[c] = v.X * all.m[0][c] + v.Y * all.m[1][c] + v.Z * all.m[2][c] + all.m[3][c];
+      }
+      out.emplace_back((clip[0] / clip[3] + 1.0f) * 0.5f * TestWidth,
+                       (1.0f - clip[1] / clip[3]) * 0.5f * TestHeight);
+    }
+    return out;
+  }
+
+  static Comparison Compare(const RgbImage& a, const RgbImage& b,
+                            const std::vector<std::pair<float, float>>& ends) {
+    // Pixels within 2.5 of a vertex, marked once.
+    std::vector<bool> nearEnd(static_cast<std::size_t>(a.Width) * a.Height, false);
+    for (const auto& [x, y] : ends) {
+      for (int py = static_cast<int>(y - 3); py <= static_cast<int>(y + 3); ++py) {
+        for (int px = static_cast<int>(x - 3); px <= static_cast<int>(x + 3); ++px) {
+          if (px < 0 || py < 0 || px >= a.Width || py >= a.Height) continue;
+          const float dx = static_cast<float>(px) + 0.5f - x;
+          const float dy = static_cast<float>(py) + 0.5f - y;
+          if (dx * dx + dy * dy <= 2.5f * 2.5f) nearEnd[static_cast<std::size_t>(py) * a.Width + px] = true;
+        }
+      }
+    }
+    Comparison c;
+    for (int y = 0; y < a.Height; ++y) {
+      for (int x = 0; x < a.Width; ++x) {
+        const std::uint32_t p = a.At(x, y);
+        const std::uint32_t q = b.At(x, y);
+        if (p == 0 && q == 0) continue;
+        ++c.Lit;
+        int sum = 0;
+        for (int shift : {16, 8, 0}) {
+          sum += std::abs(static_cast<int>((p >> shift) & 0xFF) - static_cast<int>((q >> shift) & 0xFF));
+        }
+        if (sum <= 6) continue;
+        ++c.Differing;
+        if (!nearEnd[static_cast<std::size_t>(y) * a.Width + x]) ++c.AwayFromEnds;
+      }
+    }
+    return c;
+  }
+
+  D3DMATRIX world_{};
+  D3DMATRIX view_{};
+  D3DMATRIX projection_{};
+};
+}  // namespace
+
+TEST_F(GlWireframeTest, EachEdgeOnceLightsThePixelsOfPolygonModeInTheirColours) {
+  SetScene();
+  const std::vector<PatchVertex> level100 = WavyGrid(101);  // 20,402 triangles
+  const auto buffer = MakeBuffer(level100);
+  ASSERT_NE(buffer, nullptr);
+  // Texels of four colours in a 4 x 4 check, modulating the lit colour.
+  TextureImage check{4, 4, {}};
+  for (int k = 0; k < 16; ++k) {
+    const bool odd = ((k % 4) + (k / 4)) % 2 != 0;
+    check.Rgba.insert(check.Rgba.end(), {static_cast<std::uint8_t>(odd ? 255 : 80),
+                                         static_cast<std::uint8_t>(odd ? 120 : 255),
+                                         static_cast<std::uint8_t>(k * 16), 255});
+  }
+  std::shared_ptr<IDirect3DTexture8> texture;
+  ASSERT_OK(CreateTextureFromImage(*device_, check, texture));
+  const auto ends = OnScreen(level100);
+  for (const bool textured : {false, true}) {
+    SCOPED_TRACE(textured ? "textured" : "untextured");
+    ASSERT_OK(device_->SetTexture(0, textured ? texture.get() : nullptr));
+    const RgbImage once = Draw(buffer.get(), true);
+    const RgbImage twice = Draw(buffer.get(), false);
+    if (textured) {
+      SavePicture(once, "gl_wireframe_edges_once.png");
+      SavePicture(twice, "gl_wireframe_polygon_mode.png");
+    }
+    const Comparison c = Compare(once, twice, ends);
+    EXPECT_GT(c.Lit, 10000);  // the mesh covers much of the window
+    EXPECT_EQ(c.AwayFromEnds, 0) << c.Differing << " of " << c.Lit << " lit pixels differ";
+    EXPECT_LT(c.Differing, c.Lit / 100);
+  }
+}
+
+TEST_F(GlWireframeTest, TheEdgeIndexFollowsANewFillAtAnotherLevel) {
+  SetScene();
+  // A buffer of the level-40 list (41 x 41 cells). Refilled with the 21 x 21 cells of level 20,
+  // repeated to the same length: the same triangles again add no edge, so the picture is the
+  // level-20 mesh, while an index kept from the first fill would connect other vertices.
+  const std::vector<PatchVertex> level40 = WavyGrid(41);
+  const std::vector<PatchVertex> level20 = WavyGrid(21);
+  std::vector<PatchVertex> refill;
+  while (refill.size() < level40.size()) refill.push_back(level20[refill.size() % level20.size()]);
+  const auto buffer = MakeBuffer(level40);
+  ASSERT_NE(buffer, nullptr);
+
+  const RgbImage first = Draw(buffer.get(), true);
+  const Comparison before = Compare(first, Draw(buffer.get(), false), OnScreen(level40));
+  EXPECT_EQ(before.AwayFromEnds, 0);
+
+  ASSERT_OK(FillVertexBuffer(buffer.get(), 0, buffer->Length(), 0, refill.data()));
+  const RgbImage second = Draw(buffer.get(), true);
+  const Comparison after = Compare(second, Draw(buffer.get(), false), OnScreen(level20));
+  EXPECT_EQ(after.AwayFromEnds, 0) << after.Differing << " of " << after.Lit << " differ";
+  // And it is another picture: the coarser mesh lights fewer pixels.
+  const Comparison change = Compare(first, second, {});
+  EXPECT_GT(change.Differing, change.Lit / 4);
+}
