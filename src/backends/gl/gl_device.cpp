@@ -307,12 +307,12 @@ Result GlDevice::DrawPrimitive(std::int32_t primitiveType, UINT startVertex,
     if (Result r = buffer->EdgeLines(startVertex, primitiveCount, edges, indices); r.Failed()) {
       return r;
     }
-    constexpr GLsizei SliceIndices = static_cast<GLsizei>(2 * 3 * SliceTriangles);
+    constexpr GLsizei SliceIndices = static_cast<GLsizei>(std::uint64_t{2} * 3 * SliceTriangles);
     for (GLsizei first = 0; first < indices; first += SliceIndices) {
       if (first > 0) glFlush();
       const GLsizei count = std::min(SliceIndices, indices - first);
       glDrawElements(GL_LINES, count, GL_UNSIGNED_INT,
-                     reinterpret_cast<const void*>(static_cast<std::uintptr_t>(first) * 4));
+                     BufferOffset(static_cast<std::size_t>(first) * sizeof(GLuint)));
     }
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     return CheckGl("DrawPrimitive: glDrawElements (GL_LINES)");
