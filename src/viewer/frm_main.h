@@ -46,6 +46,8 @@ struct frmMain {
   // message), and the guard that turns a level change during its own event processing into
   // one more run instead of a second update inside the first.
   Result LastUpdateError;
+  // Why CreateDevice gave no device: the update that fails for want of one reports this.
+  Result DeviceError;
   bool UpdateInProgress = false;
   bool UpdateAgain = false;
   // The user's decimal separator for the progress caption (set by main from the C locale).

@@ -63,7 +63,8 @@ bool UpdateGeometryOnce(App& app, PatchType& patch) {
     return fail(Fail(E_OUTOFMEMORY, "not enough memory for the triangle list"));
   }
   if (!app.Device) {
-    return fail(Fail(E_POINTER));
+    // The device's own reason when it could not be made, rather than a bare empty reference.
+    return fail(app.DeviceError.Failed() ? app.DeviceError : Fail(E_POINTER));
   }
 
   const UINT bytes = static_cast<UINT>(patch.TriangleCount) * BytesPerTriangle;

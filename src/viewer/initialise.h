@@ -63,11 +63,12 @@ bool Initialise(App& app) {
   {
     // Always the hardware type, also when only the reference device's caps could be read.
     std::shared_ptr<IDirect3DDevice8> device;
-    if (app.Direct3D
-            ->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window.WindowHandle(), behaviour,
-                           parameters, device)
-            .Succeeded()) {
+    const Result created = app.Direct3D->CreateDevice(
+        D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window.WindowHandle(), behaviour, parameters, device);
+    if (created.Succeeded()) {
       app.Device = std::move(device);
+    } else {
+      app.DeviceError = created;
     }
   }
   IDirect3DDevice8* const device = app.Device.get();

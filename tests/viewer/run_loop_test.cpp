@@ -50,6 +50,18 @@ TEST(StartUp, StepsInOrder) {
   EXPECT_EQ(s.App.Terrain.Height(0, 0), static_cast<float>(random.Next() * 14.0 - 7.0));
 }
 
+// Without a device the start-up message gives the device's own number and reason, not the
+// empty reference that the update then meets.
+TEST(StartUp, AFailedDeviceIsWhatTheStartUpMessageReports) {
+  ScriptedApp<VariantOf<3>> s;
+  s.Graphics.FailCall("CreateDevice", 1, D3DERR_NOTAVAILABLE, "no OpenGL here");
+  ASSERT_TRUE(StartUp(s.App));
+  EXPECT_TRUE(s.App.Running);
+  ASSERT_EQ(s.Window.MessageBoxes.size(), 1u);
+  EXPECT_EQ(s.Window.MessageBoxes[0].Text,
+            "Unable to update geometry to level: 0\r[-2005530518] no OpenGL here");
+}
+
 TEST(StartUp, FailedInitialiseStillBuildsAndReportsTheFailedUpdate) {
   ScriptedApp<VariantOf<50>> s;
   s.Graphics.FailCall("CreateDirectX", 1, E_FAIL);

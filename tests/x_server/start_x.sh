@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Starts Xvfb on display $1 with openbox, records their pids in $2, and returns once the window
 # manager has taken the screen. $3 is the screen's resolution in dots per inch (96 when not
-# given). Fails (does not skip) when either cannot be started.
+# given); $4, when given, names an extension the server leaves out (GLX: a display without
+# OpenGL). Fails (does not skip) when either cannot be started.
 set -euo pipefail
 display=${1:?display}
 state=${2:?state folder}
 dpi=${3:-96}
+without=()
+[ -n "${4:-}" ] && without=(-extension "$4")
 num=${display#:}
 mkdir -p "$state"
 "$(dirname "$0")/stop_x.sh" "$display" "$state" || true
@@ -17,7 +20,7 @@ fi
 command -v Xvfb >/dev/null || { echo "Xvfb is not installed" >&2; exit 1; }
 command -v openbox >/dev/null || { echo "openbox is not installed" >&2; exit 1; }
 
-setsid Xvfb "$display" -screen 0 1280x1024x24 -dpi "$dpi" -nolisten tcp -noreset \
+setsid Xvfb "$display" -screen 0 1280x1024x24 -dpi "$dpi" -nolisten tcp -noreset "${without[@]}" \
   >"$state/xvfb.log" 2>&1 < /dev/null &
 echo $! > "$state/xvfb.pid"
 

@@ -95,10 +95,20 @@ Result CreateSdlWindowSystem(std::unique_ptr<SdlWindowSystem>& out) {
   // double buffering and a depth buffer.
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
-  system->window_ = SDL_CreateWindow(
-      MainWindowCaption, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-      SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_UTILITY | SDL_WINDOW_SKIP_TASKBAR);
-  if (!system->window_) return Fail(E_FAIL, SdlError("the main window cannot be created"));
+  constexpr Uint32 Flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_UTILITY | SDL_WINDOW_SKIP_TASKBAR;
+  system->window_ = SDL_CreateWindow(MainWindowCaption, SDL_WINDOWPOS_CENTERED,
+                                     SDL_WINDOWPOS_CENTERED, width, height,
+                                     Flags | SDL_WINDOW_OPENGL);
+  if (!system->window_) {
+    // A display without OpenGL (an X server without GLX) still gets its window; the device
+    // made on it then says why it cannot draw.
+    const std::string withOpenGl = SDL_GetError();
+    system->window_ = SDL_CreateWindow(MainWindowCaption, SDL_WINDOWPOS_CENTERED,
+                                       SDL_WINDOWPOS_CENTERED, width, height, Flags);
+    if (!system->window_) {
+      return Fail(E_FAIL, "the main window cannot be created: " + withOpenGl);
+    }
+  }
   SetUpX11Window(system->window_);
   // Key presses are wanted as keys, not as text.
   SDL_StopTextInput();
