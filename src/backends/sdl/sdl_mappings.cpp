@@ -52,6 +52,22 @@ int PointsToPixels(float points, float dpi) {
   return static_cast<int>(std::lround(static_cast<double>(points) * dpi / 72.0));
 }
 
+std::string MessageBoxLogLine(std::string_view title, std::string_view text) {
+  std::string out = "hillmesh: ";
+  out += title;
+  out += ": ";
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' || text[i] == '\n') {
+      out += " | ";
+      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    } else {
+      out += text[i];
+    }
+  }
+  out += '\n';
+  return out;
+}
+
 std::string MessageBoxText(std::string_view text) {
   std::string out;
   out.reserve(text.size());

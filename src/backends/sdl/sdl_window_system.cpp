@@ -10,6 +10,7 @@
 #include <X11/Xresource.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 
@@ -177,6 +178,11 @@ void SdlWindowSystem::Close() {
 
 Result SdlWindowSystem::MsgBox(std::string_view text, std::int32_t style,
                                std::string_view title) {
+  // Before the box: whoever started the program from a terminal sees the message even when
+  // the box cannot be shown, or is closed unread. One write, so that the line stays whole.
+  const std::string line = MessageBoxLogLine(title, text);
+  (void)std::fwrite(line.data(), 1, line.size(), stderr);
+  (void)std::fflush(stderr);
   const std::string message = MessageBoxText(text);
   const std::string caption(title);
   SDL_MessageBoxButtonData ok{};

@@ -94,6 +94,16 @@ TEST(MessageBoxText, CarriageReturnsBreakLines) {
   EXPECT_EQ(MessageBoxText(""), "");
 }
 
+TEST(MessageBoxLogLine, TitleAndTextOnOneLine) {
+  EXPECT_EQ(MessageBoxLogLine("Error Report", "An error has occured: E_FAIL (-2147467259: x)"),
+            "hillmesh: Error Report: An error has occured: E_FAIL (-2147467259: x)\n");
+  EXPECT_EQ(MessageBoxLogLine("Error", "Unable to update geometry to level: 40\r[-2005530516] Bad"),
+            "hillmesh: Error: Unable to update geometry to level: 40 | [-2005530516] Bad\n");
+  // Every kind of break, one marker each; nothing else of the text changes.
+  EXPECT_EQ(MessageBoxLogLine("T", "a\r\nb\nc\r\rd\r"), "hillmesh: T: a | b | c |  | d | \n");
+  EXPECT_EQ(MessageBoxLogLine("", ""), "hillmesh: : \n");
+}
+
 TEST(MessageBoxIconFlag, StyleSelectsTheIcon) {
   EXPECT_EQ(MessageBoxIconFlag(16), SDL_MESSAGEBOX_ERROR);
   EXPECT_EQ(MessageBoxIconFlag(64), SDL_MESSAGEBOX_INFORMATION);
