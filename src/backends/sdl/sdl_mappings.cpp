@@ -1,9 +1,12 @@
-// Key codes, resolution conversions and message-box text for the SDL2 backend.
+// Key codes, resolution conversions, setting numbers and message-box text for the SDL2
+// backend.
 #include "backends/sdl/sdl_mappings.h"
 
 #include <SDL_messagebox.h>
 
+#include <charconv>
 #include <cmath>
+#include <system_error>
 
 std::int16_t VirtualKeyCode(SDL_Scancode scancode, SDL_Keycode keycode) {
   // The numeric keypad by its position: its keycodes change with Num Lock on some layouts.
@@ -50,6 +53,17 @@ int TwipsToPixels(int twips, float dpi) {
 
 int PointsToPixels(float points, float dpi) {
   return static_cast<int>(std::lround(static_cast<double>(points) * dpi / 72.0));
+}
+
+float SettingNumber(std::string_view text) {
+  std::size_t at = 0;
+  while (at < text.size() && (text[at] == ' ' || text[at] == '\t')) ++at;
+  // from_chars takes a minus sign but not a plus sign.
+  if (at < text.size() && text[at] == '+') ++at;
+  float value = 0.0f;
+  const auto [end, error] = std::from_chars(text.data() + at, text.data() + text.size(), value);
+  (void)end;
+  return error == std::errc() ? value : 0.0f;
 }
 
 std::string MessageBoxLogLine(std::string_view title, std::string_view text) {

@@ -1,5 +1,6 @@
 // The pure conversions of the SDL2 backend, kept apart so that tests can check them without a
-// display: key and modifier codes, twips and points to pixels, message-box text and icon.
+// display: key and modifier codes, numbers read from settings, twips and points to pixels,
+// message-box text and icon.
 // Nothing here calls SDL; it only reads SDL's key and modifier constants.
 #pragma once
 
@@ -14,6 +15,11 @@
 std::int16_t VirtualKeyCode(SDL_Scancode scancode, SDL_Keycode keycode);
 // Shift 1, Ctrl 2, Alt 4, either side.
 std::int16_t ShiftState(std::uint16_t sdlModifiers);
+
+// The number at the start of a setting read from the environment (Xft.dpi), with "." as the
+// decimal point whatever the locale: leading blanks and a sign allowed, the rest after the
+// number ignored; 0 when the text does not start with a number or the number is out of range.
+float SettingNumber(std::string_view text);
 
 // Display resolution in dots per inch, or 96 when the display reports none.
 float UsableDpi(float reportedDpi);

@@ -58,7 +58,8 @@ float X11Dpi() {
       char* type = nullptr;
       XrmValue value{};
       if (XrmGetResource(database, "Xft.dpi", "Xft.Dpi", &type, &value) && value.addr) {
-        desktop = std::strtof(value.addr, nullptr);
+        // The program runs with the user's numeric locale, where 96.5 may be written 96,5.
+        desktop = SettingNumber(value.addr);
       }
       XrmDestroyDatabase(database);
     }
