@@ -33,6 +33,17 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{SDL_SCANCODE_S, SDLK_s, 83}, KeyCase{SDL_SCANCODE_W, SDLK_w, 87},
         // A layout that moves letters: the key's letter counts, not its position.
         KeyCase{SDL_SCANCODE_Q, SDLK_a, 65}, KeyCase{SDL_SCANCODE_Z, SDLK_y, 89},
+        // A Cyrillic or Greek layout: the letter of another script, so the key's position.
+        KeyCase{SDL_SCANCODE_P, 0x0437, 80}, KeyCase{SDL_SCANCODE_T, 0x0435, 84},
+        KeyCase{SDL_SCANCODE_S, 0x044B, 83}, KeyCase{SDL_SCANCODE_W, 0x0446, 87},
+        KeyCase{SDL_SCANCODE_A, 0x03B1, 65},
+        // A letter key that gives no character at all: also by position.
+        KeyCase{SDL_SCANCODE_Q, SDL_SCANCODE_TO_KEYCODE(SDL_SCANCODE_Q), 81},
+        // AZERTY: W where QWERTY has Z, and the key where QWERTY has M gives a comma, which is
+        // no letter code.
+        KeyCase{SDL_SCANCODE_Z, SDLK_w, 87}, KeyCase{SDL_SCANCODE_M, SDLK_COMMA, 0},
+        // A non-ASCII character off the letter keys has no position fallback.
+        KeyCase{SDL_SCANCODE_2, 0x00E9, 0}, KeyCase{SDL_SCANCODE_SEMICOLON, 0x0436, 0},
         KeyCase{SDL_SCANCODE_0, SDLK_0, 48}, KeyCase{SDL_SCANCODE_9, SDLK_9, 57},
         KeyCase{SDL_SCANCODE_KP_PLUS, SDLK_KP_PLUS, 107},
         KeyCase{SDL_SCANCODE_KP_MINUS, SDLK_KP_MINUS, 109},
