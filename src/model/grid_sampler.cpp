@@ -4,6 +4,7 @@
 #include "model/grid_sampler.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 
@@ -11,19 +12,18 @@
 #include "model/surface.h"
 #include "records/vectors.h"
 
-// The kernels are built twice on x86-64 Linux, for AVX2 and for the baseline, and the loader
-// picks one (define HILLMESH_VECTOR_CLONES empty to build the baseline alone). Wider vectors
-// change nothing in the results: each lane does the scalar IEEE operation, and
-// -ffp-contract=off keeps products and sums from fusing.
-#if !defined(HILLMESH_VECTOR_CLONES) && defined(__x86_64__) && defined(__linux__) && \
-    defined(__has_attribute)
-#if __has_attribute(target_clones)
-#define HILLMESH_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+// The kernels are built twice on x86-64 Linux, for AVX2 and for the baseline, and one is
+// chosen per process at first use (ActiveSamplerKernel). Wider vectors change nothing in the
+// results: each lane does the scalar IEEE operation, and -ffp-contract=off keeps products and
+// sums from fusing. Elsewhere only the baseline is built.
+#if defined(__x86_64__) && defined(__linux__) && defined(__has_attribute)
+#if __has_attribute(target)
+#define HILLMESH_AVX2_KERNELS 1
 #endif
 #endif
-#ifndef HILLMESH_VECTOR_CLONES
-#define HILLMESH_VECTOR_CLONES
-#endif
+
+// The kernel bodies are inlined into one function per instruction set.
+#define HILLMESH_KERNEL_BODY inline __attribute__((always_inline))
 
 namespace {
 
@@ -45,9 +45,10 @@ std::uint64_t Bits(double x) {
 }
 
 // R_i at every value k of one set: row = ov^j * (v^(N-j) * scaled(i, j)) + row, j ascending.
-HILLMESH_VECTOR_CLONES
-void AccumulateRowSums(const double* scaled, const double* powers, const double* complements,
-                       int degree, std::size_t stride, double* out) {
+HILLMESH_KERNEL_BODY
+void AccumulateRowSumsBody(const double* scaled, const double* powers,
+                           const double* complements, int degree, std::size_t stride,
+                           double* out) {
   for (std::size_t k0 = 0; k0 < stride; k0 += Block) {
     Lanes row[BlockLanes] = {};
     for (int j = 0; j <= degree; ++j) {
@@ -72,10 +73,11 @@ void AccumulateRowSums(const double* scaled, const double* powers, const double*
 // The four surface sums of every point of one row: its height (Exact u, Exact v) and the
 // normal's samples P0 (Base, Base), P1 (Forward, Base), P2 (Base, Forward).
 // total = W_i * R_i + total, i ascending; `sums` holds 4 blocks of `stride`.
-HILLMESH_VECTOR_CLONES
-void AccumulateRowHeights(const double* wExact, const double* wBase, const double* wForward,
-                          const double* rExact, const double* rBase, const double* rForward,
-                          int degree, std::size_t stride, double* sums) {
+HILLMESH_KERNEL_BODY
+void AccumulateRowHeightsBody(const double* wExact, const double* wBase,
+                              const double* wForward, const double* rExact, const double* rBase,
+                              const double* rForward, int degree, std::size_t stride,
+                              double* sums) {
   // Two lanes of four per sum keep all eight accumulators in registers.
   constexpr std::size_t Step = 2 * LaneCount;
   for (std::size_t b0 = 0; b0 < stride; b0 += Step) {
@@ -112,10 +114,10 @@ void AccumulateRowHeights(const double* wExact, const double* wBase, const doubl
 
 // Heights narrowed to float and the normals, exactly as ComputeNormal forms them from its three
 // samples: P0 = (x0, h0, z0), P1 = (x1, h1, z0), P2 = (x0, h2, z2).
-HILLMESH_VECTOR_CLONES
-void FinishRow(float x0, float x1, const float* base, const float* forward, const double* height,
-               const double* h0, const double* h1, const double* h2, std::size_t points,
-               GridPoint* out) {
+HILLMESH_KERNEL_BODY
+void FinishRowBody(float x0, float x1, const float* base, const float* forward,
+                   const double* height, const double* h0, const double* h1, const double* h2,
+                   std::size_t points, GridPoint* out) {
   for (std::size_t b = 0; b < points; ++b) {
     const float z0 = base[b];
     const float z2 = forward[b];
@@ -127,6 +129,56 @@ void FinishRow(float x0, float x1, const float* base, const float* forward, cons
     const Vec3 n = Normalize(CrossProduct(e1, e2));
     out[b] = GridPoint{static_cast<float>(height[b]), Vec3{n.x, -n.y, n.z}};
   }
+}
+
+#define HILLMESH_KERNEL_SET(prefix, attributes)                                               \
+  attributes void prefix##RowSums(const double* scaled, const double* powers,                  \
+                                  const double* complements, int degree, std::size_t stride,   \
+                                  double* out) {                                               \
+    AccumulateRowSumsBody(scaled, powers, complements, degree, stride, out);                   \
+  }                                                                                            \
+  attributes void prefix##RowHeights(const double* wExact, const double* wBase,                \
+                                     const double* wForward, const double* rExact,             \
+                                     const double* rBase, const double* rForward, int degree,  \
+                                     std::size_t stride, double* sums) {                       \
+    AccumulateRowHeightsBody(wExact, wBase, wForward, rExact, rBase, rForward, degree, stride, \
+                             sums);                                                            \
+  }                                                                                            \
+  attributes void prefix##FinishRow(float x0, float x1, const float* base, const float* forward, \
+                                    const double* height, const double* h0, const double* h1,  \
+                                    const double* h2, std::size_t points, GridPoint* out) {    \
+    FinishRowBody(x0, x1, base, forward, height, h0, h1, h2, points, out);                     \
+  }
+
+HILLMESH_KERNEL_SET(Baseline, )
+#ifdef HILLMESH_AVX2_KERNELS
+HILLMESH_KERNEL_SET(Avx2, __attribute__((target("avx2"))))
+#endif
+
+struct Kernels {
+  SamplerKernel Kind;
+  decltype(&BaselineRowSums) RowSums;
+  decltype(&BaselineRowHeights) RowHeights;
+  decltype(&BaselineFinishRow) FinishRow;
+};
+
+Kernels ChooseKernels() {
+  const Kernels baseline{SamplerKernel::Baseline, BaselineRowSums, BaselineRowHeights,
+                         BaselineFinishRow};
+  const char* pinned = std::getenv(SamplerKernelVariable);
+  if (pinned != nullptr && std::strcmp(pinned, "baseline") == 0) return baseline;
+#ifdef HILLMESH_AVX2_KERNELS
+  if (__builtin_cpu_supports("avx2")) {
+    return {SamplerKernel::Avx2, Avx2RowSums, Avx2RowHeights, Avx2FinishRow};
+  }
+#endif
+  return baseline;
+}
+
+// Chosen once: every sampler of the process runs the same kernels.
+const Kernels& ActiveKernels() {
+  static const Kernels chosen = ChooseKernels();
+  return chosen;
 }
 
 // x^n and (1 - x)^n for n in 0..degree and every value k of every set, laid out
@@ -187,6 +239,8 @@ void BuildPowers(const std::vector<double> (&values)[SetCount],
 
 }  // namespace
 
+SamplerKernel ActiveSamplerKernel() { return ActiveKernels().Kind; }
+
 void BuildGridTables(const float* heights, int degree, std::int32_t lod, GridTables& t) {
   if (degree < 1) {
     throw std::invalid_argument("BuildGridTables: degree below 1");
@@ -243,10 +297,11 @@ void BuildGridTables(const float* heights, int degree, std::int32_t lod, GridTab
   std::vector<double> complements[SetCount];
   BuildPowers(values, binomials, n, t.Stride, powers, complements, t.Weights);
 
+  const Kernels& kernels = ActiveKernels();
   for (int set = 0; set < SetCount; ++set) {
     t.RowSums[set].assign(g * t.Stride, 0.0);
     for (std::size_t i = 0; i < g; ++i) {
-      AccumulateRowSums(&scaled[i * g], powers[set].data(), complements[set].data(), n, t.Stride,
+      kernels.RowSums(&scaled[i * g], powers[set].data(), complements[set].data(), n, t.Stride,
                         &t.RowSums[set][i * t.Stride]);
     }
   }
@@ -260,7 +315,8 @@ void SampleGridRow(const GridTables& t, std::int32_t a, GridPoint* out) {
   const std::size_t stride = t.Stride;
   std::vector<double> sums(4 * stride);
   const std::size_t g = static_cast<std::size_t>(t.Degree) + 1;
-  AccumulateRowHeights(&t.Weights[Exact][row * g], &t.Weights[Base][row * g],
+  const Kernels& kernels = ActiveKernels();
+  kernels.RowHeights(&t.Weights[Exact][row * g], &t.Weights[Base][row * g],
                        &t.Weights[Forward][row * g], t.RowSums[Exact].data(),
                        t.RowSums[Base].data(), t.RowSums[Forward].data(), t.Degree, stride,
                        sums.data());
@@ -269,6 +325,6 @@ void SampleGridRow(const GridTables& t, std::int32_t a, GridPoint* out) {
   const double* h1 = &sums[2 * stride];
   const double* h2 = &sums[3 * stride];
 
-  FinishRow(t.BaseSample[row], t.ForwardSample[row], t.BaseSample.data(), t.ForwardSample.data(),
-            height, h0, h1, h2, t.Points, out);
+  kernels.FinishRow(t.BaseSample[row], t.ForwardSample[row], t.BaseSample.data(),
+                    t.ForwardSample.data(), height, h0, h1, h2, t.Points, out);
 }

@@ -39,6 +39,14 @@ struct GridTables {
   std::vector<double> Weights[3];    // [set][k * (Degree + 1) + i]
 };
 
+// The instruction set the sampler's kernels run with; both give the same bits. AVX2 where the
+// processor has it, unless the environment variable below is "baseline" when the first
+// sampler is built (so that tests can check the baseline on any machine). Chosen once per
+// process; later changes of the environment do not count.
+enum class SamplerKernel { Baseline, Avx2 };
+inline constexpr const char* SamplerKernelVariable = "HILLMESH_SAMPLER_KERNEL";
+SamplerKernel ActiveSamplerKernel();
+
 // `heights` in the patch's layout, (i, j) at i + j * (degree + 1). Throws std::invalid_argument
 // for a negative lod (or one whose grid cannot be indexed), std::bad_alloc without memory.
 void BuildGridTables(const float* heights, int degree, std::int32_t lod, GridTables& tables);

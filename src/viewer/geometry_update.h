@@ -28,7 +28,8 @@ inline std::int32_t TickDifference(std::int32_t now, std::int32_t start) {
 inline constexpr std::string_view NoVertexBufferDescription = "no vertex buffer was created";
 
 // One build at the level the patch has when it starts. On failure the reason is left in
-// app.LastUpdateError and UpdateTimeMs holds the elapsed time of the failed attempt.
+// app.LastUpdateError and UpdateTimeMs holds the elapsed time of the failed attempt; a failed
+// fill also leaves no buffer and a triangle count of 0.
 template <class App, class PatchType>
 bool UpdateGeometryOnce(App& app, PatchType& patch) {
   auto& window = *app.Window;
@@ -78,8 +79,14 @@ bool UpdateGeometryOnce(App& app, PatchType& patch) {
   if (!patch.VertexBuffer) {
     return fail(Fail(E_FAIL, std::string(NoVertexBufferDescription)));
   }
-  // A failed fill is not detected: the buffer is drawn with whatever it holds.
-  (void)FillVertexBuffer(patch.VertexBuffer.get(), 0, bytes, 0, list.data());
+  // A buffer whose lock or copy failed holds no triangles: it is dropped like one that could
+  // not be created, so that nothing draws bytes that were never written.
+  const Result filled = FillVertexBuffer(patch.VertexBuffer.get(), 0, bytes, 0, list.data());
+  if (filled.Failed()) {
+    patch.VertexBuffer.reset();
+    patch.TriangleCount = 0;
+    return fail(filled);
+  }
 
   app.UpdateTimeMs = TickDifference(window.GetTickCount(), start);
   app.LastUpdateError = Ok();

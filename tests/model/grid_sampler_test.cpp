@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -157,6 +158,21 @@ class GridSamplerTest : public ::testing::TestWithParam<SamplerCase> {};
 TEST_P(GridSamplerTest, MatchesTheLiteralEvaluationBitForBit) { Dispatch(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(Cases, GridSamplerTest, ::testing::ValuesIn(AllCases()), CaseName);
+
+// The test command runs this binary twice, once as it comes and once with the baseline pinned;
+// this says which kernels the bit-identity cases above ran with, so that a pin that is ignored
+// cannot pass for a checked baseline.
+TEST(GridSamplerKernelTest, FollowsThePinAndTheProcessor) {
+  const char* pinned = std::getenv("HILLMESH_SAMPLER_KERNEL");
+  const bool baseline = pinned != nullptr && std::string(pinned) == "baseline";
+#if defined(__x86_64__)
+  const bool avx2 = __builtin_cpu_supports("avx2");
+#else
+  const bool avx2 = false;
+#endif
+  EXPECT_EQ(ActiveSamplerKernel(),
+            baseline || !avx2 ? SamplerKernel::Baseline : SamplerKernel::Avx2);
+}
 
 TEST(GridSamplerLimitsTest, RejectsLevelsAndRowsOutsideTheGrid) {
   const Patch<3> patch;

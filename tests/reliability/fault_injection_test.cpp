@@ -210,15 +210,15 @@ std::optional<Expected> ExpectedForGraphics(const std::vector<RecordedCall>& cle
   }
   // The overlay font is missing: the first frame fails at its first text line.
   if (op == "CreateFont") return EndsLoopAt(clean, index, false, "Error Report");
-  // The start-up update reports its failure; an update after a key shows nothing.
-  if (op == "CreateVertexBuffer") {
+  // The start-up update reports its failure, whether the buffer could not be made or not be
+  // filled; an update after a key shows nothing.
+  if (op == "CreateVertexBuffer" || op == "Lock" || op == "Unlock") {
     if (nth == 1) e.BoxTitle = "Error";
     return e;
   }
-  // Skipped set-up steps, unnoticed fills, key commands without error handling.
+  // Skipped set-up steps, key commands without error handling.
   if (op == "GetDeviceCaps" || op == "SetRenderState" || op == "SetTextureStageState" ||
-      op == "SetLight" || op == "LightEnable" || op == "CreateTextureFromFile" || op == "Lock" ||
-      op == "Unlock") {
+      op == "SetLight" || op == "LightEnable" || op == "CreateTextureFromFile") {
     return e;
   }
   return std::nullopt;  // a new call: its outcome must be added here
@@ -358,7 +358,7 @@ void GraphicsFaults(const char* title) {
 
     // The same failure with its report failing too.
     runningAfterInitialise = expected->BoxTitle != "Error" || op == "CreateDevice" ||
-                             op == "CreateVertexBuffer";
+                             op == "CreateVertexBuffer" || op == "Lock" || op == "Unlock";
     Injection boxFails = injection;
     boxFails.FailReportBox = true;
     Check<V>(boxFails, WithReportFailing(*expected, runningAfterInitialise, true),

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "viewer/initialise.h"
+#include "viewer/key_commands.h"
+#include "viewer/load.h"
 #include "viewer/scripted_app.h"
 #include "mesh/tessellate.h"
 
@@ -137,6 +139,54 @@ TEST(GeometryUpdate, ElapsedTimeIsRightAcrossATickWrap) {
   ASSERT_TRUE(UpdateGeometry(s.App, s.App.Terrain));
   EXPECT_EQ(s.App.UpdateTimeMs, 11);
 }
+
+// A fill whose lock or whose copy (the unlock that ends it) fails: the update fails as a failed
+// creation does, and leaves no buffer that claims triangles it does not hold.
+struct FillFailure {
+  const char* Name;
+  const char* Op;
+  HRESULT Code;
+  const char* Message;  // the start-up message at level 0
+};
+
+void PrintTo(const FillFailure& c, std::ostream* os) { *os << c.Name; }
+
+class GeometryUpdateFillFailure : public ::testing::TestWithParam<FillFailure> {};
+
+TEST_P(GeometryUpdateFillFailure, DropsTheBufferReportsTheErrorAndALaterLevelSucceeds) {
+  const FillFailure& c = GetParam();
+  ScriptedApp<VariantOf<3>> s;
+  s.Graphics.FailCall(c.Op, 1, c.Code, "fill refused");
+  s.Window.TickStep = 5;
+
+  ASSERT_TRUE(StartUp(s.App));
+
+  EXPECT_EQ(s.App.Terrain.VertexBuffer, nullptr);
+  EXPECT_EQ(s.App.Terrain.TriangleCount, 0);
+  EXPECT_EQ(s.Graphics.Live().Buffers, 0);
+  EXPECT_EQ(s.App.LastUpdateError.Code, c.Code);
+  EXPECT_EQ(s.App.UpdateTimeMs, 5);  // the ticks of the failed attempt, not the start tick
+  ASSERT_EQ(s.Window.MessageBoxes.size(), 1u);
+  EXPECT_EQ(s.Window.MessageBoxes[0].Text, c.Message);
+
+  KeyUp(s.App, KeyLevelUp, 0);
+
+  EXPECT_EQ(s.App.Terrain.LOD, 1);
+  EXPECT_EQ(s.App.Terrain.TriangleCount, 8);
+  ASSERT_NE(s.App.Terrain.VertexBuffer, nullptr);
+  EXPECT_EQ(BufferBytes(s.App.Terrain.VertexBuffer), LiteralBytes(s.App.Terrain, 1));
+  EXPECT_TRUE(s.App.LastUpdateError.Succeeded());
+  EXPECT_EQ(s.Graphics.Live().Buffers, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, GeometryUpdateFillFailure,
+    ::testing::Values(
+        FillFailure{"Lock", "Lock", D3DERR_INVALIDCALL,
+                    "Unable to update geometry to level: 0\r[-2005530516] fill refused"},
+        FillFailure{"Unlock", "Unlock", E_OUTOFMEMORY,
+                    "Unable to update geometry to level: 0\r[-2147024882] fill refused"}),
+    [](const auto& info) { return std::string(info.param.Name); });
 
 struct ProgressCase {
   std::int32_t Row;

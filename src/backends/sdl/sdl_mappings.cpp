@@ -1,9 +1,12 @@
-// Key codes, resolution conversions and message-box text for the SDL2 backend.
+// Key codes, resolution conversions, setting numbers and message-box text for the SDL2
+// backend.
 #include "backends/sdl/sdl_mappings.h"
 
 #include <SDL_messagebox.h>
 
+#include <charconv>
 #include <cmath>
+#include <system_error>
 
 std::int16_t VirtualKeyCode(SDL_Scancode scancode, SDL_Keycode keycode) {
   // The numeric keypad by its position: its keycodes change with Num Lock on some layouts.
@@ -12,6 +15,13 @@ std::int16_t VirtualKeyCode(SDL_Scancode scancode, SDL_Keycode keycode) {
   // Letters and digits by what the layout puts on the key, as Windows does.
   if (keycode >= SDLK_a && keycode <= SDLK_z) return static_cast<std::int16_t>(65 + (keycode - SDLK_a));
   if (keycode >= SDLK_0 && keycode <= SDLK_9) return static_cast<std::int16_t>(48 + (keycode - SDLK_0));
+  // A letter key that gives a letter of another script (Cyrillic, Greek) or no character at
+  // all: by its position, so that the commands stay on the keys where a Latin layout has them.
+  // Keys that give ASCII punctuation on a Latin layout keep their own meaning.
+  const bool ascii = keycode >= 0 && keycode < 0x80;
+  if (!ascii && scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z) {
+    return static_cast<std::int16_t>(65 + (scancode - SDL_SCANCODE_A));
+  }
   switch (keycode) {
     case SDLK_KP_PLUS: return 107;
     case SDLK_KP_MINUS: return 109;
@@ -50,6 +60,33 @@ int TwipsToPixels(int twips, float dpi) {
 
 int PointsToPixels(float points, float dpi) {
   return static_cast<int>(std::lround(static_cast<double>(points) * dpi / 72.0));
+}
+
+float SettingNumber(std::string_view text) {
+  std::size_t at = 0;
+  while (at < text.size() && (text[at] == ' ' || text[at] == '\t')) ++at;
+  // from_chars takes a minus sign but not a plus sign.
+  if (at < text.size() && text[at] == '+') ++at;
+  float value = 0.0f;
+  const auto [end, error] = std::from_chars(text.data() + at, text.data() + text.size(), value);
+  (void)end;
+  return error == std::errc() ? value : 0.0f;
+}
+
+std::string MessageBoxLogLine(std::string_view title, std::string_view text) {
+  std::string out = "hillmesh: ";
+  out += title;
+  out += ": ";
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' || text[i] == '\n') {
+      out += " | ";
+      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    } else {
+      out += text[i];
+    }
+  }
+  out += '\n';
+  return out;
 }
 
 std::string MessageBoxText(std::string_view text) {

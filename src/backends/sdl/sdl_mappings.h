@@ -1,5 +1,6 @@
 // The pure conversions of the SDL2 backend, kept apart so that tests can check them without a
-// display: key and modifier codes, twips and points to pixels, message-box text and icon.
+// display: key and modifier codes, numbers read from settings, twips and points to pixels,
+// message-box text and icon.
 // Nothing here calls SDL; it only reads SDL's key and modifier constants.
 #pragma once
 
@@ -11,9 +12,16 @@
 
 // The Windows virtual-key code of a key: letters 65-90, digits 48-57, numpad plus 107 and
 // minus 109, main-keyboard plus (the = key) 187 and minus 189; 0 for a key without one.
+// Letters by what the layout puts on the key when that is a Latin letter, by the key's
+// position when it is a character outside ASCII or none; the numpad keys by position.
 std::int16_t VirtualKeyCode(SDL_Scancode scancode, SDL_Keycode keycode);
 // Shift 1, Ctrl 2, Alt 4, either side.
 std::int16_t ShiftState(std::uint16_t sdlModifiers);
+
+// The number at the start of a setting read from the environment (Xft.dpi), with "." as the
+// decimal point whatever the locale: leading blanks and a sign allowed, the rest after the
+// number ignored; 0 when the text does not start with a number or the number is out of range.
+float SettingNumber(std::string_view text);
 
 // Display resolution in dots per inch, or 96 when the display reports none.
 float UsableDpi(float reportedDpi);
@@ -30,6 +38,10 @@ int PointsToPixels(float points, float dpi);
 
 // A carriage return breaks the line: "\r\n" and a lone "\r" both become "\n".
 std::string MessageBoxText(std::string_view text);
+// The line a message box also leaves on standard error: "hillmesh: <title>: <text>" and a
+// newline, each line break of the text ("\r\n", "\r" or "\n") shown as " | " so that the
+// whole message stays one line.
+std::string MessageBoxLogLine(std::string_view title, std::string_view text);
 // The SDL message-box flag for the style's icon: error for 16, information for 64, warning
 // for 48, none otherwise.
 std::uint32_t MessageBoxIconFlag(std::int32_t style);

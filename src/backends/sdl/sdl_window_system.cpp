@@ -10,6 +10,7 @@
 #include <X11/Xresource.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 
@@ -57,7 +58,8 @@ float X11Dpi() {
       char* type = nullptr;
       XrmValue value{};
       if (XrmGetResource(database, "Xft.dpi", "Xft.Dpi", &type, &value) && value.addr) {
-        desktop = std::strtof(value.addr, nullptr);
+        // The program runs with the user's numeric locale, where 96.5 may be written 96,5.
+        desktop = SettingNumber(value.addr);
       }
       XrmDestroyDatabase(database);
     }
@@ -187,6 +189,11 @@ void SdlWindowSystem::Close() {
 
 Result SdlWindowSystem::MsgBox(std::string_view text, std::int32_t style,
                                std::string_view title) {
+  // Before the box: whoever started the program from a terminal sees the message even when
+  // the box cannot be shown, or is closed unread. One write, so that the line stays whole.
+  const std::string line = MessageBoxLogLine(title, text);
+  (void)std::fwrite(line.data(), 1, line.size(), stderr);
+  (void)std::fflush(stderr);
   const std::string message = MessageBoxText(text);
   const std::string caption(title);
   SDL_MessageBoxButtonData ok{};

@@ -17,6 +17,11 @@ struct BmpLayout {
   std::uint32_t Compression = 0;   // 0 none, 1 RLE8, 2 RLE4, 3 bit fields
   std::uint32_t Colours = 0;       // palette entries (0 above 8 bits)
   std::uint32_t PixelOffset = 0;   // bytes from the file start to the pixel data
+  // The channel masks of a bit-field file (alpha 0 when the header has none); 0 otherwise.
+  std::uint32_t RedMask = 0;
+  std::uint32_t GreenMask = 0;
+  std::uint32_t BlueMask = 0;
+  std::uint32_t AlphaMask = 0;
 };
 
 inline constexpr std::uint32_t BmpCompressionNone = 0;

@@ -165,6 +165,7 @@ bool CheckBmpHeaders(const std::uint8_t* data, std::size_t size, std::int32_t ma
 
   // The headers (and the masks that a 40-byte header keeps just after itself) end here.
   std::size_t headerEnd = FileHeaderSize + headerSize;
+  std::uint32_t masks[4] = {};
   if (compression == BmpCompressionBitFields) {
     const bool masksInHeader = headerSize >= 52;
     if (!masksInHeader) {
@@ -175,6 +176,10 @@ bool CheckBmpHeaders(const std::uint8_t* data, std::size_t size, std::int32_t ma
       }
     }
     if (!CheckMasks(info + InfoHeaderSize, headerSize >= 56, bits, reason)) return false;
+    masks[0] = ReadU32(info + InfoHeaderSize);
+    masks[1] = ReadU32(info + InfoHeaderSize + 4);
+    masks[2] = ReadU32(info + InfoHeaderSize + 8);
+    masks[3] = headerSize >= 56 ? ReadU32(info + InfoHeaderSize + 12) : 0;
   }
 
   std::uint32_t colours = 0;
@@ -211,5 +216,9 @@ bool CheckBmpHeaders(const std::uint8_t* data, std::size_t size, std::int32_t ma
   layout.Compression = compression;
   layout.Colours = colours;
   layout.PixelOffset = offset;
+  layout.RedMask = masks[0];
+  layout.GreenMask = masks[1];
+  layout.BlueMask = masks[2];
+  layout.AlphaMask = masks[3];
   return true;
 }

@@ -1,6 +1,7 @@
 // The texture path from bytes to RGBA8: our checks on the raw BMP first (SDL would size its
-// surface from the header alone), then SDL's decoder over the one in-memory copy, then the
-// conversion to top-down RGBA8 with alpha forced opaque. No graphics object is made here.
+// surface from the header alone), then SDL's decoder over the one in-memory copy (or ours for
+// bit-field masks SDL has no format for), then top-down RGBA8 with alpha forced opaque.
+// No graphics object is made here.
 #include "backends/texture_file/texture_file.h"
 
 #include <SDL.h>
@@ -9,6 +10,7 @@
 #include <memory>
 #include <new>
 
+#include "backends/texture_file/bmp_bit_fields.h"
 #include "backends/texture_file/bmp_checks.h"
 #include "backends/texture_file/regular_file.h"
 
@@ -39,6 +41,16 @@ Result Decode(const std::uint8_t* data, std::size_t size, std::string_view name,
   if (!CheckBmpHeaders(data, size, maxDimension, layout, reason) ||
       !CheckBmpPixels(data, size, layout, reason)) {
     return Invalid(name, reason);
+  }
+
+  // SDL decodes bit fields only in the pixel orders it has a format for; every other set of
+  // masks that passed the checks is decoded here, so that no valid file is refused.
+  if (layout.Compression == BmpCompressionBitFields &&
+      SDL_MasksToPixelFormatEnum(static_cast<int>(layout.BitCount), layout.RedMask,
+                                 layout.GreenMask, layout.BlueMask,
+                                 layout.AlphaMask) == SDL_PIXELFORMAT_UNKNOWN) {
+    DecodeBitFields(data, layout, out);
+    return Ok();
   }
 
   SDL_RWops* stream = SDL_RWFromConstMem(data, static_cast<int>(size));

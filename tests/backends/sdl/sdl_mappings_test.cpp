@@ -4,7 +4,11 @@
 #include <SDL_messagebox.h>
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <cstdlib>
 #include <limits>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -29,6 +33,17 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{SDL_SCANCODE_S, SDLK_s, 83}, KeyCase{SDL_SCANCODE_W, SDLK_w, 87},
         // A layout that moves letters: the key's letter counts, not its position.
         KeyCase{SDL_SCANCODE_Q, SDLK_a, 65}, KeyCase{SDL_SCANCODE_Z, SDLK_y, 89},
+        // A Cyrillic or Greek layout: the letter of another script, so the key's position.
+        KeyCase{SDL_SCANCODE_P, 0x0437, 80}, KeyCase{SDL_SCANCODE_T, 0x0435, 84},
+        KeyCase{SDL_SCANCODE_S, 0x044B, 83}, KeyCase{SDL_SCANCODE_W, 0x0446, 87},
+        KeyCase{SDL_SCANCODE_A, 0x03B1, 65},
+        // A letter key that gives no character at all: also by position.
+        KeyCase{SDL_SCANCODE_Q, SDL_SCANCODE_TO_KEYCODE(SDL_SCANCODE_Q), 81},
+        // AZERTY: W where QWERTY has Z, and the key where QWERTY has M gives a comma, which is
+        // no letter code.
+        KeyCase{SDL_SCANCODE_Z, SDLK_w, 87}, KeyCase{SDL_SCANCODE_M, SDLK_COMMA, 0},
+        // A non-ASCII character off the letter keys has no position fallback.
+        KeyCase{SDL_SCANCODE_2, 0x00E9, 0}, KeyCase{SDL_SCANCODE_SEMICOLON, 0x0436, 0},
         KeyCase{SDL_SCANCODE_0, SDLK_0, 48}, KeyCase{SDL_SCANCODE_9, SDLK_9, 57},
         KeyCase{SDL_SCANCODE_KP_PLUS, SDLK_KP_PLUS, 107},
         KeyCase{SDL_SCANCODE_KP_MINUS, SDLK_KP_MINUS, 109},
@@ -87,11 +102,53 @@ TEST(DisplayDpi, ScreenSizeGivesWholeDotsAndDesktopSettingWins) {
   EXPECT_EQ(ChooseDpi(std::numeric_limits<float>::quiet_NaN(), 0.0f), 96.0f);
 }
 
+// Settings are read under the user's numeric locale (the program sets it for its captions).
+// The test command also runs this binary under a comma-decimal locale, which
+// HILLMESH_EXPECT_DECIMAL_POINT names so that a locale that failed to load is not mistaken for
+// one that was checked.
+class SettingNumberTest : public ::testing::TestWithParam<std::pair<const char*, float>> {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(std::setlocale(LC_NUMERIC, ""), nullptr) << "the environment's locale is missing";
+    if (const char* expected = std::getenv("HILLMESH_EXPECT_DECIMAL_POINT")) {
+      ASSERT_STREQ(std::localeconv()->decimal_point, expected);
+    }
+  }
+  void TearDown() override { std::setlocale(LC_NUMERIC, "C"); }
+};
+
+TEST_P(SettingNumberTest, ReadsWithAPointWhateverTheLocale) {
+  EXPECT_EQ(SettingNumber(GetParam().first), GetParam().second) << GetParam().first;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, SettingNumberTest,
+    ::testing::Values(std::pair{"96", 96.0f}, std::pair{"96.5", 96.5f},
+                      std::pair{"144.25", 144.25f}, std::pair{"  120.5\n", 120.5f},
+                      std::pair{"+96.5", 96.5f}, std::pair{"-96.5", -96.5f},
+                      std::pair{"1.5e2", 150.0f}, std::pair{"96.5dpi", 96.5f},
+                      // A comma is not a decimal point in a setting: the number ends there.
+                      std::pair{"96,5", 96.0f},
+                      // Not a number, or none a float holds: 0, which leaves the screen's.
+                      std::pair{"", 0.0f}, std::pair{"dpi", 0.0f}, std::pair{".", 0.0f},
+                      std::pair{"1e60", 0.0f}),
+    [](const auto& info) { return "Case" + std::to_string(info.index); });
+
 TEST(MessageBoxText, CarriageReturnsBreakLines) {
   EXPECT_EQ(MessageBoxText("Unable to update geometry to level: 40\r[-2005530516] Bad"),
             "Unable to update geometry to level: 40\n[-2005530516] Bad");
   EXPECT_EQ(MessageBoxText("a\r\nb\nc\r\rd\r"), "a\nb\nc\n\nd\n");
   EXPECT_EQ(MessageBoxText(""), "");
+}
+
+TEST(MessageBoxLogLine, TitleAndTextOnOneLine) {
+  EXPECT_EQ(MessageBoxLogLine("Error Report", "An error has occured: E_FAIL (-2147467259: x)"),
+            "hillmesh: Error Report: An error has occured: E_FAIL (-2147467259: x)\n");
+  EXPECT_EQ(MessageBoxLogLine("Error", "Unable to update geometry to level: 40\r[-2005530516] Bad"),
+            "hillmesh: Error: Unable to update geometry to level: 40 | [-2005530516] Bad\n");
+  // Every kind of break, one marker each; nothing else of the text changes.
+  EXPECT_EQ(MessageBoxLogLine("T", "a\r\nb\nc\r\rd\r"), "hillmesh: T: a | b | c |  | d | \n");
+  EXPECT_EQ(MessageBoxLogLine("", ""), "hillmesh: : \n");
 }
 
 TEST(MessageBoxIconFlag, StyleSelectsTheIcon) {

@@ -6,13 +6,16 @@
 #include <SDL.h>
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <future>
 #include <thread>
 #include <vector>
@@ -309,5 +312,65 @@ INSTANTIATE_TEST_SUITE_P(Keys, MessageBoxTest,
                          [](const auto& info) {
                            return std::string(info.param == XK_Return ? "Return" : "Escape");
                          });
+
+// Standard error goes to `path` while this lives (the descriptor itself, so that writes that
+// bypass the C++ streams are caught).
+class StderrToFile {
+ public:
+  explicit StderrToFile(const std::string& path) : saved_(dup(2)) {
+    std::fflush(stderr);
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(fd, 2);
+    close(fd);
+  }
+  ~StderrToFile() {
+    std::fflush(stderr);
+    dup2(saved_, 2);
+    close(saved_);
+  }
+  StderrToFile(const StderrToFile&) = delete;
+  StderrToFile& operator=(const StderrToFile&) = delete;
+
+ private:
+  int saved_;
+};
+
+std::string FileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST_F(SdlWindowSystemTest, AMessageBoxIsOnStandardErrorBeforeItAppears) {
+  ShowAndFind();
+  const std::string path = ::testing::TempDir() + "sdl_message_box_stderr.txt";
+  const std::string title = "Error Report";
+  const std::string line =
+      "hillmesh: Error Report: Unable to update geometry to level: 7 | [-2147467259] none\n";
+  std::string whileShown;
+  Result shown;
+  {
+    StderrToFile redirect(path);
+    auto dismiss = std::async(std::launch::async, [&]() -> std::string {
+      std::string error;
+      auto display = OpenDisplay(error);
+      if (!display) return error;
+      const XWindow box = FindWindowByCaption(display.get(), title);
+      if (!box) return "no message box appeared";
+      if (!WaitForOnScreen(display.get(), box)) return "the box never showed";
+      whileShown = FileText(path);
+      if (!FocusWindow(display.get(), box)) return "the box never had the keyboard";
+      if (!TapKey(display.get(), XK_Return)) return "no such key";
+      if (!WaitForWindowGone(display.get(), box)) return "the box stayed";
+      return {};
+    });
+    shown = ws->MsgBox("Unable to update geometry to level: 7\r[-2147467259] none", MB_ICONERROR,
+                       title);
+    EXPECT_EQ(dismiss.get(), "");
+  }
+  EXPECT_TRUE(shown.Succeeded()) << shown.Description;
+  EXPECT_NE(whileShown.find(line), std::string::npos) << whileShown;
+  const std::string after = FileText(path);
+  EXPECT_EQ(after.find(line), after.rfind(line)) << "written more than once: " << after;
+}
 
 }  // namespace

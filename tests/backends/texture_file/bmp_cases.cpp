@@ -161,6 +161,57 @@ std::vector<GoodBmpCase> GoodBmpCases() {
     v5.Masks = {0x000000FF, 0x0000FF00, 0x00FF0000, 0xFF000000};
     add("V5HeaderBitFields", v5);
   }
+  // Masks in no standard pixel order, decoded by the masks: each channel's value v of n bits
+  // comes out as v * 255 / (2^n - 1) rounded to the nearest. The corners show the scaling.
+  const auto addScaled = [&](std::string name, const BmpLayout& layout, Rgba8 topLeft,
+                             Rgba8 bottomRight) {
+    const std::int32_t height = layout.Height < 0 ? -layout.Height : layout.Height;
+    cases.push_back(
+        {std::move(name), BuildBmp(layout), layout.Width, height, topLeft, bottomRight});
+  };
+  {
+    // Red in the top byte, green in bits 4 to 11, blue in bits 0 to 3. Top left: red 0xFF;
+    // bottom right: green 0x80 (128), blue 5 of 15 (85).
+    BmpLayout layout = Direct(32, 3, 2, 0xFF000000, 0x00000805, 0x00000FF0);
+    layout.Compression = 3;
+    layout.Masks = {0xFF000000, 0x00000FF0, 0x0000000F};
+    addScaled("BitFields32RedTopGreenMiddle", layout, RedPixel, {0, 128, 85, 255});
+  }
+  {
+    // 16 bits of red, 8 of green, 4 of blue and 4 of alpha. Top left: red 0x8000 (32768 of
+    // 65535: 127.502, so 128) with alpha 3; bottom right: green 0x40 (64), blue 15 (255),
+    // alpha 15; alpha never reaches the texture.
+    BmpLayout layout = Direct(32, 3, -2, 0x30008000, 0xFF400000, 0x00FF0000);
+    layout.HeaderSize = 56;
+    layout.Compression = 3;
+    layout.Masks = {0x0000FFFF, 0x00FF0000, 0x0F000000, 0xF0000000};
+    addScaled("BitFields32WideRedWithAlpha", layout, {128, 0, 0, 255}, {0, 64, 255, 255});
+  }
+  {
+    // 16 bits: red 4 bits low, green 6 bits (4 to 9), blue 6 bits high. Top left: red 8 of 15
+    // (136); bottom right: green 1 of 63 (4.05, so 4), blue 63 (255).
+    BmpLayout layout = Direct(16, 3, 2, 0x0008, 0xFC10, 0x03F0);
+    layout.Compression = 3;
+    layout.Masks = {0x000F, 0x03F0, 0xFC00};
+    addScaled("BitFields16BlueHigh", layout, {136, 0, 0, 255}, {0, 4, 255, 255});
+  }
+  {
+    // 16 bits with one bit of alpha: red 3 bits, green 6 (3 to 8), blue 6 (9 to 14), alpha
+    // bit 15. Top left: red 7 (255), alpha set; bottom right: red 2 of 7 (72.9, so 73), blue
+    // 32 of 63 (129.5, so 130), alpha clear, still opaque.
+    BmpLayout layout = Direct(16, 3, 2, 0x8007, 0x4002, 0x01F8);
+    layout.HeaderSize = 108;
+    layout.Compression = 3;
+    layout.Masks = {0x0007, 0x01F8, 0x7E00, 0x8000};
+    addScaled("BitFields16WithAlphaBit", layout, RedPixel, {73, 0, 130, 255});
+  }
+  {
+    // One bit per channel: 0 or 255.
+    BmpLayout layout = Direct(32, 3, 2, 0x20000, 0x1, 0x10000);
+    layout.Compression = 3;
+    layout.Masks = {0x20000, 0x10000, 0x1};
+    addScaled("BitFields32OneBitChannels", layout, RedPixel, BluePixel);
+  }
   for (std::uint32_t header : {52u, 56u, 108u, 124u}) {
     BmpLayout layout = Rgb24(3, 2);
     layout.HeaderSize = header;
@@ -279,9 +330,6 @@ std::vector<BadBmpCase> BadBmpCases() {
   add("MasksPastDepth", BuildBmp(Masked(16, 40, {0x1F0000, 0x07E0, 0x001F})), badMasks);
   add("AlphaMaskOverlapping",
       BuildBmp(Masked(32, 56, {0x00FF0000, 0x0000FF00, 0x000000FF, 0x00FF0000})), badMasks);
-  // Well-formed masks that SDL has no pixel format for: its own refusal is passed on.
-  add("MasksWithoutPixelFormat", BuildBmp(Masked(32, 40, {0x20000, 0x10000, 0x1})),
-      "cannot decode");
   add("MasksCut", Cut(Masked(16, 40, {0xF800, 0x07E0, 0x001F}), 54 + 6),
       "truncated bit-field masks");
   {
