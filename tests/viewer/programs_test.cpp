@@ -118,15 +118,22 @@ class Viewer : public ::testing::Test {
   }
 
   // Waits until two captures a little apart agree below the overlay (the picture is still).
+  // The picture once two captures 150 ms apart agree; a picture still changing at the deadline
+  // fails the test with how much it changed, and is saved for a look.
   RgbImage Settled() {
     RgbImage last = Capture();
-    const auto deadline = Clock::now() + 5s;
+    const auto deadline = Clock::now() + 10s;
+    int changed = -1;
     while (Clock::now() < deadline) {
       std::this_thread::sleep_for(150ms);
       RgbImage next = Capture();
-      if (DifferingPixels(last, next) == 0) return next;
+      changed = DifferingPixels(last, next);
+      if (changed == 0) return next;
       last = std::move(next);
     }
+    Save(last, "unsettled");
+    ADD_FAILURE() << "the picture had not settled after 10 s: " << changed
+                  << " pixels changed between the last two captures (saved as unsettled)";
     return last;
   }
 
