@@ -37,20 +37,6 @@ endif()
 # x11, so that a tree can run the rest alone (ctest -LE x11).
 set(HILLMESH_X_ENV "DISPLAY=${HILLMESH_X_DISPLAY}")
 set(HILLMESH_X_HIDPI_ENV "DISPLAY=${HILLMESH_X_HIDPI_DISPLAY}")
-# Under the sanitizers, Mesa's software driver stays loaded to the end: unloaded at exit, the
-# memory its caches still point at would read as leaks of a module that can no longer be named.
-# The sanitizer runtime must come first when anything is preloaded.
-if(HILLMESH_SANITIZE)
-  find_file(HILLMESH_SWRAST_DRIVER swrast_dri.so
-            PATHS /usr/lib/x86_64-linux-gnu/dri /usr/lib64/dri /usr/lib/dri NO_DEFAULT_PATH)
-  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libasan.so
-                  OUTPUT_VARIABLE _hillmesh_asan_runtime OUTPUT_STRIP_TRAILING_WHITESPACE)
-  if(HILLMESH_SWRAST_DRIVER AND EXISTS "${_hillmesh_asan_runtime}")
-    set(_hillmesh_preload "LD_PRELOAD=${_hillmesh_asan_runtime}:${HILLMESH_SWRAST_DRIVER}")
-    set(HILLMESH_X_ENV "${HILLMESH_X_ENV};${_hillmesh_preload}")
-    set(HILLMESH_X_HIDPI_ENV "${HILLMESH_X_HIDPI_ENV};${_hillmesh_preload}")
-  endif()
-endif()
 
 # For tests added with add_test().
 function(hillmesh_x_test)
@@ -58,19 +44,16 @@ function(hillmesh_x_test)
                                           ENVIRONMENT "${HILLMESH_X_ENV}" LABELS x11)
 endfunction()
 
-# For a gtest binary whose every test needs the X server. The discovery writes each property
-# value as one argument, so the environment's entries are kept together with escaped separators.
+# For a gtest binary whose every test needs the X server.
 function(hillmesh_discover_x_tests target)
-  string(REPLACE ";" "\\;" environment "${HILLMESH_X_ENV}")
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
-    PROPERTIES FIXTURES_REQUIRED XServer RESOURCE_LOCK XServer ENVIRONMENT "${environment}"
+    PROPERTIES FIXTURES_REQUIRED XServer RESOURCE_LOCK XServer ENVIRONMENT "${HILLMESH_X_ENV}"
                TIMEOUT 120 LABELS x11)
 endfunction()
 
 # For a gtest binary whose every test needs the 144-dpi server.
 function(hillmesh_discover_x_hidpi_tests target)
-  string(REPLACE ";" "\\;" environment "${HILLMESH_X_HIDPI_ENV}")
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
     PROPERTIES FIXTURES_REQUIRED XServerHiDpi RESOURCE_LOCK XServerHiDpi
-               ENVIRONMENT "${environment}" TIMEOUT 120 LABELS x11)
+               ENVIRONMENT "${HILLMESH_X_HIDPI_ENV}" TIMEOUT 120 LABELS x11)
 endfunction()
