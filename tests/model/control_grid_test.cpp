@@ -62,7 +62,8 @@ TEST(FillControlGridTest, HeightsAreFormedInDoubleAndRoundedOnce) {
   } cases[] = {
       {0.0f, -7.0f},
       {0.5f, 0.0f},
-      {0x1.fffffep-1f, static_cast<float>(0x1.fffffep-1 * 14.0 - 7.0)},  // stays below 7
+      // 7 - 14 * 2^-24 rounds to the float two steps below 7: the top stays below 7.
+      {0x1.fffffep-1f, 0x1.bffffcp+2f},
       // Float arithmetic would give -2.99999714 here.
       {0x1.249258p-2f, -2.99999690f},
   };
@@ -73,7 +74,6 @@ TEST(FillControlGridTest, HeightsAreFormedInDoubleAndRoundedOnce) {
       EXPECT_EQ(h, c.height) << "r = " << c.r;
     }
   }
-  EXPECT_LT(static_cast<float>(0x1.fffffep-1 * 14.0 - 7.0), 7.0f);
 }
 
 TEST(FillControlGridTest, ProgramGridsLieInRange) {

@@ -1,7 +1,7 @@
 // Every platform call of start-up, the run loop and the keys, failed in turn: cases generated
-// from the calls of one clean run, never listed by hand. Each must end where that failure
-// leads (Running or Waiting), show at most one message box, leak no object and still end on a
-// close request. Prints a summary of the outcomes per variant.
+// from the calls of one clean run, never listed by hand. Each must reach every failure it plans,
+// end where that failure leads (Running or Waiting), show at most one message box, leak no
+// object and still end on a close request. Prints a summary of the outcomes per variant.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -68,6 +68,9 @@ struct Observed {
   // For the clean run: what the cases are generated from.
   std::vector<RecordedCall> Calls;
   std::map<ScriptedService, int> ServiceCalls;
+  // Planned failures that no call reached: a case whose expected outcome is the clean run's
+  // would pass without them, so each must be empty.
+  std::vector<std::string> Unfired;
 };
 
 const char* ServiceName(ScriptedService service) {
@@ -155,6 +158,11 @@ Observed RunCase(const Injection& injection) {
   }
   app.reset();
   seen.LiveAfter = graphics.Live();
+  seen.Unfired = graphics.UnfiredPlans();
+  for (const ScriptedFailures::Unfired& plan : window.Failures->UnfiredPlans()) {
+    seen.Unfired.push_back(std::string(ServiceName(plan.Service)) + " #" +
+                           std::to_string(plan.FirstCall) + (plan.AndLater ? " on" : ""));
+  }
   return seen;
 }
 
@@ -286,6 +294,9 @@ void Check(const Injection& injection, const Expected& expected, const Observed&
   SCOPED_TRACE(Describe(injection));
   ++tally.Cases;
   ++tally.ByOutcome[OutcomeName(expected)];
+  for (const std::string& plan : seen.Unfired) {
+    ADD_FAILURE() << "the planned failure " << plan << " never happened";
+  }
   if (expected.End == Ending::Waiting) {
     EXPECT_TRUE(seen.WindowOpenAtLoadEnd) << "Load should have left the window open";
     EXPECT_EQ(seen.RunningAtLoadEnd, expected.RunningAtLoadEnd);

@@ -33,7 +33,6 @@ using Clock = std::chrono::steady_clock;
 constexpr int StormReleases = 2000;
 constexpr int MaximumLevel = 100;
 constexpr long RssToleranceKb = 2 * 1024;
-constexpr auto KeyInterval = 12ms;
 constexpr std::uint32_t OverlayAmber = 0xFFCC00;
 
 
@@ -130,6 +129,34 @@ class KeyStorm : public ::testing::Test {
     return ::testing::AssertionFailure() << "no new frames within " << timeout.count() << " ms";
   }
 
+  // Until the overlay's level lines differ from `before`: the program has handled a level key.
+  ::testing::AssertionResult WaitForLevelLinesOtherThan(const std::vector<bool>& before,
+                                                        std::chrono::milliseconds timeout = 60s) {
+    const auto deadline = Clock::now() + timeout;
+    while (Clock::now() < deadline) {
+      if (LevelLines() != before) return ::testing::AssertionSuccess();
+      std::this_thread::sleep_for(5ms);
+    }
+    return ::testing::AssertionFailure() << "the level lines did not change within "
+                                         << timeout.count() << " ms of a level key";
+  }
+
+  // Until three captures in a row agree below the overlay: a paused patch.
+  ::testing::AssertionResult WaitForStillPicture(std::chrono::milliseconds timeout = 60s) {
+    const auto deadline = Clock::now() + timeout;
+    RgbImage last = x11probe::CaptureWindow(display_.get(), window_);
+    int same = 0;
+    while (Clock::now() < deadline) {
+      std::this_thread::sleep_for(20ms);
+      RgbImage next = x11probe::CaptureWindow(display_.get(), window_);
+      same = SameBelowOverlay(last, next) ? same + 1 : 0;
+      if (same == 2) return ::testing::AssertionSuccess();
+      last = std::move(next);
+    }
+    return ::testing::AssertionFailure() << "the picture still moved " << timeout.count()
+                                         << " ms after the pause key";
+  }
+
   // Where the overlay's "LOD:" and "Triangles:" lines are drawn (amber), wherever the
   // spinning patch is.
   std::vector<bool> LevelLines() {
@@ -163,15 +190,22 @@ class KeyStorm : public ::testing::Test {
     std::vector<bool> levelLines;
     constexpr std::size_t Burst = 50;  // keys between two drains
     bool paused = false;
-    auto nextKeyAt = Clock::now();
     for (std::size_t i = 0; i < keys.size(); ++i) {
-      // A release followed within a few milliseconds by a press of the same key reads as
-      // auto-repeat on X, and the release is dropped; no hand types that fast, so keys go out
-      // at a fast typist's pace.
-      std::this_thread::sleep_until(nextKeyAt);
+      const bool levelKey = keys[i] == XK_KP_Add || keys[i] == XK_KP_Subtract;
+      const std::vector<bool> linesBefore = levelKey ? LevelLines() : std::vector<bool>{};
       ASSERT_TRUE(x11probe::TapKey(display_.get(), keys[i])) << "key " << keys[i];
-      nextKeyAt = Clock::now() + KeyInterval;
       if (keys[i] == XK_p) paused = !paused;
+      // A release followed within a few milliseconds by a press of the same key reads as
+      // auto-repeat on X, and the release is dropped. So a key goes out after the program has
+      // shown its reaction to the one before: a new level in the overlay for a level key, a
+      // still picture for a pause, and otherwise new frames drawn after the key.
+      if (levelKey) {
+        ASSERT_TRUE(WaitForLevelLinesOtherThan(linesBefore)) << "after key " << i + 1;
+      } else if (paused) {
+        ASSERT_TRUE(WaitForStillPicture()) << "after key " << i + 1;
+      } else {
+        ASSERT_TRUE(Drain()) << "after key " << i + 1;
+      }
       const int sent = static_cast<int>(i) + 1;
       const bool inTour = sent >= firstRun - 4 && sent <= firstRun;  // each way drawn a while
       const bool firstRunDone = sent == firstRun;

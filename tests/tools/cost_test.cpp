@@ -81,7 +81,8 @@ const std::vector<int> Degrees = {2, 3, 4, 5, 10, 20, 50};
 
 TEST(CostTool, MeasuresEveryDegreeAndLevelAndMatchesBytes) {
   ScratchFolder folder;
-  const ToolResult run = RunTool(Cost, {"--lods", "2,0", "--reference-budget", "0.5", "--csv",
+  // A budget no machine reaches, so that every cell runs literally whatever the machine's speed.
+  const ToolResult run = RunTool(Cost, {"--lods", "2,0", "--reference-budget", "1e9", "--csv",
                                         folder.File("cost.csv"), "--plot",
                                         folder.File("cost.svg")});
   ASSERT_EQ(run.Status, 0) << run.Err;
@@ -104,13 +105,10 @@ TEST(CostTool, MeasuresEveryDegreeAndLevelAndMatchesBytes) {
       EXPECT_EQ(std::stoi(c[2]), 2 * (lod + 1) * (lod + 1));
       EXPECT_GT(std::stod(c[3]), 0.0) << "update time";
       EXPECT_GT(std::stoi(c[4]), 0);
-      // Degree 50 at level 2 takes about a second literally here; a slow machine may skip it.
-      if (c[5] != "skipped") {
-        EXPECT_GT(std::stod(c[5]), 0.0) << "literal time";
-        EXPECT_EQ(c[8], "yes") << "bytes of degree " << degree << " level " << lod;
-      }
+      ASSERT_NE(c[5], "skipped") << "degree " << degree << " level " << lod;
+      EXPECT_GT(std::stod(c[5]), 0.0) << "literal time";
+      EXPECT_EQ(c[8], "yes") << "bytes of degree " << degree << " level " << lod;
     }
-    EXPECT_EQ(cells[std::make_pair(degree, 0)][8], "yes") << "level 0 always fits the budget";
   }
 
   const std::string svg = ReadWholeFile(folder.File("cost.svg"));

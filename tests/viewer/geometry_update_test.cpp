@@ -195,7 +195,9 @@ struct ProgressCase {
   const char* Text;
 };
 
-void PrintTo(const ProgressCase& c, std::ostream* os) { *os << c.Row << "/" << c.Lod; }
+void PrintTo(const ProgressCase& c, std::ostream* os) {
+  *os << c.Row << "/" << c.Lod << " with \"" << c.Separator << "\"";
+}
 
 class ProgressTexts : public ::testing::TestWithParam<ProgressCase> {};
 
@@ -216,7 +218,12 @@ INSTANTIATE_TEST_SUITE_P(
                       ProgressCase{1, 100, ".", "1% complete"},
                       ProgressCase{99, 100, ".", "99% complete"},
                       ProgressCase{2, 3, ",", "66,6667% complete"},
-                      ProgressCase{1, 2, ",", "50% complete"}));
+                      ProgressCase{1, 2, ",", "50% complete"}),
+    [](const auto& info) {
+      const ProgressCase& c = info.param;
+      return "Row" + std::to_string(c.Row) + "Of" + std::to_string(c.Lod) +
+             (std::string(c.Separator) == "," ? "Comma" : "Point");
+    });
 
 TEST(GeometryUpdateProgress, CaptionsAfterEveryRowAndEventsEachTime) {
   ScriptedApp<VariantOf<20>> s;

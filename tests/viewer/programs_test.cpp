@@ -118,15 +118,22 @@ class Viewer : public ::testing::Test {
   }
 
   // Waits until two captures a little apart agree below the overlay (the picture is still).
+  // The picture once two captures 150 ms apart agree; a picture still changing at the deadline
+  // fails the test with how much it changed, and is saved for a look.
   RgbImage Settled() {
     RgbImage last = Capture();
-    const auto deadline = Clock::now() + 5s;
+    const auto deadline = Clock::now() + 10s;
+    int changed = -1;
     while (Clock::now() < deadline) {
       std::this_thread::sleep_for(150ms);
       RgbImage next = Capture();
-      if (DifferingPixels(last, next) == 0) return next;
+      changed = DifferingPixels(last, next);
+      if (changed == 0) return next;
       last = std::move(next);
     }
+    Save(last, "unsettled");
+    ADD_FAILURE() << "the picture had not settled after 10 s: " << changed
+                  << " pixels changed between the last two captures (saved as unsettled)";
     return last;
   }
 
@@ -158,6 +165,23 @@ class Viewer : public ::testing::Test {
       return g > r + 5 && g > b + 5;
     });
   }
+  // That the keys sent so far left the picture as `before`, seen only once the program has
+  // shown it drew frames after them: a level up must change the picture and the level down
+  // after it bring back exactly `before`. Keys are handled in order, so a change made by an
+  // earlier key would still show after the round trip.
+  void ExpectUnchangedOnceFramesShow(const RgbImage& before, const std::string& name) {
+    Tap(XK_KP_Add);
+    ASSERT_TRUE(
+        WaitFor([&](const RgbImage& image) { return DifferingPixels(image, before) > 100; }))
+        << "no frame after the keys showed the level up";
+    Tap(XK_KP_Subtract);
+    const bool same =
+        WaitFor([&](const RgbImage& image) { return DifferingPixels(image, before) == 0; });
+    if (!same) Save(Capture(), name + "_changed");
+    EXPECT_TRUE(same) << "the picture after the keys is not the one before them ("
+                      << DifferingPixels(Capture(), before) << " pixels differ)";
+  }
+
   static int DifferingPixels(const RgbImage& a, const RgbImage& b) {
     if (a.Width != b.Width || a.Height != b.Height) return a.Width * a.Height + 1;
     int count = 0;
@@ -226,9 +250,7 @@ TEST_P(TextureSwitch, ChangesTheSurfaceOnlyWithAGoodTexture) {
     EXPECT_TRUE(green);
     EXPECT_EQ(Greenish(before), 0);
   } else {
-    // Let a good number of frames pass; nothing below the overlay may change.
-    std::this_thread::sleep_for(500ms);
-    EXPECT_EQ(DifferingPixels(Settled(), before), 0);
+    ExpectUnchangedOnceFramesShow(before, std::string("d3_textured_") + c.Name);
     ASSERT_FALSE(program_->Exited(0ms)) << "the program ended";
   }
 }
@@ -249,8 +271,7 @@ TEST_F(Viewer, PauseFreezesThePicture) {
   ASSERT_TRUE(WaitFor([&](const RgbImage& image) { return DifferingPixels(image, first) > 50; }));
   Tap(XK_p);
   const RgbImage frozen = Settled();
-  std::this_thread::sleep_for(400ms);
-  EXPECT_EQ(DifferingPixels(Capture(), frozen), 0);
+  ExpectUnchangedOnceFramesShow(frozen, "d3_paused");
 }
 
 TEST_F(Viewer, NumpadPlusAndMinusChangeTheMeshMainKeyboardOnesDoNot) {
@@ -259,8 +280,7 @@ TEST_F(Viewer, NumpadPlusAndMinusChangeTheMeshMainKeyboardOnesDoNot) {
   const RgbImage level0 = Settled();
   Tap(XK_plus);
   Tap(XK_minus);
-  std::this_thread::sleep_for(300ms);
-  EXPECT_EQ(DifferingPixels(Settled(), level0), 0);
+  ExpectUnchangedOnceFramesShow(level0, "d3_main_plus_minus");
   Tap(XK_KP_Add);
   ASSERT_TRUE(WaitFor([&](const RgbImage& image) {
     return DifferingPixels(image, level0) > 100 && White(image) > White(level0);

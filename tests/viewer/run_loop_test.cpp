@@ -17,10 +17,27 @@ namespace {
 
 using App = ScriptedApp<VariantOf<3>>;
 
-std::vector<float> WorldAt(float angle) {
-  D3DMATRIX m;
-  BuildWorldMatrix(m, angle);
-  return MatrixEntries(m);
+// The world matrix worked by hand for the angles the spin test reaches: a row vector is moved
+// by (-0.5, 0, -0.5), turned about Y by a = angle * 3.14159 / 180 and scaled by (50, 10, 50),
+// which gives the rows (50 cos a, 0, -50 sin a, 0), (0, 10, 0, 0), (50 sin a, 0, 50 cos a, 0)
+// and (-25 cos a - 25 sin a, 0, 25 sin a - 25 cos a, 1). Note 3.14159 is a little short of pi,
+// so at 90 degrees the cosine is 1.33e-6, not 0.
+struct WorkedWorld {
+  float Angle;
+  float C50, S50, X, Z;  // 50 cos a, 50 sin a, the translation row's x and z
+};
+constexpr WorkedWorld WorldAt0{0.0f, 50.0f, 0.0f, -25.0f, -25.0f};
+constexpr WorkedWorld WorldAt90{90.0f, 6.633974e-05f, 50.0f, -25.000033f, 24.999967f};
+constexpr WorkedWorld WorldAt90Point9{90.9f, -0.7852989f, 49.993833f, -24.604267f, 25.389566f};
+
+void ExpectWorld(const std::vector<float>& seen, const WorkedWorld& w) {
+  SCOPED_TRACE("world at " + std::to_string(w.Angle) + " degrees");
+  const float expected[16] = {w.C50, 0, -w.S50, 0,     0,   10, 0, 0,
+                              w.S50, 0, w.C50,  0, w.X, 0,  w.Z, 1};
+  ASSERT_EQ(seen.size(), 16u);
+  for (std::size_t k = 0; k < 16; ++k) {
+    EXPECT_NEAR(seen[k], expected[k], 1e-4) << "row " << k / 4 << ", column " << k % 4;
+  }
 }
 
 TEST(StartUp, StepsInOrder) {
@@ -154,13 +171,14 @@ TEST_F(RunLoop, TurnsNinetyDegreesPerSecondFromAStandingStart) {
   EXPECT_EQ(loop.Angle, 0.0f);
   ASSERT_EQ(s.Graphics.Count("SetTransform"), 1);
   EXPECT_EQ(s.Graphics.Calls()[0].Op, "SetTransform");
-  EXPECT_EQ(s.Graphics.Calls()[0].Floats, WorldAt(0.0f));
+  ExpectWorld(s.Graphics.Calls()[0].Floats, WorldAt0);
   ASSERT_TRUE(Pass(1000));
   EXPECT_EQ(loop.Angle, 90.0f);
-  EXPECT_EQ(MatrixEntries(s.App.WorldMatrix), WorldAt(90.0f));
-  EXPECT_EQ(MatrixEntries(s.Graphics.State().Transforms.at(D3DTS_WORLD)), WorldAt(90.0f));
+  ExpectWorld(MatrixEntries(s.App.WorldMatrix), WorldAt90);
+  ExpectWorld(MatrixEntries(s.Graphics.State().Transforms.at(D3DTS_WORLD)), WorldAt90);
   ASSERT_TRUE(Pass(10));
   EXPECT_EQ(loop.Angle, static_cast<float>(90.0 + 10 * 0.09));
+  ExpectWorld(MatrixEntries(s.Graphics.State().Transforms.at(D3DTS_WORLD)), WorldAt90Point9);
   EXPECT_EQ(s.Graphics.State().PresentedFrames, 3);
 }
 

@@ -1,50 +1,52 @@
-// The seven programs' build constants and the geometry each one starts with.
+// The seven programs seen through what they do at start-up: the triangles of their first
+// geometry and whether its build shows progress in the caption.
 #include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
 
 #include "viewer/load.h"
 #include "viewer/scripted_app.h"
 
 namespace {
 
+// What each program does at start-up, from the program list: the level it builds (two
+// triangles per cell, (level + 1)^2 cells) and whether that build shows its progress in the
+// caption, one refresh of the caption and of events per row of cells.
+struct StartBehaviour {
+  int Degree;
+  std::int32_t Triangles;
+  int ProgressRows;  // 0: the caption is never touched
+};
+constexpr StartBehaviour Starts[] = {
+    {2, 2, 0}, {3, 2, 0}, {4, 2, 0}, {5, 2, 0}, {10, 2, 0}, {20, 882, 21}, {50, 3362, 41},
+};
+
 template <class V>
 struct StartGeometry {
   void operator()() const {
+    SCOPED_TRACE("degree " + std::to_string(V::Degree));
+    const StartBehaviour* expected = nullptr;
+    for (const StartBehaviour& row : Starts) {
+      if (row.Degree == V::Degree) expected = &row;
+    }
+    ASSERT_NE(expected, nullptr) << "a program without a row here";
     ScriptedApp<V> s;
     ASSERT_TRUE(StartUp(s.App));
-    const std::int32_t cells = V::StartLOD + 1;
-    EXPECT_EQ(s.App.Terrain.TriangleCount, 2 * cells * cells) << "degree " << V::Degree;
-    EXPECT_EQ(s.Window.RndCalls, V::GridSize * V::GridSize);
-    EXPECT_EQ(s.Window.Captions.empty(), !V::ProgressCaption || V::StartLOD == 0);
-    EXPECT_EQ(s.Window.DoEventsCalls, V::ProgressCaption ? cells : 0);
-    if (V::ProgressCaption) {
+    EXPECT_EQ(s.App.Terrain.TriangleCount, expected->Triangles);
+    EXPECT_EQ(BufferBytes(s.App.Terrain.VertexBuffer).size(),
+              static_cast<std::size_t>(expected->Triangles) * 3 * sizeof(PatchVertex));
+    EXPECT_EQ(s.Window.RndCalls, (V::Degree + 1) * (V::Degree + 1));
+    EXPECT_EQ(s.Window.DoEventsCalls, expected->ProgressRows);
+    if (expected->ProgressRows == 0) {
+      EXPECT_TRUE(s.Window.Captions.empty());
+    } else {
+      EXPECT_EQ(s.Window.Captions.size(), static_cast<std::size_t>(expected->ProgressRows));
       EXPECT_EQ(s.Window.Caption, "100% complete");
     }
   }
 };
 
-TEST(Variants, Constants) {
-  EXPECT_EQ((VariantOf<2>::Degree), 2);
-  EXPECT_EQ((VariantOf<50>::GridSize), 51);
-  struct Row {
-    int Degree, StartLOD;
-    bool Progress;
-  };
-  const Row rows[] = {{VariantOf<2>::Degree, VariantOf<2>::StartLOD, VariantOf<2>::ProgressCaption},
-                      {VariantOf<3>::Degree, VariantOf<3>::StartLOD, VariantOf<3>::ProgressCaption},
-                      {VariantOf<4>::Degree, VariantOf<4>::StartLOD, VariantOf<4>::ProgressCaption},
-                      {VariantOf<5>::Degree, VariantOf<5>::StartLOD, VariantOf<5>::ProgressCaption},
-                      {VariantOf<10>::Degree, VariantOf<10>::StartLOD, VariantOf<10>::ProgressCaption},
-                      {VariantOf<20>::Degree, VariantOf<20>::StartLOD, VariantOf<20>::ProgressCaption},
-                      {VariantOf<50>::Degree, VariantOf<50>::StartLOD, VariantOf<50>::ProgressCaption}};
-  const Row expected[] = {{2, 0, false},  {3, 0, false},  {4, 0, false}, {5, 0, false},
-                          {10, 0, false}, {20, 20, true}, {50, 40, true}};
-  for (int k = 0; k < 7; ++k) {
-    EXPECT_EQ(rows[k].Degree, expected[k].Degree);
-    EXPECT_EQ(rows[k].StartLOD, expected[k].StartLOD) << "degree " << expected[k].Degree;
-    EXPECT_EQ(rows[k].Progress, expected[k].Progress) << "degree " << expected[k].Degree;
-  }
-}
-
-TEST(Variants, StartGeometryOfEveryProgram) { ForEachVariant<StartGeometry>(); }
+TEST(Variants, StartGeometryAndCaptionOfEveryProgram) { ForEachVariant<StartGeometry>(); }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // read-back of one world. Holds no device behaviour itself.
 #include "backends/recording/recording_graphics.h"
 
+#include <string>
 #include <utility>
 
 #include "backends/recording/recording_objects.h"
@@ -35,6 +36,15 @@ void RecordingGraphics::FailCall(std::string op, int nth, HRESULT code, std::str
 
 void RecordingGraphics::FailFrom(std::string op, int nth, HRESULT code, std::string description) {
   world_->Plans.push_back(PlannedFailure{std::move(op), nth, true, code, std::move(description)});
+}
+
+std::vector<std::string> RecordingGraphics::UnfiredPlans() const {
+  std::vector<std::string> unfired;
+  for (const PlannedFailure& plan : world_->Plans) {
+    if (plan.Fired > 0) continue;
+    unfired.push_back(plan.Op + " #" + std::to_string(plan.Nth) + (plan.FromThenOn ? " on" : ""));
+  }
+  return unfired;
 }
 
 void RecordingGraphics::SetHalMissing(bool missing) { world_->HalMissing = missing; }

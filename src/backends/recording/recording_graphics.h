@@ -39,7 +39,8 @@
 //   graphics.FailCall("SetRenderState", 3, D3DERR_INVALIDCALL, "why");  // only the 3rd call
 //   graphics.FailFrom("Present", 1, D3DERR_DEVICELOST);                  // the 1st and every later
 // Counting is 1-based per operation over the whole world; an empty description takes the code's
-// default. A planned failure does nothing but return (and record) the failure: no state changes,
+// default. UnfiredPlans() names each plan that no call has reached yet ("Present #3", "Present
+// #3 on"), so that a test can tell a failure that was handled from one that never happened. A planned failure does nothing but return (and record) the failure: no state changes,
 // no object is made. Besides plans, the world behaves like a real device where it matters:
 //   - BeginScene inside a scene, EndScene outside one: D3DERR_INVALIDCALL;
 //   - CreateVertexBuffer of 0 bytes: D3DERR_INVALIDCALL; Lock beyond the end, Lock twice or
@@ -156,6 +157,8 @@ class RecordingGraphics {
   // Failure plans.
   void FailCall(std::string op, int nth, HRESULT code, std::string description = {});
   void FailFrom(std::string op, int nth, HRESULT code, std::string description = {});
+  // The plans that have made no call fail so far, in the order they were made.
+  std::vector<std::string> UnfiredPlans() const;
 
   // Configuration.
   void SetHalMissing(bool missing);

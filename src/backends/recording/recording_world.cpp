@@ -11,9 +11,10 @@ std::optional<Result> RecordingWorld::Begin(std::string op, std::string args) {
   call.Op = std::move(op);
   call.Args = std::move(args);
   Calls.push_back(std::move(call));
-  for (const PlannedFailure& plan : Plans) {
+  for (PlannedFailure& plan : Plans) {
     const bool hits = plan.FromThenOn ? nth >= plan.Nth : nth == plan.Nth;
     if (plan.Op == Calls.back().Op && hits) {
+      ++plan.Fired;
       return Finish(Fail(plan.Code, plan.Description));
     }
   }

@@ -18,6 +18,7 @@ struct PlannedFailure {
   bool FromThenOn = false;  // fail the Nth and every later call
   HRESULT Code = E_FAIL;
   std::string Description;
+  int Fired = 0;            // calls it made fail so far
 };
 
 struct TextureConfig {

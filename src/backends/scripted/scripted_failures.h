@@ -1,6 +1,6 @@
 // Which call of which window-system service the scripted double makes fail, and how: a test
 // plans a failure for the k-th call, or for the k-th call and every later one.
-// It counts calls; it does not know what the services do.
+// It counts calls and which plans a call has reached; it does not know what the services do.
 #pragma once
 
 #include <array>
@@ -33,12 +33,22 @@ class ScriptedFailures {
   // Calls of `service` counted so far.
   int Calls(ScriptedService service) const;
 
+  // A plan that no call has reached yet.
+  struct Unfired {
+    ScriptedService Service;
+    int FirstCall;
+    bool AndLater;
+  };
+  // The plans that have made no call fail so far, in the order they were made.
+  std::vector<Unfired> UnfiredPlans() const;
+
  private:
   struct Plan {
     ScriptedService Service;
     int FirstCall;
     bool AndLater;
     Result Failure;
+    int Fired = 0;  // calls it made fail so far
   };
   std::vector<Plan> plans_;
   std::array<int, static_cast<std::size_t>(ScriptedService::Count)> calls_{};

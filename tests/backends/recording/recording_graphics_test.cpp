@@ -117,6 +117,23 @@ INSTANTIATE_TEST_SUITE_P(
                       PlanCase{"EveryCall", true, 1, {true, true, true, true}}),
     [](const auto& info) { return std::string(info.param.Name); });
 
+// A plan is reported as unfired until a call reaches it, whatever the call's arguments.
+TEST(RecordingGraphics, ReportsThePlansThatNoCallReached) {
+  RecordingGraphics graphics;
+  Objects o = MakeAll(graphics);
+  graphics.FailCall("SetRenderState", 2, D3DERR_INVALIDCALL);
+  graphics.FailFrom("Present", 1, D3DERR_DEVICELOST);
+  graphics.FailCall("SetRenderState", 9, D3DERR_INVALIDCALL);
+  EXPECT_EQ(graphics.UnfiredPlans(),
+            (std::vector<std::string>{"SetRenderState #2", "Present #1 on", "SetRenderState #9"}));
+  (void)o.Device->SetRenderState(D3DRS_AMBIENT, 1);
+  (void)o.Device->SetRenderState(D3DRS_LIGHTING, 0);
+  EXPECT_EQ(graphics.UnfiredPlans(),
+            (std::vector<std::string>{"Present #1 on", "SetRenderState #9"}));
+  (void)o.Device->Present(nullptr, nullptr, nullptr, nullptr);
+  EXPECT_EQ(graphics.UnfiredPlans(), (std::vector<std::string>{"SetRenderState #9"}));
+}
+
 TEST(RecordingGraphics, PlannedFailureMakesNoObjectAndTakesTheDefaultDescription) {
   RecordingGraphics graphics;
   graphics.FailCall("CreateDevice", 1, D3DERR_NOTAVAILABLE);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 namespace {
@@ -147,6 +148,25 @@ INSTANTIATE_TEST_SUITE_P(Plans, ScriptedFailuresTest,
                          ::testing::Values(FailureCase{"AtCall", false, {false, true, false, false}},
                                            FailureCase{"FromCall", true, {false, true, true, true}}),
                          [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(ScriptedWindowSystem, ReportsThePlansThatNoCallReached) {
+  ScriptedWindowSystem ws;
+  ws.Failures->FailAt(ScriptedService::SetCaption, 2, Fail(E_FAIL));
+  ws.Failures->FailFrom(ScriptedService::MsgBox, 1, Fail(E_FAIL));
+  auto unfired = [&ws] {
+    std::vector<std::pair<ScriptedService, int>> plans;
+    for (const auto& plan : ws.Failures->UnfiredPlans()) {
+      plans.emplace_back(plan.Service, plan.FirstCall);
+    }
+    return plans;
+  };
+  using Plans = std::vector<std::pair<ScriptedService, int>>;
+  (void)ws.SetCaption("one");
+  EXPECT_EQ(unfired(), (Plans{{ScriptedService::SetCaption, 2}, {ScriptedService::MsgBox, 1}}));
+  (void)ws.SetCaption("two");
+  (void)ws.MsgBox("text", MB_ICONERROR, "Error");
+  EXPECT_TRUE(unfired().empty());
+}
 
 TEST(ScriptedWindowSystem, FailuresOfEveryServiceCarryTheirCode) {
   ScriptedWindowSystem ws;

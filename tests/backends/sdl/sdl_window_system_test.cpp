@@ -7,6 +7,7 @@
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -124,15 +125,21 @@ TEST_F(SdlWindowSystemTest, MainWindowIsACentredFixedBlackUtilityWindow) {
 }
 
 // The frame counter's first refresh is measured against tick 0, so the counter must run from
-// the system's start (as /proc/uptime does), not from the program's.
+// the system's start on the monotonic clock, not from the program's: a reading taken between
+// two readings of that clock lies between them, to the millisecond.
 TEST_F(SdlWindowSystemTest, TicksCountFromTheSystemStart) {
-  double uptimeSeconds = 0;
-  std::ifstream("/proc/uptime") >> uptimeSeconds;
-  ASSERT_GT(uptimeSeconds, 0);
-  const auto expected = static_cast<std::uint32_t>(static_cast<std::uint64_t>(uptimeSeconds * 1000));
+  const auto monotonicMs = [] {
+    timespec now{};
+    EXPECT_EQ(clock_gettime(CLOCK_MONOTONIC, &now), 0);
+    return static_cast<std::uint32_t>(static_cast<std::uint64_t>(now.tv_sec) * 1000U +
+                                      static_cast<std::uint64_t>(now.tv_nsec) / 1000000U);
+  };
+  const std::uint32_t before = monotonicMs();
   const auto ticks = static_cast<std::uint32_t>(ws->GetTickCount());
-  const auto apart = static_cast<std::int32_t>(ticks - expected);
-  EXPECT_LT(apart < 0 ? -apart : apart, 2000) << "ticks " << ticks << ", uptime ms " << expected;
+  const std::uint32_t after = monotonicMs();
+  // Differences in 32 bits, so that a wrap between the readings changes nothing.
+  EXPECT_LE(ticks - before, after - before) << "ticks " << ticks << ", clock " << before << ".."
+                                            << after;
 }
 
 TEST_F(SdlWindowSystemTest, AKeyArrivesOnceOnReleaseWithItsCode) {
