@@ -21,12 +21,16 @@ namespace {
 constexpr Uint32 RoundMs = 1500;
 constexpr int Rounds = 3;
 
+// Sliced: the bare loop draws the list in slices of 4,096 triangles with a flush between them,
+// as the viewer's device does for solid lists, to show what the flushes cost.
 struct Case {
   int Level;
   bool Wireframe;
+  bool Sliced = false;
 };
-constexpr Case Cases[] = {{0, false}, {40, false}, {100, false},
-                          {0, true},  {40, true},  {100, true}};
+constexpr Case Cases[] = {{0, false},  {40, false}, {100, false}, {0, true},
+                          {40, true},  {100, true}, {100, false, true}};
+constexpr GLsizei SliceVertices = 3 * 4096;
 
 struct Count {
   long Frames = 0;
@@ -130,18 +134,31 @@ Count BareRound(const VertexList& list, const Case& c, int width, int height) {
   glVertexPointer(3, GL_FLOAT, 32, reinterpret_cast<const void*>(0));
   glNormalPointer(GL_FLOAT, 32, reinterpret_cast<const void*>(12));
   glTexCoordPointer(2, GL_FLOAT, 32, reinterpret_cast<const void*>(24));
+  // The viewer's spin by elapsed time, so that both sweep the same angles in a round: how much
+  // of the window a solid patch covers changes with the angle, and so does its cost.
   const Uint32 start = SDL_GetTicks();
+  Uint32 previous = start;
   float angle = 0.0f;
   while (SDL_GetTicks() - start < RoundMs) {
+    const Uint32 now = SDL_GetTicks();
+    angle = AdvanceSpin(angle, static_cast<std::int32_t>(now - previous));
+    previous = now;
     glClearColor(0, 0, 0, 0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     D3DMATRIX world;
     BuildWorldMatrix(world, angle);
     glLoadMatrixf(&view.m[0][0]);
     glMultMatrixf(&world.m[0][0]);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(list.size()));
+    const auto vertices = static_cast<GLsizei>(list.size());
+    if (c.Sliced) {
+      for (GLsizei first = 0; first < vertices; first += SliceVertices) {
+        if (first > 0) glFlush();
+        glDrawArrays(GL_TRIANGLES, first, std::min(SliceVertices, vertices - first));
+      }
+    } else {
+      glDrawArrays(GL_TRIANGLES, 0, vertices);
+    }
     SDL_GL_SwapWindow(window);
-    angle += 0.1f;
     ++count.Frames;
     SDL_PumpEvents();
   }
@@ -189,12 +206,13 @@ int main() {
       bare.Add(b);
     }
     std::printf("%-9s %5d %9d %10.1f %8.1f %7.3f %7.3f-%-7.3f\n",
-                c.Wireframe ? "wireframe" : "solid", c.Level, static_cast<int>(triangles),
+                c.Sliced ? "solid*" : c.Wireframe ? "wireframe" : "solid", c.Level, static_cast<int>(triangles),
                 viewer.Fps(), bare.Fps(), bare.Fps() > 0 ? viewer.Fps() / bare.Fps() : 0.0, low,
                 high);
     std::fflush(stdout);
   }
-  std::printf("window %d x %d, %d rounds of %u ms each side per row\n", width, height, Rounds,
-              static_cast<unsigned>(RoundMs));
+  std::printf("window %d x %d, %d rounds of %u ms each side per row; solid*: the bare loop in\n"
+              "slices of 4096 triangles with glFlush between them, as the viewer draws solid\n",
+              width, height, Rounds, static_cast<unsigned>(RoundMs));
   return 0;
 }
