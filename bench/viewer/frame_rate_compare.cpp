@@ -1,37 +1,56 @@
-// Frames per second of the viewer at level 100 against a bare SDL2/OpenGL loop that draws the
-// same vertex buffer in a window of the same size, measured side by side in one run: rounds of
-// each in turn, then the totals. Needs a display; prints figures, asserts nothing.
+// Frames per second of the viewer, solid and wireframe at levels 0, 40 and 100, against a bare
+// SDL2/OpenGL loop that draws the same vertex buffer with polygon mode GL_FILL or GL_LINE in a
+// window of the same size. Each case alternates rounds of the two in one run, then prints one
+// table row from the totals. Needs a display; prints figures, asserts nothing.
 #include <SDL.h>
 #include <SDL_opengl.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <vector>
 
 #include "bench/viewer/viewer_on_screen.h"
+#include "mesh/tessellate.h"
+#include "viewer/key_commands.h"
 #include "viewer/load.h"
 #include "viewer/variants.h"
-#include "mesh/tessellate.h"
 
 namespace {
 
-constexpr int Level = 100;
-constexpr Uint32 RoundMs = 2000;
+constexpr Uint32 RoundMs = 1500;
 constexpr int Rounds = 3;
+
+// Sliced: the bare loop draws the list in slices of 4,096 triangles with a flush between them,
+// as the viewer's device does for solid lists, to show what the flushes cost.
+struct Case {
+  int Level;
+  bool Wireframe;
+  bool Sliced = false;
+};
+constexpr Case Cases[] = {{0, false},  {40, false}, {100, false}, {0, true},
+                          {40, true},  {100, true}, {100, false, true}};
+constexpr GLsizei SliceVertices = 3 * 4096;
 
 struct Count {
   long Frames = 0;
   Uint32 Ms = 0;
   double Fps() const { return Ms == 0 ? 0.0 : 1000.0 * static_cast<double>(Frames) / Ms; }
+  void Add(const Count& other) {
+    Frames += other.Frames;
+    Ms += other.Ms;
+  }
 };
 
-// The viewer: start-up at level 0, then level 100, then run-loop passes for one round.
-Count ViewerRound() {
+// The viewer: start-up, the fill mode through its own key command, the level, then run-loop
+// passes for one round.
+Count ViewerRound(const Case& c) {
   ViewerOnScreen<VariantOf<50>> viewer;
   auto& app = *viewer.App;
   Count count;
   if (!StartUp(app)) return count;
-  app.Terrain.LOD = Level;
+  KeyUp(app, c.Wireframe ? KeyWireframe : KeySolid, 0);
+  app.Terrain.LOD = c.Level;
   if (!UpdateGeometry(app, app.Terrain)) return count;
   RunLoopState loop = BeginRunLoop(app);
   const Uint32 start = SDL_GetTicks();
@@ -43,17 +62,19 @@ Count ViewerRound() {
   return count;
 }
 
-// The bare loop: one window, one context, the same triangle list in one buffer object, the same
-// light, material and wireframe, drawn as fast as presentation allows.
-Count BareRound(const VertexList& list, int width, int height) {
+// The bare loop: one window, one context, the same triangle list in one buffer object, and the
+// state the viewer's device sets for it (light, material, global ambient of the fill mode, view
+// and projection, depth test), drawn with polygon mode as fast as presentation allows. It draws
+// no overlay text.
+Count BareRound(const VertexList& list, const Case& c, int width, int height) {
   Count count;
-  SDL_Window* window = SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                        width, height, SDL_WINDOW_OPENGL);
-  if (window == nullptr) return count;
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
+  SDL_Window* window = SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                        width, height, SDL_WINDOW_OPENGL);
+  if (window == nullptr) return count;
   SDL_GLContext context = SDL_GL_CreateContext(window);
   if (context == nullptr) {
     SDL_DestroyWindow(window);
@@ -72,43 +93,72 @@ Count BareRound(const VertexList& list, int width, int height) {
                 list.data(), GL_STATIC_DRAW);
   glViewport(0, 0, width, height);
   glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
   glEnable(GL_LIGHTING);
   glEnable(GL_LIGHT0);
-  const GLfloat direction[4] = {15, 10, 15, 0};
-  glLightfv(GL_LIGHT0, GL_POSITION, direction);
-  glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+  // The key commands' global ambient: grey for solid, white for wireframe.
+  const GLfloat globalAmbient = c.Wireframe ? 1.0f : 32.0f / 255.0f;
+  const GLfloat ambient[4] = {globalAmbient, globalAmbient, globalAmbient, 1.0f};
+  glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
+  const GLfloat white[4] = {1, 1, 1, 1};
+  const GLfloat none[4] = {0, 0, 0, 0};
+  glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, white);
+  glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, white);
+  glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, none);
+  glPolygonMode(GL_FRONT_AND_BACK, c.Wireframe ? GL_LINE : GL_FILL);
   // The viewer's own view and projection, with depth moved from [0, 1] to GL's [-1, 1].
-  D3DMATRIX view, projection, depthFix, viewProjection;
+  D3DMATRIX view, projection, depthFix;
   D3DXMatrixLookAtLH(view, MakeVector(-50, 90, -50), MakeVector(5, 0, 5), MakeVector(0, 1, 0));
   D3DXMatrixPerspectiveFovLH(projection, ProjectionFieldOfView, 1.0f, ProjectionNear,
                              ProjectionFar);
   D3DXMatrixIdentity(depthFix);
   depthFix.m[2][2] = 2.0f;
   depthFix.m[3][2] = -1.0f;
-  D3DXMatrixMultiply(viewProjection, view, projection);
-  D3DXMatrixMultiply(viewProjection, viewProjection, depthFix);
-  glMatrixMode(GL_MODELVIEW);
-  glLoadIdentity();
+  D3DXMatrixMultiply(projection, projection, depthFix);
+  // A row-vector matrix read column-major is the matrix GL wants for column vectors.
   glMatrixMode(GL_PROJECTION);
+  glLoadMatrixf(&projection.m[0][0]);
+  glMatrixMode(GL_MODELVIEW);
+  // The viewer's light, placed in world space.
+  glLoadMatrixf(&view.m[0][0]);
+  const GLfloat lightAmbient[4] = {0.1f, 0.1f, 0.1f, 0.1f};
+  const GLfloat lightDiffuse[4] = {1, 2, 2, 5};
+  const GLfloat towards[4] = {15, 10, 15, 0};
+  glLightfv(GL_LIGHT0, GL_AMBIENT, lightAmbient);
+  glLightfv(GL_LIGHT0, GL_DIFFUSE, lightDiffuse);
+  glLightfv(GL_LIGHT0, GL_SPECULAR, none);
+  glLightfv(GL_LIGHT0, GL_POSITION, towards);
   glEnableClientState(GL_VERTEX_ARRAY);
   glEnableClientState(GL_NORMAL_ARRAY);
   glEnableClientState(GL_TEXTURE_COORD_ARRAY);
   glVertexPointer(3, GL_FLOAT, 32, reinterpret_cast<const void*>(0));
   glNormalPointer(GL_FLOAT, 32, reinterpret_cast<const void*>(12));
   glTexCoordPointer(2, GL_FLOAT, 32, reinterpret_cast<const void*>(24));
+  // The viewer's spin by elapsed time, so that both sweep the same angles in a round: how much
+  // of the window a solid patch covers changes with the angle, and so does its cost.
   const Uint32 start = SDL_GetTicks();
+  Uint32 previous = start;
   float angle = 0.0f;
   while (SDL_GetTicks() - start < RoundMs) {
+    const Uint32 now = SDL_GetTicks();
+    angle = AdvanceSpin(angle, static_cast<std::int32_t>(now - previous));
+    previous = now;
     glClearColor(0, 0, 0, 0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    // A row-vector matrix read column-major is the matrix GL wants for column vectors.
     D3DMATRIX world;
     BuildWorldMatrix(world, angle);
-    D3DXMatrixMultiply(world, world, viewProjection);
-    glLoadMatrixf(&world.m[0][0]);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(list.size()));
+    glLoadMatrixf(&view.m[0][0]);
+    glMultMatrixf(&world.m[0][0]);
+    const auto vertices = static_cast<GLsizei>(list.size());
+    if (c.Sliced) {
+      for (GLsizei first = 0; first < vertices; first += SliceVertices) {
+        if (first > 0) glFlush();
+        glDrawArrays(GL_TRIANGLES, first, std::min(SliceVertices, vertices - first));
+      }
+    } else {
+      glDrawArrays(GL_TRIANGLES, 0, vertices);
+    }
     SDL_GL_SwapWindow(window);
-    angle += 0.1f;
     ++count.Frames;
     SDL_PumpEvents();
   }
@@ -122,36 +172,47 @@ Count BareRound(const VertexList& list, int width, int height) {
 }  // namespace
 
 int main() {
-  // The same list the viewer builds at level 100, for the bare loop.
-  VertexList list;
   int width = 0;
   int height = 0;
-  {
-    ViewerOnScreen<VariantOf<50>> probe;
-    FillControlGrid(probe.App->Terrain, [&] { return probe.Window->Rnd(); });
+  std::printf("%-9s %5s %9s %10s %8s %7s %15s\n", "mode", "level", "triangles", "viewer fps",
+              "bare fps", "ratio", "rounds' ratios");
+  for (const Case& c : Cases) {
+    // The list the viewer builds at this level, for the bare loop.
+    VertexList list;
     std::int32_t triangles = 0;
-    TessellatePatch(probe.App->Terrain, Level, list, triangles, [](std::int32_t) {});
-    width = probe.Window->InnerSize().Width;
-    height = probe.Window->InnerSize().Height;
-  }
-  Count viewer;
-  Count bare;
-  for (int round = 0; round < Rounds; ++round) {
-    const Count v = ViewerRound();
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-      std::fprintf(stderr, "SDL video: %s\n", SDL_GetError());
-      return 1;
+    {
+      ViewerOnScreen<VariantOf<50>> probe;
+      FillControlGrid(probe.App->Terrain, [&] { return probe.Window->Rnd(); });
+      TessellatePatch(probe.App->Terrain, c.Level, list, triangles, [](std::int32_t) {});
+      width = probe.Window->InnerSize().Width;
+      height = probe.Window->InnerSize().Height;
     }
-    const Count b = BareRound(list, width, height);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    std::printf("round %d: viewer %.1f fps, bare %.1f fps\n", round + 1, v.Fps(), b.Fps());
-    viewer.Frames += v.Frames;
-    viewer.Ms += v.Ms;
-    bare.Frames += b.Frames;
-    bare.Ms += b.Ms;
+    Count viewer;
+    Count bare;
+    double low = 0.0;
+    double high = 0.0;
+    for (int round = 0; round < Rounds; ++round) {
+      const Count v = ViewerRound(c);
+      if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "SDL video: %s\n", SDL_GetError());
+        return 1;
+      }
+      const Count b = BareRound(list, c, width, height);
+      SDL_QuitSubSystem(SDL_INIT_VIDEO);
+      const double ratio = b.Fps() > 0 ? v.Fps() / b.Fps() : 0.0;
+      low = round == 0 ? ratio : std::min(low, ratio);
+      high = round == 0 ? ratio : std::max(high, ratio);
+      viewer.Add(v);
+      bare.Add(b);
+    }
+    std::printf("%-9s %5d %9d %10.1f %8.1f %7.3f %7.3f-%-7.3f\n",
+                c.Sliced ? "solid*" : c.Wireframe ? "wireframe" : "solid", c.Level, static_cast<int>(triangles),
+                viewer.Fps(), bare.Fps(), bare.Fps() > 0 ? viewer.Fps() / bare.Fps() : 0.0, low,
+                high);
+    std::fflush(stdout);
   }
-  std::printf("level %d, %d x %d: viewer %.1f fps, bare %.1f fps, viewer/bare %.3f\n", Level,
-              width, height, viewer.Fps(), bare.Fps(),
-              bare.Fps() > 0 ? viewer.Fps() / bare.Fps() : 0.0);
+  std::printf("window %d x %d, %d rounds of %u ms each side per row; solid*: the bare loop in\n"
+              "slices of 4096 triangles with glFlush between them, as the viewer draws solid\n",
+              width, height, Rounds, static_cast<unsigned>(RoundMs));
   return 0;
 }
