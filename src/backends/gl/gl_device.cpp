@@ -317,6 +317,25 @@ Result GlDevice::DrawPrimitive(std::int32_t primitiveType, UINT startVertex,
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     return CheckGl("DrawPrimitive: glDrawElements (GL_LINES)");
   }
+  // A solid triangle list draws from an index over its distinct vertices: the rasteriser then
+  // fetches and lights a vertex that neighbours share once instead of six times.
+  if (mode == GL_TRIANGLES && sharedVertices_) {
+    GLuint triangles = 0;
+    GLsizei indices = 0;
+    if (Result r = buffer->SharedTriangles(startVertex, primitiveCount, triangles, indices);
+        r.Failed()) {
+      return r;
+    }
+    constexpr GLsizei SliceIndices = static_cast<GLsizei>(std::uint64_t{3} * SliceTriangles);
+    for (GLsizei first = 0; first < indices; first += SliceIndices) {
+      if (first > 0) glFlush();
+      const GLsizei count = std::min(SliceIndices, indices - first);
+      glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT,
+                     BufferOffset(static_cast<std::size_t>(first) * sizeof(GLuint)));
+    }
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    return CheckGl("DrawPrimitive: glDrawElements (GL_TRIANGLES)");
+  }
   // A triangle list cut at a multiple of three draws the same triangles.
   constexpr std::uint64_t Slice = 3 * SliceTriangles;
   for (std::uint64_t first = 0; first < vertexCount; first += Slice) {

@@ -72,6 +72,9 @@ class GlDevice final : public IDirect3DDevice8, public std::enable_shared_from_t
   // Wireframe triangle lists with each distinct edge once (the default), or as polygon-mode
   // lines that draw shared edges twice (for tests and benchmarks that compare the two).
   void SetEdgesOnce(bool on) { edgesOnce_ = on; }
+  // Triangle lists from an index over their distinct vertices (the default), or straight from
+  // the buffer.
+  void SetSharedVertices(bool on) { sharedVertices_ = on; }
 
   // Puts every recorded state into GL again, after a pass (the overlay text) changed GL behind
   // the record's back.
@@ -101,6 +104,7 @@ class GlDevice final : public IDirect3DDevice8, public std::enable_shared_from_t
   bool fillsDrawable_ = false;  // the back buffer covers the whole window
   bool inScene_ = false;
   bool edgesOnce_ = true;
+  bool sharedVertices_ = true;
   GlRecordedState state_;
   std::uint32_t dirty_ = DirtyAll;
 };

@@ -32,16 +32,13 @@ std::uint64_t HashVertex(const std::uint8_t* v) {
 std::size_t TableSize(std::uint64_t n) { return std::bit_ceil(static_cast<std::size_t>(n) * 2 + 2); }
 }  // namespace
 
-void BuildEdgeIndex(const std::uint8_t* vertices, std::uint64_t firstVertex,
-                    std::uint64_t triangleCount, std::vector<std::uint32_t>& lines) {
-  lines.clear();
-  if (triangleCount == 0) return;
+void BuildFirstSameVertices(const std::uint8_t* vertices, std::uint64_t firstVertex,
+                            std::uint64_t triangleCount, std::vector<std::uint32_t>& same) {
   const std::uint64_t first = firstVertex;
   const std::uint64_t count = triangleCount * 3;
-
-  // Pass 1: for every vertex, the number of the first vertex holding the same bytes. A slot
-  // holds that number + 1 (0 is empty) in its low half and the hash's top bits in its high half.
-  std::vector<std::uint32_t> same(count);
+  same.resize(static_cast<std::size_t>(count));
+  // A slot holds the first vertex's number + 1 (0 is empty) in its low half and the hash's top
+  // bits in its high half.
   {
     const std::size_t size = TableSize(count);
     const std::size_t mask = size - 1;
@@ -67,6 +64,16 @@ void BuildEdgeIndex(const std::uint8_t* vertices, std::uint64_t firstVertex,
       }
     }
   }
+}
+
+void BuildEdgeIndex(const std::uint8_t* vertices, std::uint64_t firstVertex,
+                    std::uint64_t triangleCount, std::vector<std::uint32_t>& lines) {
+  lines.clear();
+  if (triangleCount == 0) return;
+  const std::uint64_t count = triangleCount * 3;
+  // Pass 1: every vertex by the first vertex that holds the same bytes.
+  std::vector<std::uint32_t> same;
+  BuildFirstSameVertices(vertices, firstVertex, triangleCount, same);
 
   // Pass 2: the three edges of each triangle by their ends' first numbers, smaller one first
   // as the key; the first appearance is kept with its own direction.

@@ -14,5 +14,11 @@ inline constexpr std::size_t EdgeVertexBytes = 32;  // the one vertex format's s
 // triangle). Each edge keeps the direction and the vertex numbers of its first appearance,
 // and edges come in the order they first appear. An edge whose two ends are the same bytes
 // covers no pixel and is left out. Throws std::bad_alloc when its tables cannot be had.
+// Sets `same` to one number per vertex of the triangleCount triangles from firstVertex on: the
+// number of the first vertex among them with the same bytes. As a triangle index it draws the
+// same triangles from distinct vertices only. Throws std::bad_alloc like BuildEdgeIndex.
+void BuildFirstSameVertices(const std::uint8_t* vertices, std::uint64_t firstVertex,
+                            std::uint64_t triangleCount, std::vector<std::uint32_t>& same);
+
 void BuildEdgeIndex(const std::uint8_t* vertices, std::uint64_t firstVertex,
                     std::uint64_t triangleCount, std::vector<std::uint32_t>& lines);

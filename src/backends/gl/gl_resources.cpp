@@ -16,49 +16,59 @@ GlVertexBuffer::GlVertexBuffer(std::shared_ptr<GlContext> context, GLuint name,
 
 GlVertexBuffer::~GlVertexBuffer() {
   context_->MakeCurrent();
-  DropEdges();
+  DropDerived();
   glDeleteBuffers(1, &name_);
   --context_->Live.VertexBuffers;
 }
 
-void GlVertexBuffer::DropEdges() {
-  if (edgeName_ != 0) glDeleteBuffers(1, &edgeName_);
-  edgeName_ = 0;
-  edgeIndices_ = 0;
+void GlVertexBuffer::DropDerived() {
+  for (DerivedIndex* index : {&edges_, &triangles_}) {
+    if (index->Name != 0) glDeleteBuffers(1, &index->Name);
+    *index = DerivedIndex{};
+  }
 }
 
 Result GlVertexBuffer::EdgeLines(std::uint64_t firstVertex, std::uint64_t count, GLuint& name,
                                  GLsizei& indexCount) {
-  if (edgeName_ != 0 && edgeFirst_ == firstVertex && edgeCount_ == count) {
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, edgeName_);
-    name = edgeName_;
-    indexCount = edgeIndices_;
-    return Ok();
+  return Derived(edges_, BuildEdgeIndex, "edge index", firstVertex, count, name, indexCount);
+}
+
+Result GlVertexBuffer::SharedTriangles(std::uint64_t firstVertex, std::uint64_t count,
+                                       GLuint& name, GLsizei& indexCount) {
+  return Derived(triangles_, BuildFirstSameVertices, "triangle index", firstVertex, count, name,
+                 indexCount);
+}
+
+Result GlVertexBuffer::Derived(DerivedIndex& index, IndexBuilder build, const char* what,
+                               std::uint64_t firstVertex, std::uint64_t count, GLuint& name,
+                               GLsizei& indexCount) {
+  if (index.Name == 0 || index.First != firstVertex || index.Count != count) {
+    if (index.Name != 0) glDeleteBuffers(1, &index.Name);
+    index = DerivedIndex{};
+    std::vector<std::uint32_t> indices;
+    try {
+      build(shadow_.data(), firstVertex, count, indices);
+    } catch (const std::bad_alloc&) {
+      return Fail(E_OUTOFMEMORY, std::string("DrawPrimitive: no memory for the ") + what);
+    }
+    GLuint created = 0;
+    glGenBuffers(1, &created);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, created);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)), indices.data(),
+                 GL_STATIC_DRAW);
+    const std::string call = std::string("DrawPrimitive: glBufferData (") + what + ")";
+    if (Result r = CheckGl(call.c_str()); r.Failed()) {
+      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+      glDeleteBuffers(1, &created);
+      return r;
+    }
+    index = DerivedIndex{created, firstVertex, count, static_cast<GLsizei>(indices.size())};
+  } else {
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, index.Name);
   }
-  DropEdges();
-  std::vector<std::uint32_t> lines;
-  try {
-    BuildEdgeIndex(shadow_.data(), firstVertex, count, lines);
-  } catch (const std::bad_alloc&) {
-    return Fail(E_OUTOFMEMORY, "DrawPrimitive: no memory for the edge index");
-  }
-  GLuint created = 0;
-  glGenBuffers(1, &created);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, created);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-               static_cast<GLsizeiptr>(lines.size() * sizeof(std::uint32_t)), lines.data(),
-               GL_STATIC_DRAW);
-  if (Result r = CheckGl("DrawPrimitive: glBufferData (edge index)"); r.Failed()) {
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-    glDeleteBuffers(1, &created);
-    return r;
-  }
-  edgeName_ = created;
-  edgeFirst_ = firstVertex;
-  edgeCount_ = count;
-  edgeIndices_ = static_cast<GLsizei>(lines.size());
-  name = edgeName_;
-  indexCount = edgeIndices_;
+  name = index.Name;
+  indexCount = index.Indices;
   return Ok();
 }
 
@@ -84,7 +94,7 @@ Result GlVertexBuffer::Unlock() {
   if (!locked_) return Fail(D3DERR_INVALIDCALL, "Unlock: the buffer is not locked");
   locked_ = false;
   context_->MakeCurrent();
-  DropEdges();  // the bytes it was derived from may have changed
+  DropDerived();  // the bytes they were derived from may have changed
   if (lockSize_ == 0) return Ok();
   ClearGlErrors();
   // The upload binds GL_ARRAY_BUFFER; the device rebinds its stream before every draw.

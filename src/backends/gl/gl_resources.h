@@ -12,7 +12,7 @@
 
 // A GL buffer with a CPU copy: Lock hands out the copy, Unlock uploads the locked range. For
 // wireframe it derives, on first use, a line index of the distinct edges of the triangles
-// drawn; a fill drops it.
+// drawn, and for solid drawing an index over the distinct vertices; a fill drops both.
 class GlVertexBuffer final : public IDirect3DVertexBuffer8,
                              public std::enable_shared_from_this<GlVertexBuffer> {
  public:
@@ -36,9 +36,25 @@ class GlVertexBuffer final : public IDirect3DVertexBuffer8,
   // GL error of the upload.
   Result EdgeLines(std::uint64_t firstVertex, std::uint64_t count, GLuint& name,
                    GLsizei& indexCount);
+  // The same for the triangles themselves: three 32-bit indices a triangle, each the first
+  // vertex with the same bytes, so that a vertex shared by neighbours is fetched and lit once.
+  Result SharedTriangles(std::uint64_t firstVertex, std::uint64_t count, GLuint& name,
+                         GLsizei& indexCount);
 
  private:
-  void DropEdges();
+  // An element buffer derived from the bytes of one range of triangles.
+  struct DerivedIndex {
+    GLuint Name = 0;  // 0: none
+    std::uint64_t First = 0;
+    std::uint64_t Count = 0;
+    GLsizei Indices = 0;
+  };
+  using IndexBuilder = void (*)(const std::uint8_t*, std::uint64_t, std::uint64_t,
+                                std::vector<std::uint32_t>&);
+  Result Derived(DerivedIndex& index, IndexBuilder build, const char* what,
+                 std::uint64_t firstVertex, std::uint64_t count, GLuint& name,
+                 GLsizei& indexCount);
+  void DropDerived();
 
   std::shared_ptr<GlContext> context_;
   GLuint name_ = 0;
@@ -46,10 +62,8 @@ class GlVertexBuffer final : public IDirect3DVertexBuffer8,
   bool locked_ = false;
   UINT lockOffset_ = 0;
   UINT lockSize_ = 0;
-  GLuint edgeName_ = 0;  // 0: no edge index
-  std::uint64_t edgeFirst_ = 0;
-  std::uint64_t edgeCount_ = 0;
-  GLsizei edgeIndices_ = 0;
+  DerivedIndex edges_;
+  DerivedIndex triangles_;
 };
 
 // `length` bytes; fails for 0 (D3DERR_INVALIDCALL), above GlMaxVertexBufferBytes or when GL or

@@ -28,6 +28,10 @@ void SetGlEdgesOnce(IDirect3DDevice8& device, bool on) {
   if (GlDevice* gl = AsGlDevice(device)) gl->SetEdgesOnce(on);
 }
 
+void SetGlSharedVertices(IDirect3DDevice8& device, bool on) {
+  if (GlDevice* gl = AsGlDevice(device)) gl->SetSharedVertices(on);
+}
+
 Result ReadBackBuffer(IDirect3DDevice8& device, std::int32_t& width, std::int32_t& height,
                       std::vector<std::uint8_t>& rgba) {
   GlDevice* gl = AsGlDevice(device);

@@ -34,6 +34,11 @@ Result ReadBackBuffer(IDirect3DDevice8& device, std::int32_t& width, std::int32_
 // device.
 void SetGlEdgesOnce(IDirect3DDevice8& device, bool on);
 
+// Triangle lists of an OpenGL device drawn from an index over their distinct vertices (true,
+// the default) or straight from the buffer, every corner on its own (false); no effect on any
+// other device.
+void SetGlSharedVertices(IDirect3DDevice8& device, bool on);
+
 // For a context without glClipControl: the layer's clip depth 0..w becomes GL's -w..w
 // (z' = 2z - w), so that the same depth values reach the depth buffer.
 D3DMATRIX RemapDepthToGl(const D3DMATRIX& projection);

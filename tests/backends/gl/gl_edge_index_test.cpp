@@ -64,6 +64,25 @@ TEST(EdgeIndex, SmallListsAsWorkedByHand) {
   }
 }
 
+// The triangle index over distinct vertices: each corner by the first corner, among those
+// drawn, with its bytes.
+TEST(EdgeIndex, SharedTrianglesNameEachCornerByItsFirstTwin) {
+  const SmallCase cases[] = {
+      {"quad", {A, B, C, B, D, C}, 0, 2, {0, 1, 2, 1, 4, 2}},
+      {"other normal", {A, B, C, BOtherNormal, D, C}, 0, 2, {0, 1, 2, 3, 4, 2}},
+      // The buffer's own numbers from the first vertex drawn; the A at 0 is not drawn.
+      {"odd start", {A, B, C, B, D, C, A, C, D}, 1, 2, {1, 2, 1, 4, 2, 6}},
+      {"repeated", {A, B, C, C, A, B}, 0, 2, {0, 1, 2, 2, 0, 1}},
+      {"none", {A, B, C}, 0, 0, {}},
+  };
+  for (const SmallCase& c : cases) {
+    std::vector<std::uint32_t> same{99};
+    BuildFirstSameVertices(reinterpret_cast<const std::uint8_t*>(c.List.data()), c.First, c.Count,
+                           same);
+    EXPECT_EQ(same, c.Expected) << c.Name;
+  }
+}
+
 TEST(EdgeIndex, PositiveAndNegativeZeroAreDifferentBytes) {
   V minusZero = A;
   minusZero.X = -0.0f;

@@ -1,6 +1,8 @@
-// Wireframe with each edge once against polygon-mode lines (every shared edge twice): the same
-// pixels and colours under lighting and texture, except at line ends; and the edge index
-// follows the buffer's bytes when the buffer is filled again.
+// The indices the OpenGL device derives from a buffer's bytes, against drawing the buffer
+// straight. Wireframe with each edge once against polygon-mode lines (every shared edge twice):
+// the same pixels and colours under lighting and texture, except at line ends. Solid from the
+// index over distinct vertices: the very same pixels. Both follow the buffer's bytes when the
+// buffer is filled again.
 //
 // Tolerance: a line leaves out its last pixel (the rasteriser's end-point rule). Polygon mode
 // walks a shared edge twice in opposite directions and so lights both end pixels; drawn once,
@@ -71,8 +73,10 @@ class GlWireframeTest : public GlDeviceTest {
     ASSERT_OK(device_->SetRenderState(D3DRS_FILLMODE, D3DFILL_WIREFRAME));
   }
 
+  // Straight (false): polygon-mode lines from the buffer's own corners.
   RgbImage Draw(IDirect3DVertexBuffer8* buffer, bool edgesOnce) {
     SetGlEdgesOnce(*device_, edgesOnce);
+    SetGlSharedVertices(*device_, edgesOnce);
     DrawFrame(buffer);
     return ReadBack();
   }
@@ -92,6 +96,14 @@ class GlWireframeTest : public GlDeviceTest {
                        (1.0f - clip[1] / clip[3]) * 0.5f * TestHeight);
     }
     return out;
+  }
+
+  // Solid, from the index over distinct vertices or from the buffer's own corners.
+  RgbImage DrawSolid(IDirect3DVertexBuffer8* buffer, bool shared) {
+    EXPECT_OK(device_->SetRenderState(D3DRS_FILLMODE, D3DFILL_SOLID));
+    SetGlSharedVertices(*device_, shared);
+    DrawFrame(buffer);
+    return ReadBack();
   }
 
   static Comparison Compare(const RgbImage& a, const RgbImage& b,
@@ -188,4 +200,48 @@ TEST_F(GlWireframeTest, TheEdgeIndexFollowsANewFillAtAnotherLevel) {
   // And it is another picture: the coarser mesh lights fewer pixels.
   const Comparison change = Compare(first, second, {});
   EXPECT_GT(change.Differing, change.Lit / 4);
+}
+
+// The same vertex bytes light to the same colour wherever they are fetched from, and the
+// triangles come in the same order: not one pixel may differ.
+TEST_F(GlWireframeTest, SolidFromDistinctVerticesDrawsThePixelsOfTheBufferStraight) {
+  SetScene();
+  const std::vector<PatchVertex> level100 = WavyGrid(101);
+  const auto buffer = MakeBuffer(level100);
+  ASSERT_NE(buffer, nullptr);
+  TextureImage check{2, 2, {255, 60, 0, 255, 40, 255, 90, 255, 0, 80, 255, 255, 200, 200, 30, 255}};
+  std::shared_ptr<IDirect3DTexture8> texture;
+  ASSERT_OK(CreateTextureFromImage(*device_, check, texture));
+  for (const bool textured : {false, true}) {
+    SCOPED_TRACE(textured ? "textured" : "untextured");
+    ASSERT_OK(device_->SetTexture(0, textured ? texture.get() : nullptr));
+    const RgbImage shared = DrawSolid(buffer.get(), true);
+    const RgbImage straight = DrawSolid(buffer.get(), false);
+    const Comparison c = Compare(shared, straight, {});
+    EXPECT_GT(c.Lit, 10000);  // the surface covers much of the window
+    EXPECT_EQ(c.Differing, 0) << " of " << c.Lit << " lit pixels";
+    if (HasFailure()) {
+      SavePicture(shared, "gl_solid_shared.png");
+      SavePicture(straight, "gl_solid_straight.png");
+    }
+  }
+}
+
+// Refilled with the level-20 triangles repeated, an index kept from the level-40 fill would
+// draw level-40 corners from level-20 bytes.
+TEST_F(GlWireframeTest, TheTriangleIndexFollowsANewFill) {
+  SetScene();
+  const std::vector<PatchVertex> level40 = WavyGrid(41);
+  const std::vector<PatchVertex> level20 = WavyGrid(21);
+  std::vector<PatchVertex> refill;
+  while (refill.size() < level40.size()) refill.push_back(level20[refill.size() % level20.size()]);
+  const auto buffer = MakeBuffer(level40);
+  ASSERT_NE(buffer, nullptr);
+  const RgbImage first = DrawSolid(buffer.get(), true);
+  ASSERT_OK(FillVertexBuffer(buffer.get(), 0, buffer->Length(), 0, refill.data()));
+  const RgbImage shared = DrawSolid(buffer.get(), true);
+  const Comparison c = Compare(shared, DrawSolid(buffer.get(), false), {});
+  EXPECT_EQ(c.Differing, 0) << " of " << c.Lit << " lit pixels";
+  const Comparison change = Compare(first, shared, {});
+  EXPECT_GT(change.Differing, 0);  // the coarser facets shade the surface otherwise
 }
