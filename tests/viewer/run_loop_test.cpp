@@ -248,6 +248,23 @@ TEST(RunLoopRenderError, OneBoxAndTheLoopStops) {
   EXPECT_EQ(s.Window.MessageBoxes[0].Title, "Error Report");
 }
 
+// A drawing call that the device reports failed (as a GL error after its GL calls is) ends the
+// loop with the report of that code and the device's own description.
+TEST(RunLoopRenderError, TheBoxNamesTheDevicesCodeAndDescription) {
+  App s;
+  s.Graphics.FailCall("DrawPrimitive", 2, D3DERR_DRIVERINTERNALERROR,
+                      "DrawPrimitive: glDrawArrays: GL_INVALID_OPERATION");
+  Load(s.App);
+  EXPECT_FALSE(s.App.Running);
+  EXPECT_EQ(s.Graphics.State().PresentedFrames, 1);
+  ASSERT_EQ(s.Window.MessageBoxes.size(), 1u);
+  EXPECT_EQ(s.Window.MessageBoxes[0].Title, "Error Report");
+  // 0x88760827 as a signed 32-bit number.
+  EXPECT_EQ(s.Window.MessageBoxes[0].Text,
+            "An error has occured: D3DERR_DRIVERINTERNALERROR (-2005530585: DrawPrimitive: "
+            "glDrawArrays: GL_INVALID_OPERATION)");
+}
+
 TEST(Waiting, AfterLoadEventsAreHandledUntilTheWindowCloses) {
   RecordingGraphics graphics;
   graphics.FailCall("CreateDirectX", 1, E_FAIL);  // Load returns at once: the loop never runs
