@@ -21,7 +21,8 @@ using App = ScriptedApp<VariantOf<3>>;
 // by (-0.5, 0, -0.5), turned about Y by a = angle * 3.14159 / 180 and scaled by (50, 10, 50),
 // which gives the rows (50 cos a, 0, -50 sin a, 0), (0, 10, 0, 0), (50 sin a, 0, 50 cos a, 0)
 // and (-25 cos a - 25 sin a, 0, 25 sin a - 25 cos a, 1). Note 3.14159 is a little short of pi,
-// so at 90 degrees the cosine is 1.33e-6, not 0.
+// so at 90 degrees the cosine is 1.33e-6, not 0: with pi / 180 the entries move by 6.6e-5, so
+// the tolerance stays below that and above the float rounding of the angle (a few 1e-6).
 struct WorkedWorld {
   float Angle;
   float C50, S50, X, Z;  // 50 cos a, 50 sin a, the translation row's x and z
@@ -36,7 +37,7 @@ void ExpectWorld(const std::vector<float>& seen, const WorkedWorld& w) {
                               w.S50, 0, w.C50,  0, w.X, 0,  w.Z, 1};
   ASSERT_EQ(seen.size(), 16u);
   for (std::size_t k = 0; k < 16; ++k) {
-    EXPECT_NEAR(seen[k], expected[k], 1e-4) << "row " << k / 4 << ", column " << k % 4;
+    EXPECT_NEAR(seen[k], expected[k], 1e-5) << "row " << k / 4 << ", column " << k % 4;
   }
 }
 

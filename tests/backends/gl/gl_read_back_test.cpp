@@ -15,31 +15,28 @@ constexpr std::uint32_t Black = 0x000000;
 constexpr std::uint32_t Red = 0xFF0000;
 
 // The triangles of a level-100 frame: 101 x 101 cells over clip space from -0.95 to 0.95,
-// two triangles per cell, each with a normal of its own so that a triangle drawn out of place
-// or not at all changes the shade there.
+// two triangles per cell. As in the program's own lists, a grid point has the same bytes in
+// every triangle that uses it, so each edge is drawn once and a line left out shows; its normal
+// varies from point to point so that a triangle drawn out of place changes the shade there.
 std::vector<PatchVertex> LevelHundredGrid() {
   constexpr int Cells = 101;
   constexpr float Low = -0.95f;
   constexpr float Step = 1.9f / Cells;
   std::vector<PatchVertex> vertices;
   vertices.reserve(static_cast<std::size_t>(Cells) * Cells * 6);
-  int triangle = 0;
-  const auto add = [&](float x0, float y0, float x1, float y1, float x2, float y2) {
-    const float tilt = static_cast<float>(triangle % 7) * 0.15f;
-    const Vec3 n{tilt, static_cast<float>(triangle % 5) * 0.1f, -1.0f};
-    ++triangle;
-    for (const auto& [x, y] : {std::pair{x0, y0}, std::pair{x1, y1}, std::pair{x2, y2}}) {
-      vertices.push_back(PatchVertex{x, y, 0.5f, n, 0.0f, 0.0f});
-    }
+  const auto point = [&](int column, int row) {
+    const Vec3 n{static_cast<float>(column % 7) * 0.15f, static_cast<float>(row % 5) * 0.1f,
+                 -1.0f};
+    return PatchVertex{Low + Step * static_cast<float>(column),
+                       Low + Step * static_cast<float>(row), 0.5f, n, 0.0f, 0.0f};
   };
   for (int row = 0; row < Cells; ++row) {
     for (int column = 0; column < Cells; ++column) {
-      const float x0 = Low + Step * static_cast<float>(column);
-      const float y0 = Low + Step * static_cast<float>(row);
-      const float x1 = x0 + Step;
-      const float y1 = y0 + Step;
-      add(x0, y1, x1, y1, x0, y0);
-      add(x1, y1, x1, y0, x0, y0);
+      for (const auto& [c, r] : {std::pair{column, row + 1}, std::pair{column + 1, row + 1},
+                                 std::pair{column, row}, std::pair{column + 1, row + 1},
+                                 std::pair{column + 1, row}, std::pair{column, row}}) {
+        vertices.push_back(point(c, r));
+      }
     }
   }
   return vertices;
