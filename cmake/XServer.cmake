@@ -55,7 +55,27 @@ set(HILLMESH_X_ENV "DISPLAY=${HILLMESH_X_DISPLAY}")
 set(HILLMESH_X_HIDPI_ENV "DISPLAY=${HILLMESH_X_HIDPI_DISPLAY}")
 set(HILLMESH_X_NO_GLX_ENV "DISPLAY=${HILLMESH_X_NO_GLX_DISPLAY}")
 
-# For tests added with add_test().
+# In the sanitizer tree the X-server tests run with Mesa's software driver loaded from the
+# start (see the launcher), so that the leak check at exit still sees the driver's own pointers
+# and names its module. The launcher is the targets' emulator, which test discovery and
+# add_test() both put before the test binary, and which the programs a test starts inherit.
+if(HILLMESH_SANITIZE)
+  find_file(HILLMESH_GL_DRIVER swrast_dri.so
+            PATHS /usr/lib/${CMAKE_LIBRARY_ARCHITECTURE}/dri /usr/lib64/dri /usr/lib/dri
+            NO_DEFAULT_PATH)
+  if(NOT HILLMESH_GL_DRIVER)
+    message(FATAL_ERROR "Mesa's software driver swrast_dri.so is not installed (libgl1-mesa-dri)")
+  endif()
+endif()
+function(hillmesh_x_test_binary target)
+  if(HILLMESH_SANITIZE)
+    set_property(TARGET ${target} PROPERTY CROSSCOMPILING_EMULATOR
+                 ${PROJECT_SOURCE_DIR}/tests/x_server/with_gl_driver_loaded.sh
+                 ${HILLMESH_GL_DRIVER})
+  endif()
+endfunction()
+
+# For tests added with add_test(); their binaries go through hillmesh_x_test_binary().
 function(hillmesh_x_test)
   set_tests_properties(${ARGN} PROPERTIES FIXTURES_REQUIRED XServer RESOURCE_LOCK XServer
                                           ENVIRONMENT "${HILLMESH_X_ENV}" LABELS x11)
@@ -63,6 +83,7 @@ endfunction()
 
 # For a gtest binary whose every test needs the X server.
 function(hillmesh_discover_x_tests target)
+  hillmesh_x_test_binary(${target})
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
     PROPERTIES FIXTURES_REQUIRED XServer RESOURCE_LOCK XServer ENVIRONMENT "${HILLMESH_X_ENV}"
                TIMEOUT 120 LABELS x11)
@@ -70,6 +91,7 @@ endfunction()
 
 # For a gtest binary whose every test needs the 144-dpi server.
 function(hillmesh_discover_x_hidpi_tests target)
+  hillmesh_x_test_binary(${target})
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
     PROPERTIES FIXTURES_REQUIRED XServerHiDpi RESOURCE_LOCK XServerHiDpi
                ENVIRONMENT "${HILLMESH_X_HIDPI_ENV}" TIMEOUT 120 LABELS x11)
@@ -77,6 +99,7 @@ endfunction()
 
 # For a gtest binary whose every test needs the server without GLX.
 function(hillmesh_discover_x_no_glx_tests target)
+  hillmesh_x_test_binary(${target})
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
     PROPERTIES FIXTURES_REQUIRED XServerNoGlx RESOURCE_LOCK XServerNoGlx
                ENVIRONMENT "${HILLMESH_X_NO_GLX_ENV}" TIMEOUT 120 LABELS x11)

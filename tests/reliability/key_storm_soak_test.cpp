@@ -1,7 +1,8 @@
 // 2,000 key releases against a real program under the X server: runs of numpad plus up to
 // level 100 and minus down to 0, mixed with P, T, S, W and keys that do nothing. A close through
 // the window manager must then end it with status 0 within two seconds, and its resident memory
-// must be within 2 MB of what it was after the first run to level 100.
+// must be within 2 MB of what it was after the first run to level 100 (not in the sanitizer
+// tree, whose allocator keeps what is freed for a while).
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -240,7 +241,9 @@ class KeyStorm : public ::testing::Test {
                 afterStorm, afterStorm - afterFirstRun, peak);
     ASSERT_GT(afterFirstRun, 0);
     ASSERT_GT(afterStorm, 0);
+#if HILLMESH_CHECK_RESIDENT_SIZE
     EXPECT_LE(std::labs(afterStorm - afterFirstRun), RssToleranceKb);
+#endif
 
     x11probe::RequestClose(display_.get(), window_);
     ASSERT_TRUE(program.Exited(2s)) << "still running two seconds after the close request";
