@@ -1,7 +1,7 @@
 // 2,000 key releases against a real program under the X server: runs of numpad plus up to
 // level 100 and minus down to 0, mixed with P, T, S, W and keys that do nothing. A close through
 // the window manager must then end it with status 0 within two seconds, and its resident memory
-// must be within 2 MB of what it was after the first run to level 100 (not in the sanitizer
+// must be within 6 MB of what it was after the first run to level 100 (not in the sanitizer
 // tree, whose allocator keeps what is freed for a while).
 #include <signal.h>
 #include <sys/wait.h>
@@ -33,7 +33,11 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int StormReleases = 2000;
 constexpr int MaximumLevel = 100;
-constexpr long RssToleranceKb = 2 * 1024;
+// Generous: the driver's drawing threads keep scene memory that swings by 3 MB and more between
+// two readings at the same level when the machine is busy (the anonymous part went from 32.8 to
+// 36.0 MB while the file part stayed put). A leak of 4 kB or more per rebuild still shows: the
+// storm rebuilds about 1,900 times.
+constexpr long RssToleranceKb = 6 * 1024;
 constexpr std::uint32_t OverlayAmber = 0xFFCC00;
 
 
