@@ -11,6 +11,7 @@
 #include "platform/window_system.h"
 
 struct SDL_Window;
+struct X11Caption;  // where the caption goes on X11 (sdl_window_system.cpp)
 
 inline constexpr const char* MainWindowCaption = "Cubic Patches For Terrain Rendering";
 inline constexpr int MainWindowInnerWidthTwips = 6000;
@@ -41,8 +42,18 @@ class SdlWindowSystem : public WindowSystem {
   SdlWindowSystem() = default;
   void Dispatch(const union SDL_Event& event);
   void Close();
+  // Hands the caption to SDL's own title, which also writes the legacy WM_NAME.
+  void CatchUpTitle();
 
   SDL_Window* window_ = nullptr;
+  // On X11 a caption is written straight to the one property that window managers show, and
+  // SDL's title follows at the next quiet moment: an event pass with no caption since the one
+  // before, an input check, a message box, showing the window. A progress update sets a
+  // caption after every row, and SDL's call costs as much again as the property alone.
+  std::unique_ptr<X11Caption> x11Caption_;  // none on any other video driver
+  std::string caption_ = MainWindowCaption;
+  bool titleBehind_ = false;         // SDL's title is not yet caption_
+  bool captionSinceEvents_ = false;  // a caption was set after the last event pass began
   bool videoStarted_ = false;
   bool open_ = true;
   float dpi_ = 96.0f;
