@@ -46,10 +46,11 @@ class SdlWindowSystem : public WindowSystem {
   void CatchUpTitle();
 
   SDL_Window* window_ = nullptr;
-  // On X11 a caption is written straight to the one property that window managers show, and
-  // SDL's title follows at the next quiet moment: an event pass with no caption since the one
-  // before, an input check, a message box, showing the window. A progress update sets a
-  // caption after every row, and SDL's call costs as much again as the property alone.
+  // On X11 a caption is written straight to the one property that window managers show; SDL's
+  // title, and the legacy WM_NAME that SDL writes with it, follow at the next quiet moment: an
+  // input check, an event pass with no caption since the one before, a message box, showing
+  // the window. A progress update sets a caption after every row, and each property changed
+  // comes back as an event to this program and as a title redraw to the window manager.
   std::unique_ptr<X11Caption> x11Caption_;  // none on any other video driver
   std::string caption_ = MainWindowCaption;
   bool titleBehind_ = false;         // SDL's title is not yet caption_
