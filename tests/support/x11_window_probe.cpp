@@ -207,10 +207,20 @@ std::shared_ptr<XDisplay> OpenDisplay(std::string& error) {
   return std::shared_ptr<XDisplay>(d, [](Display* p) { XCloseDisplay(p); });
 }
 
-std::string Caption(XDisplay* d, XWindow w) {
-  if (auto text = TextProperty(d, w, "_NET_WM_NAME", Intern(d, "UTF8_STRING"))) return *text;
-  if (auto text = TextProperty(d, w, "WM_NAME", AnyPropertyType)) return *text;
-  return {};
+std::string Caption(XDisplay* d, XWindow w, CaptionSource source) {
+  const Atom utf8 = Intern(d, "UTF8_STRING");
+  std::optional<std::string> text;
+  switch (source) {
+    case CaptionSource::Client:
+      text = TextProperty(d, w, "_NET_WM_NAME", utf8);
+      if (!text) text = TextProperty(d, w, "WM_NAME", AnyPropertyType);
+      break;
+    case CaptionSource::Legacy: text = TextProperty(d, w, "WM_NAME", AnyPropertyType); break;
+    case CaptionSource::WindowManager:
+      text = TextProperty(d, w, "_NET_WM_VISIBLE_NAME", utf8);
+      break;
+  }
+  return text.value_or(std::string());
 }
 
 XWindow FindWindowByCaption(XDisplay* d, std::string_view caption, Millis timeout) {
@@ -242,8 +252,9 @@ XWindow FindWindowByPid(XDisplay* d, long pid, Millis timeout) {
   return found;
 }
 
-bool WaitForCaption(XDisplay* d, XWindow w, std::string_view caption, Millis timeout) {
-  return PollUntil(timeout, [&] { return Caption(d, w) == caption; });
+bool WaitForCaption(XDisplay* d, XWindow w, std::string_view caption, Millis timeout,
+                    CaptionSource source) {
+  return PollUntil(timeout, [&] { return Caption(d, w, source) == caption; });
 }
 
 ScreenRect ScreenSize(XDisplay* d) {

@@ -35,10 +35,17 @@ XWindow FindWindowByCaption(XDisplay* display, std::string_view caption,
 // The top-level client window whose _NET_WM_PID is `pid`; 0 when none appears in time.
 XWindow FindWindowByPid(XDisplay* display, long pid, Millis timeout = DefaultTimeout);
 
-std::string Caption(XDisplay* display, XWindow window);
+// Where a caption is read: what the client set (_NET_WM_NAME, else WM_NAME); the legacy
+// WM_NAME alone; what the window manager says its title bar shows (_NET_WM_VISIBLE_NAME,
+// which openbox writes each time it has taken a new title).
+enum class CaptionSource { Client, Legacy, WindowManager };
+
+std::string Caption(XDisplay* display, XWindow window,
+                    CaptionSource source = CaptionSource::Client);
 // True once the caption reads `caption`.
 bool WaitForCaption(XDisplay* display, XWindow window, std::string_view caption,
-                    Millis timeout = DefaultTimeout);
+                    Millis timeout = DefaultTimeout,
+                    CaptionSource source = CaptionSource::Client);
 
 struct ScreenRect {
   int X = 0;  // pixels from the screen's left edge

@@ -77,6 +77,10 @@ TEST_F(ProbeWindowTest, FindsMeasuresAndReadsTheWindow) {
   EXPECT_EQ(Caption(probe.get(), found), kCaption);
   EXPECT_EQ(FindWindowByCaption(probe.get(), "Probe window", Millis(200)), 0u)
       << "_NET_WM_NAME wins over WM_NAME";
+  EXPECT_EQ(Caption(probe.get(), found, CaptionSource::Legacy), "Probe window");
+  EXPECT_TRUE(WaitForCaption(probe.get(), found, kCaption, DefaultTimeout,
+                             CaptionSource::WindowManager))
+      << Caption(probe.get(), found, CaptionSource::WindowManager);
   EXPECT_EQ(FindWindowByPid(probe.get(), -5, Millis(100)), 0u);
   ASSERT_TRUE(WaitForOnScreen(probe.get(), found));
 

@@ -1,7 +1,8 @@
 // The SDL2 backend of the window-system services. X11 is reached directly for what SDL does
 // not offer: the display's resolution as desktops set it; a black window background, which
-// the X server then paints on every exposure, before and without any graphics device; and
-// the Motif hints that leave the window manager only a move and a close function.
+// the X server then paints on every exposure, before and without any graphics device; the
+// Motif hints that leave the window manager only a move and a close function; and a caption
+// change that costs one property rather than SDL's two.
 #include "backends/sdl/sdl_window_system.h"
 
 #include <SDL.h>
@@ -16,6 +17,15 @@
 
 #include "backends/sdl/font_resolution.h"
 #include "backends/sdl/sdl_mappings.h"
+
+// The main window's X11 window and the atoms of its UTF-8 title, looked up once: the
+// connection is SDL's, so requests on it keep their order with SDL's own.
+struct X11Caption {
+  Display* Connection = nullptr;
+  Window Target = 0;
+  Atom Utf8String = 0;
+  Atom NetWmName = 0;
+};
 
 namespace {
 
@@ -43,6 +53,18 @@ void SetUpX11Window(SDL_Window* window) {
   XChangeProperty(display, x, hints, hints, 32, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(motif), 5);
   XFlush(display);
+}
+
+std::unique_ptr<X11Caption> FindX11Caption(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return nullptr;
+  auto caption = std::make_unique<X11Caption>();
+  caption->Connection = info.info.x11.display;
+  caption->Target = info.info.x11.window;
+  caption->Utf8String = XInternAtom(caption->Connection, "UTF8_STRING", False);
+  caption->NetWmName = XInternAtom(caption->Connection, "_NET_WM_NAME", False);
+  return caption;
 }
 
 // The X display's resolution: the desktop's Xft.dpi setting, else the screen's size. SDL's
@@ -112,6 +134,7 @@ Result CreateSdlWindowSystem(std::unique_ptr<SdlWindowSystem>& out) {
     }
   }
   SetUpX11Window(system->window_);
+  system->x11Caption_ = FindX11Caption(system->window_);
   // Key presses are wanted as keys, not as text.
   SDL_StopTextInput();
   out = std::move(system);
@@ -140,6 +163,7 @@ std::int32_t SdlWindowSystem::GetTickCount() {
 }
 
 std::int32_t SdlWindowSystem::GetInputState() {
+  CatchUpTitle();
   if (!open_) return 0;  // a hidden window has no input
   SDL_PumpEvents();
   if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_KEYUP) > 0) return 1;
@@ -160,6 +184,9 @@ std::int32_t SdlWindowSystem::GetInputState() {
 }
 
 void SdlWindowSystem::DoEvents() {
+  // Not in the passes of a progress update, where a caption comes before each.
+  if (!captionSinceEvents_) CatchUpTitle();
+  captionSinceEvents_ = false;
   SDL_Event event;
   // A handler may process events itself (a geometry update does); each event is taken off
   // the queue before it is dispatched, so none is seen twice.
@@ -189,6 +216,7 @@ void SdlWindowSystem::Close() {
 
 Result SdlWindowSystem::MsgBox(std::string_view text, std::int32_t style,
                                std::string_view title) {
+  CatchUpTitle();
   // Before the box: whoever started the program from a terminal sees the message even when
   // the box cannot be shown, or is closed unread. One write, so that the line stays whole.
   const std::string line = MessageBoxLogLine(title, text);
@@ -219,6 +247,7 @@ void SdlWindowSystem::SetHandlers(WindowHandlers handlers) { handlers_ = std::mo
 
 Result SdlWindowSystem::ShowWindow() {
   if (!open_) return Fail(D3DERR_INVALIDCALL, "the main window has been closed");
+  CatchUpTitle();
   SDL_ShowWindow(window_);
   // The window takes the keyboard when it appears. Window managers do not give focus to a
   // new utility window of their own accord (openbox does not).
@@ -227,8 +256,27 @@ Result SdlWindowSystem::ShowWindow() {
 }
 
 Result SdlWindowSystem::SetCaption(std::string_view caption) {
-  SDL_SetWindowTitle(window_, std::string(caption).c_str());
+  caption_.assign(caption);
+  if (!x11Caption_) {
+    SDL_SetWindowTitle(window_, caption_.c_str());
+    return Ok();
+  }
+  // The bytes as they are: _NET_WM_NAME is UTF-8. Flushed, so that the window manager has it
+  // without waiting for an event pass; the flush is the write that the pass would make.
+  const X11Caption& x = *x11Caption_;
+  XChangeProperty(x.Connection, x.Target, x.NetWmName, x.Utf8String, 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(caption_.data()),
+                  static_cast<int>(caption_.size()));
+  XFlush(x.Connection);
+  titleBehind_ = true;
+  captionSinceEvents_ = true;
   return Ok();
+}
+
+void SdlWindowSystem::CatchUpTitle() {
+  if (!titleBehind_) return;
+  titleBehind_ = false;
+  SDL_SetWindowTitle(window_, caption_.c_str());
 }
 
 HWND SdlWindowSystem::WindowHandle() { return window_; }

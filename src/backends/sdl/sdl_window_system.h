@@ -11,6 +11,7 @@
 #include "platform/window_system.h"
 
 struct SDL_Window;
+struct X11Caption;  // where the caption goes on X11 (sdl_window_system.cpp)
 
 inline constexpr const char* MainWindowCaption = "Cubic Patches For Terrain Rendering";
 inline constexpr int MainWindowInnerWidthTwips = 6000;
@@ -41,8 +42,19 @@ class SdlWindowSystem : public WindowSystem {
   SdlWindowSystem() = default;
   void Dispatch(const union SDL_Event& event);
   void Close();
+  // Hands the caption to SDL's own title, which also writes the legacy WM_NAME.
+  void CatchUpTitle();
 
   SDL_Window* window_ = nullptr;
+  // On X11 a caption is written straight to the one property that window managers show; SDL's
+  // title, and the legacy WM_NAME that SDL writes with it, follow at the next quiet moment: an
+  // input check, an event pass with no caption since the one before, a message box, showing
+  // the window. A progress update sets a caption after every row, and each property changed
+  // comes back as an event to this program and as a title redraw to the window manager.
+  std::unique_ptr<X11Caption> x11Caption_;  // none on any other video driver
+  std::string caption_ = MainWindowCaption;
+  bool titleBehind_ = false;         // SDL's title is not yet caption_
+  bool captionSinceEvents_ = false;  // a caption was set after the last event pass began
   bool videoStarted_ = false;
   bool open_ = true;
   float dpi_ = 96.0f;

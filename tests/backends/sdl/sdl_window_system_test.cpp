@@ -280,6 +280,47 @@ TEST_F(SdlWindowSystemTest, CaptionIsReadBackFromTheWindowManager) {
   EXPECT_TRUE(WaitForCaption(probe.get(), window, caption)) << Caption(probe.get(), window);
 }
 
+// After an update, as the progress builds make it: a caption after every row, each followed by
+// an event pass. The window manager shows the last row's caption when the update ends; the
+// legacy WM_NAME and SDL's own title have it too once the program is next quiet: at the run
+// loop's input check, or at an event pass that no caption came before.
+struct QuietMoment {
+  const char* Name;
+  void (*Take)(SdlWindowSystem& ws);
+};
+
+class CaptionAfterAnUpdateTest : public SdlWindowSystemTest,
+                                 public ::testing::WithParamInterface<QuietMoment> {};
+
+TEST_P(CaptionAfterAnUpdateTest, TheWindowManagerShowsTheLastRowsCaption) {
+  ShowAndFind();
+  for (int row = 0; row < 100; ++row) {
+    ASSERT_TRUE(ws->SetCaption(std::to_string(row) + "% complete").Succeeded());
+    ws->DoEvents();
+  }
+  ASSERT_TRUE(ws->SetCaption("100% complete").Succeeded());
+  ws->DoEvents();
+  EXPECT_TRUE(WaitForCaption(probe.get(), window, "100% complete"))
+      << Caption(probe.get(), window);
+  EXPECT_TRUE(WaitForCaption(probe.get(), window, "100% complete", DefaultTimeout,
+                             CaptionSource::WindowManager))
+      << Caption(probe.get(), window, CaptionSource::WindowManager);
+
+  GetParam().Take(*ws);
+  EXPECT_TRUE(WaitForCaption(probe.get(), window, "100% complete", DefaultTimeout,
+                             CaptionSource::Legacy))
+      << Caption(probe.get(), window, CaptionSource::Legacy);
+  EXPECT_STREQ(SDL_GetWindowTitle(static_cast<SDL_Window*>(ws->WindowHandle())),
+               "100% complete");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moments, CaptionAfterAnUpdateTest,
+    ::testing::Values(
+        QuietMoment{"InputCheck", [](SdlWindowSystem& ws) { (void)ws.GetInputState(); }},
+        QuietMoment{"EventPass", [](SdlWindowSystem& ws) { ws.DoEvents(); }}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
 TEST_F(SdlWindowSystemTest, ProgramFolderIsThisProgramsFolder) {
   const std::string folder = ws->ProgramFolder();
   EXPECT_EQ(folder, std::filesystem::canonical("/proc/self/exe").parent_path().string());
