@@ -131,6 +131,8 @@ void FinishRowBody(float x0, float x1, const float* base, const float* forward,
   }
 }
 
+// `attributes` is a function attribute list (or nothing): parentheses around it would not parse.
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define HILLMESH_KERNEL_SET(prefix, attributes)                                               \
   attributes void prefix##RowSums(const double* scaled, const double* powers,                  \
                                   const double* complements, int degree, std::size_t stride,   \
@@ -149,6 +151,7 @@ void FinishRowBody(float x0, float x1, const float* base, const float* forward,
                                     const double* h2, std::size_t points, GridPoint* out) {    \
     FinishRowBody(x0, x1, base, forward, height, h0, h1, h2, points, out);                     \
   }
+// NOLINTEND(bugprone-macro-parentheses)
 
 HILLMESH_KERNEL_SET(Baseline, )
 #ifdef HILLMESH_AVX2_KERNELS
