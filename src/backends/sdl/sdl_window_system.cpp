@@ -97,6 +97,9 @@ Result CreateSdlWindowSystem(std::unique_ptr<SdlWindowSystem>& out) {
   // double buffering and a depth buffer.
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
+  // The window's creation mostly waits for SDL to load and start OpenGL: the font
+  // configuration is read meanwhile.
+  system->fonts_ = std::make_shared<FontConfigurationLoad>();
   constexpr Uint32 Flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_UTILITY | SDL_WINDOW_SKIP_TASKBAR;
   system->window_ = SDL_CreateWindow(MainWindowCaption, SDL_WINDOWPOS_CENTERED,
                                      SDL_WINDOWPOS_CENTERED, width, height,
@@ -251,6 +254,6 @@ std::string SdlWindowSystem::ProgramFolder() {
 float SdlWindowSystem::Rnd() { return random_.Next(); }
 
 Result SdlWindowSystem::CreateSystemFont(std::shared_ptr<SystemFont>& font) {
-  font = std::make_shared<FontconfigSystemFont>(dpi_);
+  font = std::make_shared<FontconfigSystemFont>(dpi_, fonts_);
   return Ok();
 }
