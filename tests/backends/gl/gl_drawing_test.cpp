@@ -356,6 +356,34 @@ TEST_F(GlDeviceTest, OverlayTextIsAmberInsideItsRectangleAndClippedToIt) {
   }
 }
 
+// Glyphs rendered ahead on the font's helper thread land in the atlas where text finds them:
+// the overlay's lines, and a line with a glyph outside the set rendered ahead, come out pixel
+// for pixel as from a font that renders every glyph on first use.
+TEST_F(GlDeviceTest, TextFromGlyphsRenderedAheadMatchesTextFromGlyphsRenderedOnDemand) {
+  const char* lines[] = {"60fps", "LOD: 0", "Triangles: 2", "Update Time: 250ms",
+                         "{~} \xc3\xa9t\xc3\xa9 [|]"};
+  RgbImage frames[2];
+  for (int way = 0; way < 2; ++way) {
+    std::shared_ptr<ID3DXFont> font;
+    ASSERT_OK(way == 0 ? D3DXCreateFont(d3dx_.get(), device_.get(), TestFont(), font)
+                       : CreateFontRenderingOnDemand(*device_, TestFont(), font));
+    ASSERT_OK(device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0));
+    ASSERT_OK(device_->BeginScene());
+    for (int i = 0; i < 5; ++i) {
+      const RECT rect{0, 20 * i, 150, 20 * i + 15};
+      ASSERT_OK(D3DXDrawText(d3dx_.get(), font.get(), 0xFFFFCC00, lines[i], rect, 0));
+    }
+    ASSERT_OK(device_->EndScene());
+    frames[way] = ReadBack();
+  }
+  EXPECT_GT(CountNonBlack(frames[0], 0, 80, 150, 95), 30);  // the last line is drawn at all
+  for (int y = 0; y < TestHeight; ++y) {
+    for (int x = 0; x < TestWidth; ++x) {
+      ASSERT_EQ(frames[0].At(x, y), frames[1].At(x, y)) << x << "," << y;
+    }
+  }
+}
+
 TEST_F(GlDeviceTest, FullFrameLooksRightOnScreen) {
   // Everything at once, presented, for a person to look at.
   std::shared_ptr<ID3DXFont> font;
