@@ -59,16 +59,18 @@ constexpr char32_t LastPreparedCodePoint = U'~';
 }  // namespace
 
 GlFont::GlFont(std::weak_ptr<GlDevice> device, std::shared_ptr<GlContext> context,
-               FT_Library library, FT_Face face, GLuint atlas, bool renderAhead)
+               FT_Library library, FT_Face face, GLuint atlas, GLsizei atlasSide,
+               bool renderAhead)
     : device_(std::move(device)),
       context_(std::move(context)),
       library_(library),
       face_(face),
-      atlas_(atlas) {
+      atlas_(atlas),
+      side_(atlasSide) {
   ++context_->Live.Fonts;
   if (renderAhead && face_->size->metrics.y_ppem <= GlFontPreparedMaxPixelHeight) {
     try {
-      prepared_ = std::async(std::launch::async, PrepareGlyphs, face_);
+      prepared_ = std::async(std::launch::async, PrepareGlyphs, face_, side_);
     } catch (const std::system_error&) {
       // No thread: every glyph is rendered when text first needs it.
     }
@@ -89,7 +91,7 @@ void GlFont::ResetAtlas() {
   shelves_ = {};
 }
 
-bool GlFont::RenderGlyph(FT_Face face, char32_t codePoint, Glyph& glyph,
+bool GlFont::RenderGlyph(FT_Face face, GLsizei side, char32_t codePoint, Glyph& glyph,
                          const FT_Bitmap*& bitmap) {
   glyph = {};
   bitmap = nullptr;
@@ -100,7 +102,7 @@ bool GlFont::RenderGlyph(FT_Face face, char32_t codePoint, Glyph& glyph,
   glyph.BearingX = slot->bitmap_left;
   glyph.BearingY = slot->bitmap_top;
   glyph.Advance = static_cast<GLint>(slot->advance.x >> 6);
-  const bool fits = glyph.Width + 2 <= GlFontAtlasSide && glyph.Height + 2 <= GlFontAtlasSide;
+  const bool fits = glyph.Width + 2 <= side && glyph.Height + 2 <= side;
   if (glyph.Width <= 0 || glyph.Height <= 0 || !fits ||
       slot->bitmap.pixel_mode != FT_PIXEL_MODE_GRAY) {
     return false;
@@ -109,13 +111,14 @@ bool GlFont::RenderGlyph(FT_Face face, char32_t codePoint, Glyph& glyph,
   return true;
 }
 
-bool GlFont::PlaceGlyph(Shelves& shelves, GLint width, GLint height, Glyph& glyph) {
-  if (shelves.X + width + 1 > GlFontAtlasSide) {
+bool GlFont::PlaceGlyph(Shelves& shelves, GLsizei side, GLint width, GLint height,
+                        Glyph& glyph) {
+  if (shelves.X + width + 1 > side) {
     shelves.X = 0;
     shelves.Y += shelves.Height + 1;
     shelves.Height = 0;
   }
-  if (shelves.Y + height + 1 > GlFontAtlasSide) return false;
+  if (shelves.Y + height + 1 > side) return false;
   glyph.AtlasX = shelves.X;
   glyph.AtlasY = shelves.Y;
   shelves.X += width + 1;  // one clear texel between glyphs
@@ -123,24 +126,24 @@ bool GlFont::PlaceGlyph(Shelves& shelves, GLint width, GLint height, Glyph& glyp
   return true;
 }
 
-GlFont::PreparedGlyphs GlFont::PrepareGlyphs(FT_Face face) {
+GlFont::PreparedGlyphs GlFont::PrepareGlyphs(FT_Face face, GLsizei side) {
   PreparedGlyphs prepared;
   for (char32_t codePoint = FirstPreparedCodePoint; codePoint <= LastPreparedCodePoint;
        ++codePoint) {
     Glyph g;
     const FT_Bitmap* bitmap = nullptr;
-    if (RenderGlyph(face, codePoint, g, bitmap)) {
-      if (!PlaceGlyph(prepared.Next, g.Width, g.Height, g)) break;  // the rest on demand
+    if (RenderGlyph(face, side, codePoint, g, bitmap)) {
+      if (!PlaceGlyph(prepared.Next, side, g.Width, g.Height, g)) break;  // the rest on demand
       const GLint rows = g.AtlasY + g.Height;
       if (rows > prepared.Rows) {
         prepared.Rows = rows;
-        prepared.Texels.resize(static_cast<std::size_t>(GlFontAtlasSide) * rows, 0);
+        prepared.Texels.resize(static_cast<std::size_t>(side) * rows, 0);
       }
       for (GLint y = 0; y < g.Height; ++y) {
         const unsigned char* src = bitmap->buffer + static_cast<std::ptrdiff_t>(y) * bitmap->pitch;
         std::copy(src, src + g.Width,
                   prepared.Texels.begin() +
-                      static_cast<std::ptrdiff_t>(g.AtlasY + y) * GlFontAtlasSide + g.AtlasX);
+                      static_cast<std::ptrdiff_t>(g.AtlasY + y) * side + g.AtlasX);
       }
       g.Drawable = true;
     }
@@ -155,8 +158,8 @@ void GlFont::TakePreparedGlyphs() {
   if (prepared.Rows > 0) {
     glBindTexture(GL_TEXTURE_2D, atlas_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, GlFontAtlasSide, prepared.Rows, GL_ALPHA,
-                    GL_UNSIGNED_BYTE, prepared.Texels.data());
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, side_, prepared.Rows, GL_ALPHA, GL_UNSIGNED_BYTE,
+                    prepared.Texels.data());
   }
   glyphs_.insert(prepared.Glyphs.begin(), prepared.Glyphs.end());
   shelves_ = prepared.Next;
@@ -170,8 +173,8 @@ bool GlFont::CacheGlyph(char32_t codePoint, const Glyph*& glyph) {
   }
   Glyph g;
   const FT_Bitmap* bitmap = nullptr;
-  if (RenderGlyph(face_, codePoint, g, bitmap)) {
-    if (!PlaceGlyph(shelves_, g.Width, g.Height, g)) return false;
+  if (RenderGlyph(face_, side_, codePoint, g, bitmap)) {
+    if (!PlaceGlyph(shelves_, side_, g.Width, g.Height, g)) return false;
     // Rows may be padded: copy them tight.
     std::vector<unsigned char> rows(static_cast<std::size_t>(g.Width) * g.Height);
     for (GLint y = 0; y < g.Height; ++y) {
@@ -255,7 +258,7 @@ Result GlFont::DrawText(D3DCOLOR color, std::string_view text, const RECT& rect,
   const auto& metrics = face_->size->metrics;
   const GLint ascender = Pixels26_6(metrics.ascender);
   const GLint lineHeight = Pixels26_6(metrics.height);
-  const float texel = 1.0f / static_cast<float>(GlFontAtlasSide);
+  const float texel = 1.0f / static_cast<float>(side_);
   GLint penX = rect.left;
   GLint baseline = rect.top + ascender;
   glBegin(GL_QUADS);
@@ -325,10 +328,11 @@ Result CreateGlFont(GlDevice& device, const FontHandle& handle, std::shared_ptr<
   // Glyphs land on whole pixels one texel to one pixel.
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  std::vector<unsigned char> clear(static_cast<std::size_t>(GlFontAtlasSide) * GlFontAtlasSide, 0);
+  const GLsizei side = GlFontAtlasSide(handle.PixelHeight);
+  std::vector<unsigned char> clear(static_cast<std::size_t>(side) * side, 0);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_ALPHA8, GlFontAtlasSide, GlFontAtlasSide, 0, GL_ALPHA,
-               GL_UNSIGNED_BYTE, clear.data());
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_ALPHA8, side, side, 0, GL_ALPHA, GL_UNSIGNED_BYTE,
+               clear.data());
   Result checked = CheckGl("glTexImage2D (glyph atlas)");
   device.RestoreRecordedState();  // puts the device's texture binding back
   if (checked.Failed()) {
@@ -337,7 +341,7 @@ Result CreateGlFont(GlDevice& device, const FontHandle& handle, std::shared_ptr<
     FT_Done_FreeType(library);
     return checked;
   }
-  out = std::make_shared<GlFont>(device.weak_from_this(), context, library, face, atlas,
+  out = std::make_shared<GlFont>(device.weak_from_this(), context, library, face, atlas, side,
                                  renderAhead);
   return Ok();
 }

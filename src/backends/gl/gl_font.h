@@ -8,10 +8,10 @@
 #include <cstdint>
 #include <future>
 #include <memory>
-#include <utility>
-#include <vector>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -21,7 +21,17 @@
 #include "platform/d3d8.h"
 
 inline constexpr int GlFontMaxPixelHeight = 512;
-inline constexpr GLsizei GlFontAtlasSide = 1024;  // texels
+inline constexpr GLsizei GlFontAtlasMaxSide = 1024;  // texels
+
+// The side of a font's atlas: room for at least 32 x 32 glyphs of a full em, and no more, for
+// the atlas is cleared and uploaded whole when the font is made (a power of two from 256 to
+// GlFontAtlasMaxSide; glyphs too large for that are not drawn).
+constexpr GLsizei GlFontAtlasSide(int pixelHeight) {
+  GLsizei side = 256;
+  while (side < GlFontAtlasMaxSide && side < 32 * (pixelHeight + 1)) side *= 2;
+  return side;
+}
+
 // Up to this height the printable ASCII set is rendered ahead: at most a few shelves of the
 // atlas, and milliseconds of work. Larger glyphs are rendered as text first needs them.
 inline constexpr int GlFontPreparedMaxPixelHeight = 64;
@@ -31,7 +41,7 @@ class GlFont final : public ID3DXFont {
   // `renderAhead`: start the helper that renders the printable ASCII set (at sizes up to
   // GlFontPreparedMaxPixelHeight); without it every glyph is rendered on first use.
   GlFont(std::weak_ptr<GlDevice> device, std::shared_ptr<GlContext> context, FT_Library library,
-         FT_Face face, GLuint atlas, bool renderAhead);
+         FT_Face face, GLuint atlas, GLsizei atlasSide, bool renderAhead);
   GlFont(const GlFont&) = delete;
   GlFont& operator=(const GlFont&) = delete;
   ~GlFont() override;
@@ -60,19 +70,20 @@ class GlFont final : public ID3DXFont {
   // Glyphs rendered ahead, with the atlas's top rows that hold their bitmaps.
   struct PreparedGlyphs {
     std::vector<std::pair<char32_t, Glyph>> Glyphs;
-    std::vector<unsigned char> Texels;  // GlFontAtlasSide wide, Rows high
+    std::vector<unsigned char> Texels;  // the atlas's side wide, Rows high
     GLint Rows = 0;
     Shelves Next;
   };
   // FreeType's rendering of `codePoint` at the face's size: the metrics in `glyph`, and true
   // when `bitmap` (FreeType's, valid until the face renders again) should go into the atlas.
-  static bool RenderGlyph(FT_Face face, char32_t codePoint, Glyph& glyph,
+  static bool RenderGlyph(FT_Face face, GLsizei side, char32_t codePoint, Glyph& glyph,
                           const FT_Bitmap*& bitmap);
-  // A place for a glyph of `width` x `height` texels; false when the atlas is full.
-  static bool PlaceGlyph(Shelves& shelves, GLint width, GLint height, Glyph& glyph);
+  // A place for a glyph of `width` x `height` texels in an atlas of `side`; false when the
+  // atlas is full.
+  static bool PlaceGlyph(Shelves& shelves, GLsizei side, GLint width, GLint height, Glyph& glyph);
   // The printable ASCII glyphs packed from the atlas's top-left corner, as CacheGlyph would.
   // On the helper thread: it touches the face only, and nothing of GL.
-  static PreparedGlyphs PrepareGlyphs(FT_Face face);
+  static PreparedGlyphs PrepareGlyphs(FT_Face face, GLsizei side);
   // Waits for the glyphs rendered ahead, uploads them and makes them the cache's first entries.
   void TakePreparedGlyphs();
   // The glyph for `codePoint`, rasterised into the atlas on first use; false when the atlas
@@ -85,6 +96,7 @@ class GlFont final : public ID3DXFont {
   FT_Library library_;
   FT_Face face_;
   GLuint atlas_;
+  GLsizei side_;  // texels
   std::unordered_map<char32_t, Glyph> glyphs_;
   Shelves shelves_;
   // Owns the face until it is taken: nothing else may use the face while the helper runs.
