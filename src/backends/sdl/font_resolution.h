@@ -14,9 +14,10 @@
 
 // fontconfig's configuration and font list for one look-up. Reading them is milliseconds of
 // file parsing that needs nothing of the window system, so the window system starts it on a
-// thread of its own before it creates the window, where it overlaps the wait for the X server;
-// the look-up then only waits for what is left. The thread touches nothing else, and its
-// result is handed out once: the look-up destroys it, so nothing of fontconfig stays loaded.
+// thread of its own once it has made the window, where it overlaps the wait for the window
+// manager to show it and the making of the device; the look-up then only waits for what is
+// left. The thread touches nothing else, and its result is handed out once: the look-up
+// destroys it, so nothing of fontconfig stays loaded.
 class FontConfigurationLoad {
  public:
   // Starts reading at once; where no thread can be had, Take reads on the caller's thread.

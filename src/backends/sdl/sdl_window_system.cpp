@@ -97,9 +97,6 @@ Result CreateSdlWindowSystem(std::unique_ptr<SdlWindowSystem>& out) {
   // double buffering and a depth buffer.
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
-  // The window's creation mostly waits for SDL to load and start OpenGL: the font
-  // configuration is read meanwhile.
-  system->fonts_ = std::make_shared<FontConfigurationLoad>();
   constexpr Uint32 Flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_UTILITY | SDL_WINDOW_SKIP_TASKBAR;
   system->window_ = SDL_CreateWindow(MainWindowCaption, SDL_WINDOWPOS_CENTERED,
                                      SDL_WINDOWPOS_CENTERED, width, height,
@@ -115,6 +112,10 @@ Result CreateSdlWindowSystem(std::unique_ptr<SdlWindowSystem>& out) {
     }
   }
   SetUpX11Window(system->window_);
+  // The font configuration is read while the window is shown (which waits for the window
+  // manager) and the device is made. Not earlier: beside SDL's start of OpenGL, which
+  // allocates as busily, the two only slow each other down.
+  system->fonts_ = std::make_shared<FontConfigurationLoad>();
   // Key presses are wanted as keys, not as text.
   SDL_StopTextInput();
   out = std::move(system);
