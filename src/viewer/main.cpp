@@ -17,12 +17,7 @@
 #endif
 
 int main() {
-  // Vertex lists and buffer copies of a geometry update, and the renderer's per-frame blocks,
-  // are tens of kilobytes to 2 MB each. Served from mapped memory they go back to the system
-  // when freed; under the default sliding threshold they settle in the heap after the first
-  // large free and keep the resident size megabytes above what the program holds. One arena,
-  // for the renderer's worker threads too, for the same reason.
-  mallopt(M_MMAP_THRESHOLD, 32 * 1024);
+  // One malloc arena, for the renderer's worker threads too: see the mmap threshold below.
   mallopt(M_ARENA_MAX, 1);
   // The progress caption writes numbers with the user's decimal separator.
   std::setlocale(LC_NUMERIC, "");
@@ -38,6 +33,16 @@ int main() {
                  opened.Description.empty() ? "unknown reason" : opened.Description.c_str());
     return 1;
   }
+  // Vertex lists and buffer copies of a geometry update, and the renderer's per-frame blocks,
+  // are tens of kilobytes to 2 MB each. Served from mapped memory they go back to the system
+  // when freed; under the default sliding threshold they settle in the heap after the first
+  // large free and keep the resident size megabytes above what the program holds. Fixed only
+  // now: while SDL loads and starts OpenGL for the window, the libraries' start-up blocks
+  // would each be mapped and unmapped afresh, which makes that several milliseconds slower.
+  // The sliding threshold may have moved the heap's trim threshold meanwhile: back to its
+  // default, where a threshold fixed from the start would have kept it.
+  mallopt(M_MMAP_THRESHOLD, 32 * 1024);
+  mallopt(M_TRIM_THRESHOLD, 128 * 1024);
   // The device presents into the main window: the capability query's context is made there.
   const HWND deviceWindow = window->WindowHandle();
   RunViewer<VariantOf<HILLMESH_DEGREE>>(

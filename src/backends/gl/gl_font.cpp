@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -51,19 +52,33 @@ std::vector<char32_t> DecodeUtf8(std::string_view text) {
 }
 
 GLint Pixels26_6(FT_Pos value) { return static_cast<GLint>((value + 63) >> 6); }
+
+// The printable ASCII set: every overlay line is made of it.
+constexpr char32_t FirstPreparedCodePoint = U' ';
+constexpr char32_t LastPreparedCodePoint = U'~';
 }  // namespace
 
 GlFont::GlFont(std::weak_ptr<GlDevice> device, std::shared_ptr<GlContext> context,
-               FT_Library library, FT_Face face, GLuint atlas)
+               FT_Library library, FT_Face face, GLuint atlas, GLsizei atlasSide,
+               bool renderAhead)
     : device_(std::move(device)),
       context_(std::move(context)),
       library_(library),
       face_(face),
-      atlas_(atlas) {
+      atlas_(atlas),
+      side_(atlasSide) {
   ++context_->Live.Fonts;
+  if (renderAhead && face_->size->metrics.y_ppem <= GlFontPreparedMaxPixelHeight) {
+    try {
+      prepared_ = std::async(std::launch::async, PrepareGlyphs, face_, side_);
+    } catch (const std::system_error&) {
+      // No thread: every glyph is rendered when text first needs it.
+    }
+  }
 }
 
 GlFont::~GlFont() {
+  if (prepared_.valid()) prepared_.wait();  // the helper may still be using the face
   context_->MakeCurrent();
   glDeleteTextures(1, &atlas_);
   FT_Done_Face(face_);
@@ -73,9 +88,81 @@ GlFont::~GlFont() {
 
 void GlFont::ResetAtlas() {
   glyphs_.clear();
-  shelfX_ = 0;
-  shelfY_ = 0;
-  shelfHeight_ = 0;
+  shelves_ = {};
+}
+
+bool GlFont::RenderGlyph(FT_Face face, GLsizei side, char32_t codePoint, Glyph& glyph,
+                         const FT_Bitmap*& bitmap) {
+  glyph = {};
+  bitmap = nullptr;
+  if (FT_Load_Char(face, codePoint, FT_LOAD_RENDER | FT_LOAD_TARGET_NORMAL) != 0) return false;
+  const FT_GlyphSlot slot = face->glyph;
+  glyph.Width = static_cast<GLint>(slot->bitmap.width);
+  glyph.Height = static_cast<GLint>(slot->bitmap.rows);
+  glyph.BearingX = slot->bitmap_left;
+  glyph.BearingY = slot->bitmap_top;
+  glyph.Advance = static_cast<GLint>(slot->advance.x >> 6);
+  const bool fits = glyph.Width + 2 <= side && glyph.Height + 2 <= side;
+  if (glyph.Width <= 0 || glyph.Height <= 0 || !fits ||
+      slot->bitmap.pixel_mode != FT_PIXEL_MODE_GRAY) {
+    return false;
+  }
+  bitmap = &slot->bitmap;
+  return true;
+}
+
+bool GlFont::PlaceGlyph(Shelves& shelves, GLsizei side, GLint width, GLint height,
+                        Glyph& glyph) {
+  if (shelves.X + width + 1 > side) {
+    shelves.X = 0;
+    shelves.Y += shelves.Height + 1;
+    shelves.Height = 0;
+  }
+  if (shelves.Y + height + 1 > side) return false;
+  glyph.AtlasX = shelves.X;
+  glyph.AtlasY = shelves.Y;
+  shelves.X += width + 1;  // one clear texel between glyphs
+  shelves.Height = std::max(shelves.Height, height);
+  return true;
+}
+
+GlFont::PreparedGlyphs GlFont::PrepareGlyphs(FT_Face face, GLsizei side) {
+  PreparedGlyphs prepared;
+  for (char32_t codePoint = FirstPreparedCodePoint; codePoint <= LastPreparedCodePoint;
+       ++codePoint) {
+    Glyph g;
+    const FT_Bitmap* bitmap = nullptr;
+    if (RenderGlyph(face, side, codePoint, g, bitmap)) {
+      if (!PlaceGlyph(prepared.Next, side, g.Width, g.Height, g)) break;  // the rest on demand
+      const GLint rows = g.AtlasY + g.Height;
+      if (rows > prepared.Rows) {
+        prepared.Rows = rows;
+        prepared.Texels.resize(static_cast<std::size_t>(side) * rows, 0);
+      }
+      for (GLint y = 0; y < g.Height; ++y) {
+        const unsigned char* src = bitmap->buffer + static_cast<std::ptrdiff_t>(y) * bitmap->pitch;
+        std::copy(src, src + g.Width,
+                  prepared.Texels.begin() +
+                      static_cast<std::ptrdiff_t>(g.AtlasY + y) * side + g.AtlasX);
+      }
+      g.Drawable = true;
+    }
+    prepared.Glyphs.emplace_back(codePoint, g);
+  }
+  return prepared;
+}
+
+void GlFont::TakePreparedGlyphs() {
+  if (!prepared_.valid()) return;
+  PreparedGlyphs prepared = prepared_.get();
+  if (prepared.Rows > 0) {
+    glBindTexture(GL_TEXTURE_2D, atlas_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, side_, prepared.Rows, GL_ALPHA, GL_UNSIGNED_BYTE,
+                    prepared.Texels.data());
+  }
+  glyphs_.insert(prepared.Glyphs.begin(), prepared.Glyphs.end());
+  shelves_ = prepared.Next;
 }
 
 bool GlFont::CacheGlyph(char32_t codePoint, const Glyph*& glyph) {
@@ -85,38 +172,20 @@ bool GlFont::CacheGlyph(char32_t codePoint, const Glyph*& glyph) {
     return true;
   }
   Glyph g;
-  if (FT_Load_Char(face_, codePoint, FT_LOAD_RENDER | FT_LOAD_TARGET_NORMAL) == 0) {
-    const FT_GlyphSlot slot = face_->glyph;
-    const FT_Bitmap& bitmap = slot->bitmap;
-    g.Width = static_cast<GLint>(bitmap.width);
-    g.Height = static_cast<GLint>(bitmap.rows);
-    g.BearingX = slot->bitmap_left;
-    g.BearingY = slot->bitmap_top;
-    g.Advance = static_cast<GLint>(slot->advance.x >> 6);
-    const bool fits = g.Width + 2 <= GlFontAtlasSide && g.Height + 2 <= GlFontAtlasSide;
-    if (g.Width > 0 && g.Height > 0 && fits && bitmap.pixel_mode == FT_PIXEL_MODE_GRAY) {
-      if (shelfX_ + g.Width + 1 > GlFontAtlasSide) {
-        shelfX_ = 0;
-        shelfY_ += shelfHeight_ + 1;
-        shelfHeight_ = 0;
-      }
-      if (shelfY_ + g.Height + 1 > GlFontAtlasSide) return false;
-      g.AtlasX = shelfX_;
-      g.AtlasY = shelfY_;
-      shelfX_ += g.Width + 1;  // one clear texel between glyphs
-      shelfHeight_ = std::max(shelfHeight_, g.Height);
-      // Rows may be padded: copy them tight.
-      std::vector<unsigned char> rows(static_cast<std::size_t>(g.Width) * g.Height);
-      for (GLint y = 0; y < g.Height; ++y) {
-        const unsigned char* src = bitmap.buffer + static_cast<std::ptrdiff_t>(y) * bitmap.pitch;
-        std::copy(src, src + g.Width, rows.begin() + static_cast<std::ptrdiff_t>(y) * g.Width);
-      }
-      glBindTexture(GL_TEXTURE_2D, atlas_);
-      glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-      glTexSubImage2D(GL_TEXTURE_2D, 0, g.AtlasX, g.AtlasY, g.Width, g.Height, GL_ALPHA,
-                      GL_UNSIGNED_BYTE, rows.data());
-      g.Drawable = true;
+  const FT_Bitmap* bitmap = nullptr;
+  if (RenderGlyph(face_, side_, codePoint, g, bitmap)) {
+    if (!PlaceGlyph(shelves_, side_, g.Width, g.Height, g)) return false;
+    // Rows may be padded: copy them tight.
+    std::vector<unsigned char> rows(static_cast<std::size_t>(g.Width) * g.Height);
+    for (GLint y = 0; y < g.Height; ++y) {
+      const unsigned char* src = bitmap->buffer + static_cast<std::ptrdiff_t>(y) * bitmap->pitch;
+      std::copy(src, src + g.Width, rows.begin() + static_cast<std::ptrdiff_t>(y) * g.Width);
     }
+    glBindTexture(GL_TEXTURE_2D, atlas_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, g.AtlasX, g.AtlasY, g.Width, g.Height, GL_ALPHA,
+                    GL_UNSIGNED_BYTE, rows.data());
+    g.Drawable = true;
   }
   glyph = &glyphs_.emplace(codePoint, g).first->second;
   return true;
@@ -165,6 +234,7 @@ Result GlFont::DrawText(D3DCOLOR color, std::string_view text, const RECT& rect,
   if (device == nullptr) return Fail(D3DERR_INVALIDCALL, "DrawText: the font's device is gone");
   if (rect.right <= rect.left || rect.bottom <= rect.top || text.empty()) return Ok();
   context_->MakeCurrent();
+  TakePreparedGlyphs();
 
   const std::vector<char32_t> codePoints = DecodeUtf8(text);
   std::vector<const Glyph*> line(codePoints.size(), nullptr);
@@ -188,7 +258,7 @@ Result GlFont::DrawText(D3DCOLOR color, std::string_view text, const RECT& rect,
   const auto& metrics = face_->size->metrics;
   const GLint ascender = Pixels26_6(metrics.ascender);
   const GLint lineHeight = Pixels26_6(metrics.height);
-  const float texel = 1.0f / static_cast<float>(GlFontAtlasSide);
+  const float texel = 1.0f / static_cast<float>(side_);
   GLint penX = rect.left;
   GLint baseline = rect.top + ascender;
   glBegin(GL_QUADS);
@@ -225,7 +295,8 @@ Result GlFont::DrawText(D3DCOLOR color, std::string_view text, const RECT& rect,
   return CheckGl("DrawText: glEnd (text quads)");
 }
 
-Result CreateGlFont(GlDevice& device, const FontHandle& handle, std::shared_ptr<ID3DXFont>& out) {
+Result CreateGlFont(GlDevice& device, const FontHandle& handle, std::shared_ptr<ID3DXFont>& out,
+                    bool renderAhead) {
   if (handle.PixelHeight <= 0 || handle.PixelHeight > GlFontMaxPixelHeight) {
     return Fail(D3DERR_INVALIDCALL, "CreateFont: a glyph height of " +
                                         std::to_string(handle.PixelHeight) + " pixels");
@@ -257,10 +328,11 @@ Result CreateGlFont(GlDevice& device, const FontHandle& handle, std::shared_ptr<
   // Glyphs land on whole pixels one texel to one pixel.
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  std::vector<unsigned char> clear(static_cast<std::size_t>(GlFontAtlasSide) * GlFontAtlasSide, 0);
+  const GLsizei side = GlFontAtlasSide(handle.PixelHeight);
+  std::vector<unsigned char> clear(static_cast<std::size_t>(side) * side, 0);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_ALPHA8, GlFontAtlasSide, GlFontAtlasSide, 0, GL_ALPHA,
-               GL_UNSIGNED_BYTE, clear.data());
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_ALPHA8, side, side, 0, GL_ALPHA, GL_UNSIGNED_BYTE,
+               clear.data());
   Result checked = CheckGl("glTexImage2D (glyph atlas)");
   device.RestoreRecordedState();  // puts the device's texture binding back
   if (checked.Failed()) {
@@ -269,6 +341,7 @@ Result CreateGlFont(GlDevice& device, const FontHandle& handle, std::shared_ptr<
     FT_Done_FreeType(library);
     return checked;
   }
-  out = std::make_shared<GlFont>(device.weak_from_this(), context, library, face, atlas);
+  out = std::make_shared<GlFont>(device.weak_from_this(), context, library, face, atlas, side,
+                                 renderAhead);
   return Ok();
 }

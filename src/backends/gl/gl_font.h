@@ -1,12 +1,17 @@
 // The overlay font of the OpenGL device: FreeType glyphs from the handle's font file at its
 // pixel height, cached in one GL alpha atlas, drawn as textured quads. It leaves the device's
 // GL state as the device recorded it; it does no wrapping, alignment or formatting.
+// A helper thread renders the printable ASCII glyphs while the device goes on with its
+// start-up; the first text drawn puts them into the atlas in one upload.
 #pragma once
 
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -16,12 +21,27 @@
 #include "platform/d3d8.h"
 
 inline constexpr int GlFontMaxPixelHeight = 512;
-inline constexpr GLsizei GlFontAtlasSide = 1024;  // texels
+inline constexpr GLsizei GlFontAtlasMaxSide = 1024;  // texels
+
+// The side of a font's atlas: room for at least 32 x 32 glyphs of a full em, and no more, for
+// the atlas is cleared and uploaded whole when the font is made (a power of two from 256 to
+// GlFontAtlasMaxSide; glyphs too large for that are not drawn).
+constexpr GLsizei GlFontAtlasSide(int pixelHeight) {
+  GLsizei side = 256;
+  while (side < GlFontAtlasMaxSide && side < 32 * (pixelHeight + 1)) side *= 2;
+  return side;
+}
+
+// Up to this height the printable ASCII set is rendered ahead: at most a few shelves of the
+// atlas, and milliseconds of work. Larger glyphs are rendered as text first needs them.
+inline constexpr int GlFontPreparedMaxPixelHeight = 64;
 
 class GlFont final : public ID3DXFont {
  public:
+  // `renderAhead`: start the helper that renders the printable ASCII set (at sizes up to
+  // GlFontPreparedMaxPixelHeight); without it every glyph is rendered on first use.
   GlFont(std::weak_ptr<GlDevice> device, std::shared_ptr<GlContext> context, FT_Library library,
-         FT_Face face, GLuint atlas);
+         FT_Face face, GLuint atlas, GLsizei atlasSide, bool renderAhead);
   GlFont(const GlFont&) = delete;
   GlFont& operator=(const GlFont&) = delete;
   ~GlFont() override;
@@ -40,6 +60,32 @@ class GlFont final : public ID3DXFont {
     GLint BearingY = 0;  // baseline to the bitmap's top edge, up
     GLint Advance = 0;   // pixels
   };
+  // The next free place in the atlas: glyphs left to right on a shelf, a new shelf below the
+  // tallest glyph of the last, one clear texel between glyphs.
+  struct Shelves {
+    GLint X = 0;  // texels
+    GLint Y = 0;
+    GLint Height = 0;
+  };
+  // Glyphs rendered ahead, with the atlas's top rows that hold their bitmaps.
+  struct PreparedGlyphs {
+    std::vector<std::pair<char32_t, Glyph>> Glyphs;
+    std::vector<unsigned char> Texels;  // the atlas's side wide, Rows high
+    GLint Rows = 0;
+    Shelves Next;
+  };
+  // FreeType's rendering of `codePoint` at the face's size: the metrics in `glyph`, and true
+  // when `bitmap` (FreeType's, valid until the face renders again) should go into the atlas.
+  static bool RenderGlyph(FT_Face face, GLsizei side, char32_t codePoint, Glyph& glyph,
+                          const FT_Bitmap*& bitmap);
+  // A place for a glyph of `width` x `height` texels in an atlas of `side`; false when the
+  // atlas is full.
+  static bool PlaceGlyph(Shelves& shelves, GLsizei side, GLint width, GLint height, Glyph& glyph);
+  // The printable ASCII glyphs packed from the atlas's top-left corner, as CacheGlyph would.
+  // On the helper thread: it touches the face only, and nothing of GL.
+  static PreparedGlyphs PrepareGlyphs(FT_Face face, GLsizei side);
+  // Waits for the glyphs rendered ahead, uploads them and makes them the cache's first entries.
+  void TakePreparedGlyphs();
   // The glyph for `codePoint`, rasterised into the atlas on first use; false when the atlas
   // is full.
   bool CacheGlyph(char32_t codePoint, const Glyph*& glyph);
@@ -50,13 +96,15 @@ class GlFont final : public ID3DXFont {
   FT_Library library_;
   FT_Face face_;
   GLuint atlas_;
+  GLsizei side_;  // texels
   std::unordered_map<char32_t, Glyph> glyphs_;
-  GLint shelfX_ = 0;  // next free texel on the current shelf
-  GLint shelfY_ = 0;
-  GLint shelfHeight_ = 0;
+  Shelves shelves_;
+  // Owns the face until it is taken: nothing else may use the face while the helper runs.
+  std::future<PreparedGlyphs> prepared_;
 };
 
-Result CreateGlFont(GlDevice& device, const FontHandle& handle, std::shared_ptr<ID3DXFont>& out);
+Result CreateGlFont(GlDevice& device, const FontHandle& handle, std::shared_ptr<ID3DXFont>& out,
+                    bool renderAhead = true);
 
 // Every GL state the text pass relies on: pixels of the back buffer with y down, no lighting,
 // depth or culling, filled polygons, the atlas modulated by `color`, blending, the scissor on

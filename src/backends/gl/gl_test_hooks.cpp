@@ -7,6 +7,7 @@
 
 #include "backends/gl/gl_context.h"
 #include "backends/gl/gl_device.h"
+#include "backends/gl/gl_font.h"
 #include "backends/gl/gl_resources.h"
 
 namespace {
@@ -53,6 +54,13 @@ Result ReadBackBuffer(IDirect3DDevice8& device, std::int32_t& width, std::int32_
                 rgba.begin() + static_cast<std::ptrdiff_t>(y * row));
   }
   return Ok();
+}
+
+Result CreateFontRenderingOnDemand(IDirect3DDevice8& device, const FontHandle& handle,
+                                   std::shared_ptr<ID3DXFont>& out) {
+  GlDevice* gl = AsGlDevice(device);
+  if (gl == nullptr) return Invalid("CreateFontRenderingOnDemand: not an OpenGL device");
+  return CreateGlFont(*gl, handle, out, false);
 }
 
 Result CreateTextureFromImage(IDirect3DDevice8& device, const TextureImage& image,

@@ -39,6 +39,11 @@ void SetGlEdgesOnce(IDirect3DDevice8& device, bool on);
 // other device.
 void SetGlSharedVertices(IDirect3DDevice8& device, bool on);
 
+// The overlay font with every glyph rendered when text first needs it, as fonts too large to
+// render ahead are; fails for any other device. For tests that compare the two ways.
+Result CreateFontRenderingOnDemand(IDirect3DDevice8& device, const FontHandle& handle,
+                                   std::shared_ptr<ID3DXFont>& out);
+
 // For a context without glClipControl: the layer's clip depth 0..w becomes GL's -w..w
 // (z' = 2z - w), so that the same depth values reach the depth buffer.
 D3DMATRIX RemapDepthToGl(const D3DMATRIX& projection);

@@ -1,18 +1,37 @@
-// Face name to font file through fontconfig; points to pixels.
+// Face name to font file through fontconfig, with the configuration read ahead; points to
+// pixels.
 #include "backends/sdl/font_resolution.h"
 
-#include <fontconfig/fontconfig.h>
-
 #include <cmath>
-#include <memory>
+#include <system_error>
 
 #include "backends/sdl/sdl_mappings.h"
 
-Result ResolveFontFile(std::string_view faceName, std::string& file) {
+FontConfigurationLoad::FontConfigurationLoad() {
+  try {
+    loading_ = std::async(std::launch::async, [] { return FcInitLoadConfigAndFonts(); });
+  } catch (const std::system_error&) {
+    // No thread: Take reads the configuration itself.
+  }
+}
+
+FontConfigurationLoad::~FontConfigurationLoad() {
+  // Never taken: wait for the reading, then let go of what it read.
+  if (FcConfig* config = Take()) FcConfigDestroy(config);
+}
+
+FcConfig* FontConfigurationLoad::Take() {
+  if (!loading_.valid()) return nullptr;
+  return loading_.get();
+}
+
+Result ResolveFontFile(std::string_view faceName, std::string& file,
+                       FontConfigurationLoad* preloaded) {
   // A configuration of our own for this one look-up (it is done once per program), so that
   // nothing of fontconfig stays loaded afterwards.
-  std::unique_ptr<FcConfig, decltype(&FcConfigDestroy)> config(FcInitLoadConfigAndFonts(),
-                                                               FcConfigDestroy);
+  FcConfig* ahead = preloaded != nullptr ? preloaded->Take() : nullptr;
+  std::unique_ptr<FcConfig, decltype(&FcConfigDestroy)> config(
+      ahead != nullptr ? ahead : FcInitLoadConfigAndFonts(), FcConfigDestroy);
   if (!config) return Fail(E_FAIL, "fontconfig could not load its configuration");
   std::unique_ptr<FcPattern, decltype(&FcPatternDestroy)> pattern(FcPatternCreate(),
                                                                   FcPatternDestroy);
@@ -51,7 +70,7 @@ Result FontconfigSystemFont::SetSize(float points) {
 
 Result FontconfigSystemFont::GetHandle(FontHandle& handle) {
   std::string file;
-  Result resolved = ResolveFontFile(name_, file);
+  Result resolved = ResolveFontFile(name_, file, preloaded_.get());
   if (resolved.Failed()) return resolved;
   handle.File = std::move(file);
   handle.PixelHeight = PointsToPixels(points_, dpi_);

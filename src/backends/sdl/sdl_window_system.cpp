@@ -135,6 +135,10 @@ Result CreateSdlWindowSystem(std::unique_ptr<SdlWindowSystem>& out) {
   }
   SetUpX11Window(system->window_);
   system->x11Caption_ = FindX11Caption(system->window_);
+  // The font configuration is read while the window is shown (which waits for the window
+  // manager) and the device is made. Not earlier: beside SDL's start of OpenGL, which
+  // allocates as busily, the two only slow each other down.
+  system->fonts_ = std::make_shared<FontConfigurationLoad>();
   // Key presses are wanted as keys, not as text.
   SDL_StopTextInput();
   out = std::move(system);
@@ -299,6 +303,6 @@ std::string SdlWindowSystem::ProgramFolder() {
 float SdlWindowSystem::Rnd() { return random_.Next(); }
 
 Result SdlWindowSystem::CreateSystemFont(std::shared_ptr<SystemFont>& font) {
-  font = std::make_shared<FontconfigSystemFont>(dpi_);
+  font = std::make_shared<FontconfigSystemFont>(dpi_, fonts_);
   return Ok();
 }

@@ -1,6 +1,8 @@
 // The window-system services over SDL2 that the programs use: the main window (hidden until
 // shown, centred, fixed size, black, a utility window without a taskbar entry), its events,
 // message boxes, ticks, the program folder and fontconfig fonts. One instance per process.
+// Its one helper thread reads the font configuration while the window is shown and the device
+// made (font_resolution.h).
 // It draws nothing; the OpenGL backend creates its context on WindowHandle().
 #pragma once
 
@@ -12,6 +14,7 @@
 
 struct SDL_Window;
 struct X11Caption;  // where the caption goes on X11 (sdl_window_system.cpp)
+class FontConfigurationLoad;
 
 inline constexpr const char* MainWindowCaption = "Cubic Patches For Terrain Rendering";
 inline constexpr int MainWindowInnerWidthTwips = 6000;
@@ -60,6 +63,8 @@ class SdlWindowSystem : public WindowSystem {
   float dpi_ = 96.0f;
   WindowHandlers handlers_;
   UniformRandom random_;
+  // The font configuration, read ahead once the window is made; the first font takes it.
+  std::shared_ptr<FontConfigurationLoad> fonts_;
 };
 
 // Starts SDL video and creates the hidden main window. When no window can be had (no display,

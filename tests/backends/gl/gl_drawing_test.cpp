@@ -356,6 +356,80 @@ TEST_F(GlDeviceTest, OverlayTextIsAmberInsideItsRectangleAndClippedToIt) {
   }
 }
 
+// Glyphs rendered ahead on the font's helper thread land in the atlas where text finds them:
+// the overlay's lines, and a line with a glyph outside the set rendered ahead, come out pixel
+// for pixel as from a font that renders every glyph on first use.
+TEST_F(GlDeviceTest, TextFromGlyphsRenderedAheadMatchesTextFromGlyphsRenderedOnDemand) {
+  const char* lines[] = {"60fps", "LOD: 0", "Triangles: 2", "Update Time: 250ms",
+                         "{~} \xc3\xa9t\xc3\xa9 [|]"};
+  RgbImage frames[2];
+  for (int way = 0; way < 2; ++way) {
+    std::shared_ptr<ID3DXFont> font;
+    ASSERT_OK(way == 0 ? D3DXCreateFont(d3dx_.get(), device_.get(), TestFont(), font)
+                       : CreateFontRenderingOnDemand(*device_, TestFont(), font));
+    ASSERT_OK(device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0));
+    ASSERT_OK(device_->BeginScene());
+    for (int i = 0; i < 5; ++i) {
+      const RECT rect{0, 20 * i, 150, 20 * i + 15};
+      ASSERT_OK(D3DXDrawText(d3dx_.get(), font.get(), 0xFFFFCC00, lines[i], rect, 0));
+    }
+    ASSERT_OK(device_->EndScene());
+    frames[way] = ReadBack();
+  }
+  EXPECT_GT(CountNonBlack(frames[0], 0, 80, 150, 95), 30);  // the last line is drawn at all
+  for (int y = 0; y < TestHeight; ++y) {
+    for (int x = 0; x < TestWidth; ++x) {
+      ASSERT_EQ(frames[0].At(x, y), frames[1].At(x, y)) << x << "," << y;
+    }
+  }
+}
+
+// UTF-8 for the code points first to first + count - 1.
+std::string Utf8Run(char32_t first, int count) {
+  std::string out;
+  for (char32_t c = first; c < first + static_cast<char32_t>(count); ++c) {
+    if (c < 0x800) {
+      out += static_cast<char>(0xC0 | (c >> 6));
+    } else {
+      out += static_cast<char>(0xE0 | (c >> 12));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    }
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+  return out;
+}
+
+// Thousands of distinct glyphs (missing ones drawn as the font's box) fill the atlas more than
+// once; each time it starts afresh, and text after that is the same pixels as from a new font.
+TEST_F(GlDeviceTest, TextAfterTheGlyphAtlasFilledUpIsTheSameAsFromANewFont) {
+  const char* line = "Update Time: 250ms";
+  const RECT rect{0, 60, 150, 75};
+  RgbImage frames[2];
+  for (int way = 0; way < 2; ++way) {
+    std::shared_ptr<ID3DXFont> font;
+    ASSERT_OK(D3DXCreateFont(d3dx_.get(), device_.get(), TestFont(), font));
+    if (way == 1) {
+      for (char32_t first = 0x100; first < 0x3100; first += 200) {
+        ASSERT_OK(device_->BeginScene());
+        ASSERT_OK(D3DXDrawText(d3dx_.get(), font.get(), 0xFFFFCC00, Utf8Run(first, 200),
+                               RECT{0, 0, 150, 15}, 0));
+        ASSERT_OK(device_->EndScene());
+      }
+    }
+    ASSERT_OK(device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0));
+    ASSERT_OK(device_->BeginScene());
+    ASSERT_OK(D3DXDrawText(d3dx_.get(), font.get(), 0xFFFFCC00, line, rect, 0));
+    ASSERT_OK(device_->EndScene());
+    frames[way] = ReadBack();
+  }
+  EXPECT_GT(CountNonBlack(frames[0], 0, 60, 150, 75), 60);
+  for (int y = 0; y < TestHeight; ++y) {
+    for (int x = 0; x < TestWidth; ++x) {
+      ASSERT_EQ(frames[0].At(x, y), frames[1].At(x, y)) << x << "," << y;
+    }
+  }
+}
+
 TEST_F(GlDeviceTest, FullFrameLooksRightOnScreen) {
   // Everything at once, presented, for a person to look at.
   std::shared_ptr<ID3DXFont> font;

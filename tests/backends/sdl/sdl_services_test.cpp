@@ -46,6 +46,21 @@ TEST(FontResolution, AnInstalledFaceResolvesToItsOwnFile) {
   EXPECT_NE(file.find("DejaVuSans"), std::string::npos) << file;
 }
 
+// The window system hands its fonts a configuration read ahead on another thread: the first
+// look-up takes it, every later one reads its own, and all find the same installed face.
+TEST(FontResolution, AConfigurationReadAheadServesTheFirstLookUpAndLaterOnesReadAfresh) {
+  auto preloaded = std::make_shared<FontConfigurationLoad>();
+  FontconfigSystemFont font(96.0f, preloaded);
+  ASSERT_TRUE(font.SetName("DejaVu Sans").Succeeded());
+  for (int lookUp = 1; lookUp <= 2; ++lookUp) {
+    FontHandle handle;
+    const Result r = font.GetHandle(handle);
+    ASSERT_TRUE(r.Succeeded()) << "look-up " << lookUp << ": " << r.Description;
+    EXPECT_NE(handle.File.find("DejaVuSans"), std::string::npos) << handle.File;
+  }
+  EXPECT_EQ(preloaded->Take(), nullptr);  // handed out once, to the first look-up
+}
+
 TEST(FontResolution, ASizeThatIsNoPositiveNumberIsRefusedAndTheOldOneKept) {
   FontconfigSystemFont font(96.0f);
   ASSERT_TRUE(font.SetSize(10.0f).Succeeded());
