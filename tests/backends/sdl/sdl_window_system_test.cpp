@@ -7,6 +7,7 @@
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -17,7 +18,6 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
-#include <future>
 #include <thread>
 #include <vector>
 
@@ -330,29 +330,75 @@ TEST_F(SdlWindowSystemTest, ProgramFolderIsThisProgramsFolder) {
 class MessageBoxTest : public SdlWindowSystemTest,
                        public ::testing::WithParamInterface<XKeySym> {};
 
-TEST_P(MessageBoxTest, IsModalAndAKeyDismissesIt) {
-  ShowAndFind();
-  const std::string title = "Error Report";
-  // The box blocks this thread; another connection finds it and presses the key.
-  auto dismiss = std::async(std::launch::async, [&]() -> std::string {
+// A box blocks the thread that shows it, so another process finds it and presses a key. Not
+// another thread: SDL shows the box from a child it forks, and a fork while a thread of ours is
+// inside Xlib leaves that child stuck on Xlib's locks, with no box ever shown.
+struct Dismisser {
+  pid_t Pid = -1;
+  int Report = -1;  // what went wrong, empty when nothing did
+};
+
+// `whileShown` runs in the other process once the box is on screen; it returns a failure or "".
+Dismisser StartDismisser(XWindow owner, const std::string& title, XKeySym key,
+                         const std::function<std::string()>& whileShown = {}) {
+  int report[2];
+  if (pipe(report) != 0) return {};
+  const pid_t pid = fork();
+  if (pid != 0) {
+    close(report[1]);
+    if (pid < 0) close(report[0]);
+    return {pid, pid < 0 ? -1 : report[0]};
+  }
+  close(report[0]);
+  const std::string failure = [&]() -> std::string {
     std::string error;
     auto display = OpenDisplay(error);
     if (!display) return error;
     const XWindow box = FindWindowByCaption(display.get(), title);
     if (!box) return "no message box appeared";
     if (!WaitForOnScreen(display.get(), box)) return "the box never showed";
-    if (TransientFor(display.get(), box) != window) return "the box is not the main window's";
-    if (GetParam() == XK_Return) {
-      SaveScreenshot(display.get(), 0, ::testing::TempDir() + "sdl_message_box.png", error);
+    if (TransientFor(display.get(), box) != owner) return "the box is not the main window's";
+    if (whileShown) {
+      if (std::string seen = whileShown(); !seen.empty()) return seen;
     }
     if (!FocusWindow(display.get(), box)) return "the box never had the keyboard";
-    if (!TapKey(display.get(), GetParam())) return "no such key";
+    if (!TapKey(display.get(), key)) return "no such key";
     if (!WaitForWindowGone(display.get(), box)) return "the box stayed";
+    return {};
+  }();
+  (void)!write(report[1], failure.data(), failure.size());
+  _exit(0);
+}
+
+std::string FinishDismisser(const Dismisser& d) {
+  if (d.Pid < 0) return "the dismissing process could not be started";
+  std::string failure;
+  char buffer[256];
+  for (ssize_t n; (n = read(d.Report, buffer, sizeof buffer)) > 0;) {
+    failure.append(buffer, static_cast<std::size_t>(n));
+  }
+  close(d.Report);
+  int status = 0;
+  if (waitpid(d.Pid, &status, 0) != d.Pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    failure += " (the dismissing process did not end cleanly)";
+  }
+  return failure;
+}
+
+TEST_P(MessageBoxTest, IsModalAndAKeyDismissesIt) {
+  ShowAndFind();
+  const std::string title = "Error Report";
+  const Dismisser dismisser = StartDismisser(window, title, GetParam(), [&]() -> std::string {
+    if (GetParam() == XK_Return) {
+      std::string error;
+      auto display = OpenDisplay(error);
+      if (display) SaveScreenshot(display.get(), 0, ::testing::TempDir() + "sdl_message_box.png", error);
+    }
     return {};
   });
   const Result shown = ws->MsgBox("First line\rsecond line", MB_ICONERROR, title);
   EXPECT_TRUE(shown.Succeeded()) << shown.Description;
-  EXPECT_EQ(dismiss.get(), "");
+  EXPECT_EQ(FinishDismisser(dismisser), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, MessageBoxTest,
@@ -394,29 +440,21 @@ TEST_F(SdlWindowSystemTest, AMessageBoxIsOnStandardErrorBeforeItAppears) {
   const std::string title = "Error Report";
   const std::string line =
       "hillmesh: Error Report: Unable to update geometry to level: 7 | [-2147467259] none\n";
-  std::string whileShown;
   Result shown;
   {
     StderrToFile redirect(path);
-    auto dismiss = std::async(std::launch::async, [&]() -> std::string {
-      std::string error;
-      auto display = OpenDisplay(error);
-      if (!display) return error;
-      const XWindow box = FindWindowByCaption(display.get(), title);
-      if (!box) return "no message box appeared";
-      if (!WaitForOnScreen(display.get(), box)) return "the box never showed";
-      whileShown = FileText(path);
-      if (!FocusWindow(display.get(), box)) return "the box never had the keyboard";
-      if (!TapKey(display.get(), XK_Return)) return "no such key";
-      if (!WaitForWindowGone(display.get(), box)) return "the box stayed";
+    const Dismisser dismisser = StartDismisser(window, title, XK_Return, [&]() -> std::string {
+      const std::string whileShown = FileText(path);
+      if (whileShown.find(line) == std::string::npos) {
+        return "standard error while the box was shown: \"" + whileShown + "\"";
+      }
       return {};
     });
     shown = ws->MsgBox("Unable to update geometry to level: 7\r[-2147467259] none", MB_ICONERROR,
                        title);
-    EXPECT_EQ(dismiss.get(), "");
+    EXPECT_EQ(FinishDismisser(dismisser), "");
   }
   EXPECT_TRUE(shown.Succeeded()) << shown.Description;
-  EXPECT_NE(whileShown.find(line), std::string::npos) << whileShown;
   const std::string after = FileText(path);
   EXPECT_EQ(after.find(line), after.rfind(line)) << "written more than once: " << after;
 }
