@@ -47,6 +47,17 @@ constexpr GLfloat NoSpecular[4] = {0.0f, 0.0f, 0.0f, 1.0f};
 const void* BufferOffset(std::size_t bytes) {
   return reinterpret_cast<const void*>(bytes);  // NOLINT(performance-no-int-to-ptr)
 }
+// The bound element buffer's `indices` drawn as `mode` in slices of `slice` (a whole number of
+// primitives) with a flush between them; unbinds the element buffer after.
+void DrawElementsInSlices(GLenum mode, GLsizei indices, GLsizei slice) {
+  for (GLsizei first = 0; first < indices; first += slice) {
+    if (first > 0) glFlush();
+    glDrawElements(mode, std::min(slice, indices - first), GL_UNSIGNED_INT,
+                   BufferOffset(static_cast<std::size_t>(first) * sizeof(GLuint)));
+  }
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+}
+
 }  // namespace
 
 D3DMATRIX RemapDepthToGl(const D3DMATRIX& projection) {
@@ -307,14 +318,7 @@ Result GlDevice::DrawPrimitive(std::int32_t primitiveType, UINT startVertex,
     if (Result r = buffer->EdgeLines(startVertex, primitiveCount, edges, indices); r.Failed()) {
       return r;
     }
-    constexpr GLsizei SliceIndices = static_cast<GLsizei>(std::uint64_t{2} * 3 * SliceTriangles);
-    for (GLsizei first = 0; first < indices; first += SliceIndices) {
-      if (first > 0) glFlush();
-      const GLsizei count = std::min(SliceIndices, indices - first);
-      glDrawElements(GL_LINES, count, GL_UNSIGNED_INT,
-                     BufferOffset(static_cast<std::size_t>(first) * sizeof(GLuint)));
-    }
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    DrawElementsInSlices(GL_LINES, indices, static_cast<GLsizei>(2 * 3 * SliceTriangles));
     return CheckGl("DrawPrimitive: glDrawElements (GL_LINES)");
   }
   // A solid triangle list draws from an index over its distinct vertices: the rasteriser then
@@ -326,14 +330,7 @@ Result GlDevice::DrawPrimitive(std::int32_t primitiveType, UINT startVertex,
         r.Failed()) {
       return r;
     }
-    constexpr GLsizei SliceIndices = static_cast<GLsizei>(std::uint64_t{3} * SliceTriangles);
-    for (GLsizei first = 0; first < indices; first += SliceIndices) {
-      if (first > 0) glFlush();
-      const GLsizei count = std::min(SliceIndices, indices - first);
-      glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT,
-                     BufferOffset(static_cast<std::size_t>(first) * sizeof(GLuint)));
-    }
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    DrawElementsInSlices(GL_TRIANGLES, indices, static_cast<GLsizei>(3 * SliceTriangles));
     return CheckGl("DrawPrimitive: glDrawElements (GL_TRIANGLES)");
   }
   // A triangle list cut at a multiple of three draws the same triangles.

@@ -42,6 +42,13 @@ std::vector<PatchVertex> WavyGrid(int cells) {
   return out;
 }
 
+// `list` repeated and cut to `size` vertices: a list of another level in a buffer of this size.
+std::vector<PatchVertex> RepeatedTo(const std::vector<PatchVertex>& list, std::size_t size) {
+  std::vector<PatchVertex> out;
+  while (out.size() < size) out.push_back(list[out.size() % list.size()]);
+  return out;
+}
+
 struct Comparison {
   int Lit = 0;          // pixels lit in either picture
   int Differing = 0;    // pixels that differ by more than the tolerance
@@ -184,8 +191,7 @@ TEST_F(GlWireframeTest, TheEdgeIndexFollowsANewFillAtAnotherLevel) {
   // level-20 mesh, while an index kept from the first fill would connect other vertices.
   const std::vector<PatchVertex> level40 = WavyGrid(41);
   const std::vector<PatchVertex> level20 = WavyGrid(21);
-  std::vector<PatchVertex> refill;
-  while (refill.size() < level40.size()) refill.push_back(level20[refill.size() % level20.size()]);
+  const std::vector<PatchVertex> refill = RepeatedTo(level20, level40.size());
   const auto buffer = MakeBuffer(level40);
   ASSERT_NE(buffer, nullptr);
 
@@ -233,8 +239,7 @@ TEST_F(GlWireframeTest, TheTriangleIndexFollowsANewFill) {
   SetScene();
   const std::vector<PatchVertex> level40 = WavyGrid(41);
   const std::vector<PatchVertex> level20 = WavyGrid(21);
-  std::vector<PatchVertex> refill;
-  while (refill.size() < level40.size()) refill.push_back(level20[refill.size() % level20.size()]);
+  const std::vector<PatchVertex> refill = RepeatedTo(level20, level40.size());
   const auto buffer = MakeBuffer(level40);
   ASSERT_NE(buffer, nullptr);
   const RgbImage first = DrawSolid(buffer.get(), true);
