@@ -7,6 +7,7 @@
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -330,48 +331,43 @@ TEST_F(SdlWindowSystemTest, ProgramFolderIsThisProgramsFolder) {
 class MessageBoxTest : public SdlWindowSystemTest,
                        public ::testing::WithParamInterface<XKeySym> {};
 
-// A box blocks the thread that shows it, so another process finds it and presses a key. Not
-// another thread: SDL shows the box from a child it forks, and a fork while a thread of ours is
-// inside Xlib leaves that child stuck on Xlib's locks, with no box ever shown.
+// A box blocks the thread that shows it, so another program finds and dismisses it (see
+// message_box_dismisser.cpp for why not a thread or a fork of this one). Its report comes
+// back through a pipe.
 struct Dismisser {
   pid_t Pid = -1;
-  int Report = -1;  // what went wrong, empty when nothing did
+  int Report = -1;
 };
 
-// `whileShown` runs in the other process once the box is on screen; it returns a failure or "".
-Dismisser StartDismisser(XWindow owner, const std::string& title, XKeySym key,
-                         const std::function<std::string()>& whileShown = {}) {
+Dismisser StartDismisser(XWindow owner, const std::string& title, const char* key,
+                         const std::string& file = {}, const std::string& text = {}) {
   int report[2];
   if (pipe(report) != 0) return {};
-  const pid_t pid = fork();
-  if (pid != 0) {
-    close(report[1]);
-    if (pid < 0) close(report[0]);
-    return {pid, pid < 0 ? -1 : report[0]};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, report[1], 1);
+  posix_spawn_file_actions_addclose(&actions, report[0]);
+  const std::string ownerText = std::to_string(owner);
+  std::vector<std::string> args = {HILLMESH_DISMISS_BOX, title, key, ownerText};
+  if (!file.empty()) args.insert(args.end(), {file, text});
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = -1;
+  if (posix_spawn(&pid, HILLMESH_DISMISS_BOX, &actions, nullptr, argv.data(), environ) != 0) {
+    pid = -1;
   }
-  close(report[0]);
-  const std::string failure = [&]() -> std::string {
-    std::string error;
-    auto display = OpenDisplay(error);
-    if (!display) return error;
-    const XWindow box = FindWindowByCaption(display.get(), title);
-    if (!box) return "no message box appeared";
-    if (!WaitForOnScreen(display.get(), box)) return "the box never showed";
-    if (TransientFor(display.get(), box) != owner) return "the box is not the main window's";
-    if (whileShown) {
-      if (std::string seen = whileShown(); !seen.empty()) return seen;
-    }
-    if (!FocusWindow(display.get(), box)) return "the box never had the keyboard";
-    if (!TapKey(display.get(), key)) return "no such key";
-    if (!WaitForWindowGone(display.get(), box)) return "the box stayed";
+  posix_spawn_file_actions_destroy(&actions);
+  close(report[1]);
+  if (pid < 0) {
+    close(report[0]);
     return {};
-  }();
-  (void)!write(report[1], failure.data(), failure.size());
-  _exit(0);
+  }
+  return {pid, report[0]};
 }
 
 std::string FinishDismisser(const Dismisser& d) {
-  if (d.Pid < 0) return "the dismissing process could not be started";
+  if (d.Pid < 0) return "the dismisser could not be started";
   std::string failure;
   char buffer[256];
   for (ssize_t n; (n = read(d.Report, buffer, sizeof buffer)) > 0;) {
@@ -380,7 +376,7 @@ std::string FinishDismisser(const Dismisser& d) {
   close(d.Report);
   int status = 0;
   if (waitpid(d.Pid, &status, 0) != d.Pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    failure += " (the dismissing process did not end cleanly)";
+    failure += " (the dismisser did not end with 0)";
   }
   return failure;
 }
@@ -388,14 +384,8 @@ std::string FinishDismisser(const Dismisser& d) {
 TEST_P(MessageBoxTest, IsModalAndAKeyDismissesIt) {
   ShowAndFind();
   const std::string title = "Error Report";
-  const Dismisser dismisser = StartDismisser(window, title, GetParam(), [&]() -> std::string {
-    if (GetParam() == XK_Return) {
-      std::string error;
-      auto display = OpenDisplay(error);
-      if (display) SaveScreenshot(display.get(), 0, ::testing::TempDir() + "sdl_message_box.png", error);
-    }
-    return {};
-  });
+  const Dismisser dismisser =
+      StartDismisser(window, title, GetParam() == XK_Return ? "return" : "escape");
   const Result shown = ws->MsgBox("First line\rsecond line", MB_ICONERROR, title);
   EXPECT_TRUE(shown.Succeeded()) << shown.Description;
   EXPECT_EQ(FinishDismisser(dismisser), "");
@@ -443,13 +433,7 @@ TEST_F(SdlWindowSystemTest, AMessageBoxIsOnStandardErrorBeforeItAppears) {
   Result shown;
   {
     StderrToFile redirect(path);
-    const Dismisser dismisser = StartDismisser(window, title, XK_Return, [&]() -> std::string {
-      const std::string whileShown = FileText(path);
-      if (whileShown.find(line) == std::string::npos) {
-        return "standard error while the box was shown: \"" + whileShown + "\"";
-      }
-      return {};
-    });
+    const Dismisser dismisser = StartDismisser(window, title, "return", path, line);
     shown = ws->MsgBox("Unable to update geometry to level: 7\r[-2147467259] none", MB_ICONERROR,
                        title);
     EXPECT_EQ(FinishDismisser(dismisser), "");
