@@ -318,7 +318,7 @@ Result GlDevice::DrawPrimitive(std::int32_t primitiveType, UINT startVertex,
     if (Result r = buffer->EdgeLines(startVertex, primitiveCount, edges, indices); r.Failed()) {
       return r;
     }
-    DrawElementsInSlices(GL_LINES, indices, static_cast<GLsizei>(2 * 3 * SliceTriangles));
+    DrawElementsInSlices(GL_LINES, indices, static_cast<GLsizei>(SliceTriangles * 6));
     return CheckGl("DrawPrimitive: glDrawElements (GL_LINES)");
   }
   // A solid triangle list draws from an index over its distinct vertices: the rasteriser then
@@ -330,7 +330,7 @@ Result GlDevice::DrawPrimitive(std::int32_t primitiveType, UINT startVertex,
         r.Failed()) {
       return r;
     }
-    DrawElementsInSlices(GL_TRIANGLES, indices, static_cast<GLsizei>(3 * SliceTriangles));
+    DrawElementsInSlices(GL_TRIANGLES, indices, static_cast<GLsizei>(SliceTriangles * 3));
     return CheckGl("DrawPrimitive: glDrawElements (GL_TRIANGLES)");
   }
   // A triangle list cut at a multiple of three draws the same triangles.
