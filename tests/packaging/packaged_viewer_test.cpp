@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "support/rgb_image.h"
+#include "support/surface_pixels.h"
 #include "support/spawned_program.h"
 #include "support/x11_window_probe.h"
 
@@ -31,26 +32,6 @@ int AmberPixels(const RgbImage& image) {
   return count;
 }
 
-// Below the overlay only the surface is drawn. The texture is green; the untextured surface is
-// grey shades.
-template <class Predicate>
-int CountBelowOverlay(const RgbImage& image, Predicate&& predicate) {
-  int count = 0;
-  for (int y = 80; y < image.Height; ++y)
-    for (int x = 0; x < image.Width; ++x) count += predicate(image.At(x, y)) ? 1 : 0;
-  return count;
-}
-int Lit(const RgbImage& image) {
-  return CountBelowOverlay(image, [](std::uint32_t p) { return !NearColour(p, 0, 24); });
-}
-int Greenish(const RgbImage& image) {
-  return CountBelowOverlay(image, [](std::uint32_t p) {
-    const auto r = static_cast<int>((p >> 16) & 0xFF);
-    const auto g = static_cast<int>((p >> 8) & 0xFF);
-    const auto b = static_cast<int>(p & 0xFF);
-    return g > r + 5 && g > b + 5;
-  });
-}
 
 TEST(PackagedViewer, StartedThroughItsLinkFindsItsTextureAndClosesWithStatusZero) {
   const fs::path root(HILLMESH_PACKAGE_ROOT);
@@ -86,10 +67,10 @@ TEST(PackagedViewer, StartedThroughItsLinkFindsItsTextureAndClosesWithStatusZero
   // Solid and still, so that only the texture can make the surface green.
   ASSERT_TRUE(x11probe::TapKey(display.get(), XK_p));
   ASSERT_TRUE(x11probe::TapKey(display.get(), XK_s));
-  ASSERT_TRUE(waitFor([](const RgbImage& image) { return Lit(image) > 10000; }));
-  EXPECT_EQ(Greenish(x11probe::CaptureWindow(display.get(), window)), 0);
+  ASSERT_TRUE(waitFor([](const RgbImage& image) { return LitPixels(image) > 10000; }));
+  EXPECT_EQ(GreenishPixels(x11probe::CaptureWindow(display.get(), window)), 0);
   ASSERT_TRUE(x11probe::TapKey(display.get(), XK_t));
-  EXPECT_TRUE(waitFor([](const RgbImage& image) { return Greenish(image) > 500; }))
+  EXPECT_TRUE(waitFor([](const RgbImage& image) { return GreenishPixels(image) > 500; }))
       << "the texture did not show: the viewer did not find it beside itself";
   x11probe::SaveScreenshot(display.get(), window, (work / "textured.png").string(), error);
 

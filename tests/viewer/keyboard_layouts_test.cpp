@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "support/rgb_image.h"
+#include "support/surface_pixels.h"
 #include "support/spawned_program.h"
 #include "support/x11_window_probe.h"
 
@@ -48,25 +49,6 @@ bool SetLayout(const std::string& layout) {
   return std::system(command.c_str()) == 0;
 }
 
-// Below the overlay, where only the surface is drawn.
-template <class Predicate>
-int CountBelowOverlay(const RgbImage& image, Predicate&& predicate) {
-  int count = 0;
-  for (int y = 80; y < image.Height; ++y)
-    for (int x = 0; x < image.Width; ++x) count += predicate(image.At(x, y)) ? 1 : 0;
-  return count;
-}
-int Lit(const RgbImage& image) {
-  return CountBelowOverlay(image, [](std::uint32_t p) { return !NearColour(p, 0, 24); });
-}
-int Greenish(const RgbImage& image) {
-  return CountBelowOverlay(image, [](std::uint32_t p) {
-    const auto r = static_cast<int>((p >> 16) & 0xFF);
-    const auto g = static_cast<int>((p >> 8) & 0xFF);
-    const auto b = static_cast<int>(p & 0xFF);
-    return g > r + 5 && g > b + 5;
-  });
-}
 int AmberPixels(const RgbImage& image) {
   int count = 0;
   for (int y = 0; y < 15 && y < image.Height; ++y)
@@ -178,9 +160,9 @@ TEST_P(KeyboardLayout, PauseFillAndTextureKeysWork) {
   EXPECT_EQ(DifferingPixels(Capture(), wire), 0) << "P did not pause";
 
   // S: solid; W: the same wireframe again.
-  const int wireLit = Lit(wire);
+  const int wireLit = LitPixels(wire);
   Tap(c.S);
-  EXPECT_TRUE(WaitFor([&](const RgbImage& image) { return Lit(image) > 3 * wireLit; }))
+  EXPECT_TRUE(WaitFor([&](const RgbImage& image) { return LitPixels(image) > 3 * wireLit; }))
       << "S did not switch to solid";
   Tap(c.W);
   EXPECT_TRUE(WaitFor([&](const RgbImage& image) { return DifferingPixels(image, wire) == 0; }))
@@ -188,10 +170,10 @@ TEST_P(KeyboardLayout, PauseFillAndTextureKeysWork) {
 
   // T: the texture, seen on the solid surface.
   Tap(c.S);
-  ASSERT_TRUE(WaitFor([&](const RgbImage& image) { return Lit(image) > 3 * wireLit; }));
-  EXPECT_EQ(Greenish(Settled()), 0);
+  ASSERT_TRUE(WaitFor([&](const RgbImage& image) { return LitPixels(image) > 3 * wireLit; }));
+  EXPECT_EQ(GreenishPixels(Settled()), 0);
   Tap(c.T);
-  EXPECT_TRUE(WaitFor([](const RgbImage& image) { return Greenish(image) > 500; }))
+  EXPECT_TRUE(WaitFor([](const RgbImage& image) { return GreenishPixels(image) > 500; }))
       << "T did not turn the texture on";
 }
 

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "support/rgb_image.h"
+#include "support/surface_pixels.h"
 #include "support/spawned_program.h"
 #include "support/x11_window_probe.h"
 
@@ -143,28 +144,6 @@ class Viewer : public ::testing::Test {
       for (int x = 0; x < 75 && x < image.Width; ++x) count += NearColour(image.At(x, y), Amber, 60);
     return count;
   }
-  // Below the overlay, where only the surface is drawn.
-  template <class Predicate>
-  static int CountBelowOverlay(const RgbImage& image, Predicate&& predicate) {
-    int count = 0;
-    for (int y = 80; y < image.Height; ++y)
-      for (int x = 0; x < image.Width; ++x) count += predicate(image.At(x, y)) ? 1 : 0;
-    return count;
-  }
-  static int Lit(const RgbImage& image) {
-    return CountBelowOverlay(image, [](std::uint32_t p) { return !NearColour(p, 0, 24); });
-  }
-  static int White(const RgbImage& image) {
-    return CountBelowOverlay(image, [](std::uint32_t p) { return NearColour(p, 0xFFFFFF, 40); });
-  }
-  static int Greenish(const RgbImage& image) {
-    return CountBelowOverlay(image, [](std::uint32_t p) {
-      const auto r = static_cast<int>((p >> 16) & 0xFF);
-      const auto g = static_cast<int>((p >> 8) & 0xFF);
-      const auto b = static_cast<int>(p & 0xFF);
-      return g > r + 5 && g > b + 5;
-    });
-  }
   // That the keys sent so far left the picture as `before`, seen only once the program has
   // shown it drew frames after them: a level up must change the picture and the level down
   // after it bring back exactly `before`. Keys are handled in order, so a change made by an
@@ -206,21 +185,21 @@ TEST_F(Viewer, WindowOverlayAndWireframe) {
   Save(image, "d3_wireframe");
   EXPECT_GT(AmberPixels(image), 30);
   // Wireframe: white lines over black, most of the area stays black.
-  EXPECT_GT(White(image), 100);
-  EXPECT_LT(Lit(image), image.Width * (image.Height - 80) / 4);
+  EXPECT_GT(WhitePixels(image), 100);
+  EXPECT_LT(LitPixels(image), image.Width * (image.Height - 80) / 4);
 }
 
 TEST_F(Viewer, SolidThenWireframeAgain) {
   Start(Built("hillmesh-d3"));
   Tap(XK_p);
   const RgbImage wire = Settled();
-  const int wireLit = Lit(wire);
+  const int wireLit = LitPixels(wire);
   Tap(XK_s);
-  ASSERT_TRUE(WaitFor([&](const RgbImage& image) { return Lit(image) > 3 * wireLit; }));
+  ASSERT_TRUE(WaitFor([&](const RgbImage& image) { return LitPixels(image) > 3 * wireLit; }));
   const RgbImage solid = Settled();
   Save(solid, "d3_solid");
   // Lit, not flat white: the darker ambient leaves shading.
-  EXPECT_LT(White(solid), Lit(solid) / 2);
+  EXPECT_LT(WhitePixels(solid), LitPixels(solid) / 2);
   Tap(XK_w);
   ASSERT_TRUE(WaitFor([&](const RgbImage& image) { return DifferingPixels(image, wire) == 0; }));
 }
@@ -241,14 +220,14 @@ TEST_P(TextureSwitch, ChangesTheSurfaceOnlyWithAGoodTexture) {
   Start(ProgramCopy(std::string("texture_") + c.Name, "hillmesh-d3", c.Bytes, c.RealTexture));
   Tap(XK_p);
   Tap(XK_s);
-  ASSERT_TRUE(WaitFor([&](const RgbImage& image) { return Lit(image) > 10000; }));
+  ASSERT_TRUE(WaitFor([&](const RgbImage& image) { return LitPixels(image) > 10000; }));
   const RgbImage before = Settled();
   Tap(XK_t);
   if (c.Changes) {
-    const bool green = WaitFor([&](const RgbImage& image) { return Greenish(image) > 500; });
+    const bool green = WaitFor([&](const RgbImage& image) { return GreenishPixels(image) > 500; });
     Save(Settled(), std::string("d3_textured_") + c.Name);
     EXPECT_TRUE(green);
-    EXPECT_EQ(Greenish(before), 0);
+    EXPECT_EQ(GreenishPixels(before), 0);
   } else {
     ExpectUnchangedOnceFramesShow(before, std::string("d3_textured_") + c.Name);
     ASSERT_FALSE(program_->Exited(0ms)) << "the program ended";
@@ -283,7 +262,7 @@ TEST_F(Viewer, NumpadPlusAndMinusChangeTheMeshMainKeyboardOnesDoNot) {
   ExpectUnchangedOnceFramesShow(level0, "d3_main_plus_minus");
   Tap(XK_KP_Add);
   ASSERT_TRUE(WaitFor([&](const RgbImage& image) {
-    return DifferingPixels(image, level0) > 100 && White(image) > White(level0);
+    return DifferingPixels(image, level0) > 100 && WhitePixels(image) > WhitePixels(level0);
   }));
   Save(Settled(), "d3_level1");
   Tap(XK_KP_Subtract);
@@ -308,7 +287,7 @@ TEST_P(EveryProgram, StartsWithItsCaptionOverlayAndSize) {
   EXPECT_EQ(inner.Width, 400);
   EXPECT_EQ(inner.Height, 300);
   const RgbImage image = Capture();
-  EXPECT_GT(White(image), 100);
+  EXPECT_GT(WhitePixels(image), 100);
   Save(image, std::string(GetParam().Program) + "_start");
 }
 

@@ -1,0 +1,35 @@
+// Counts of the surface's pixels in a viewer's picture: below the overlay's 80 rows, where only
+// the surface is drawn. The texture is green; the untextured surface is grey shades.
+#pragma once
+
+#include <cstdint>
+
+#include "support/rgb_image.h"
+
+inline constexpr int OverlayRows = 80;
+
+template <class Predicate>
+int CountBelowOverlay(const RgbImage& image, Predicate&& predicate) {
+  int count = 0;
+  for (int y = OverlayRows; y < image.Height; ++y)
+    for (int x = 0; x < image.Width; ++x) count += predicate(image.At(x, y)) ? 1 : 0;
+  return count;
+}
+
+// Not background.
+inline int LitPixels(const RgbImage& image) {
+  return CountBelowOverlay(image, [](std::uint32_t p) { return !NearColour(p, 0, 24); });
+}
+
+inline int WhitePixels(const RgbImage& image) {
+  return CountBelowOverlay(image, [](std::uint32_t p) { return NearColour(p, 0xFFFFFF, 40); });
+}
+
+inline int GreenishPixels(const RgbImage& image) {
+  return CountBelowOverlay(image, [](std::uint32_t p) {
+    const auto r = static_cast<int>((p >> 16) & 0xFF);
+    const auto g = static_cast<int>((p >> 8) & 0xFF);
+    const auto b = static_cast<int>(p & 0xFF);
+    return g > r + 5 && g > b + 5;
+  });
+}
