@@ -182,7 +182,7 @@ int main() {
     std::int32_t triangles = 0;
     {
       ViewerOnScreen<VariantOf<50>> probe;
-      FillControlGrid(probe.App->Terrain, [&] { return probe.Window->Rnd(); });
+      FillControlGrid(probe.App->Terrain, [&] { return probe.Window->NextRandom(); });
       TessellatePatch(probe.App->Terrain, c.Level, list, triangles, [](std::int32_t) {});
       width = probe.Window->InnerSize().Width;
       height = probe.Window->InnerSize().Height;

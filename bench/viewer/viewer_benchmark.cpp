@@ -18,7 +18,7 @@ void BM_UpdateGeometryOpenGL(benchmark::State& state) {
     state.SkipWithError("no OpenGL device");
     return;
   }
-  FillControlGrid(app.Terrain, [&] { return viewer.Window->Rnd(); });
+  FillControlGrid(app.Terrain, [&] { return viewer.Window->NextRandom(); });
   app.Terrain.LOD = static_cast<std::int32_t>(state.range(0));
   for (auto _ : state) {
     if (!UpdateGeometry(app, app.Terrain)) {
@@ -74,12 +74,12 @@ void BM_ProgressCaption(benchmark::State& state) {
 }
 BENCHMARK(BM_ProgressCaption)->Unit(benchmark::kMicrosecond);
 
-void BM_DoEventsWithNothingWaiting(benchmark::State& state) {
+void BM_ProcessPendingEventsWithNothingWaiting(benchmark::State& state) {
   ViewerOnScreen<VariantOf<50>> viewer;
   (void)viewer.Window->ShowWindow();
-  for (auto _ : state) viewer.Window->DoEvents();
+  for (auto _ : state) viewer.Window->ProcessPendingEvents();
 }
-BENCHMARK(BM_DoEventsWithNothingWaiting)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ProcessPendingEventsWithNothingWaiting)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -1,7 +1,8 @@
-// Every graphics call the program makes, in the vocabulary of the platform it was designed for:
-// the root object, IDirect3D8, the device, vertex buffers, textures, the overlay font and the
-// D3DX helpers. Two implementations stand behind it: the OpenGL backend (gl/) that the programs
-// use and the recording double (recording/) that tests use. Read top to bottom.
+// Every graphics call the program makes, in Direct3D 8's vocabulary so that the program reads
+// as its design describes: the root object, IDirect3D8, the device, vertex buffers, textures,
+// the overlay font and the D3DX helpers. Two implementations stand behind it: the OpenGL
+// backend (gl/) that the programs use and the recording double (recording/) that tests use.
+// Read top to bottom.
 //
 // Conventions
 // - Records use row vectors and left-handed coordinates (d3d8_records.h); the OpenGL backend

@@ -11,7 +11,7 @@ using HRESULT = std::int32_t;
 #define HILLMESH_RESULT_CODES(X)                                                           \
   X(D3D_OK, 0x00000000, "The call succeeded")                                             \
   X(E_FAIL, 0x80004005, "Unspecified failure")                                            \
-  X(E_POINTER, 0x80004003, "Object variable not set")                                     \
+  X(E_POINTER, 0x80004003, "Invalid pointer")                                     \
   X(E_OUTOFMEMORY, 0x8007000E, "Not enough memory")                                       \
   X(E_INVALIDARG, 0x80070057, "An argument is invalid")                                   \
   X(D3DERR_WRONGTEXTUREFORMAT, 0x88760818, "Wrong texture format")                        \

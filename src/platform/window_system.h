@@ -1,7 +1,7 @@
 // Every window-system service the program calls, behind one interface: the SDL2 backend
 // (sdl/) that the programs use and the scripted double (scripted/) that tests use.
 // Read top to bottom. Events reach the program only through the two handlers below, and only
-// from inside DoEvents, on the calling thread.
+// from inside ProcessPendingEvents, on the calling thread.
 #pragma once
 
 #include <cstdint>
@@ -49,9 +49,9 @@ class WindowSystem {
   // Non-zero when a key or mouse-button event, or a close request, waits.
   virtual std::int32_t GetInputState() = 0;
   // Dispatches every waiting event to the handlers before it returns.
-  virtual void DoEvents() = 0;
+  virtual void ProcessPendingEvents() = 0;
   // Modal, with an OK button and the style's icon; a carriage return in `text` breaks the line.
-  virtual Result MsgBox(std::string_view text, std::int32_t style, std::string_view title) = 0;
+  virtual Result ShowMessageBox(std::string_view text, std::int32_t style, std::string_view title) = 0;
 
   // The main window.
   virtual void SetHandlers(WindowHandlers handlers) = 0;
@@ -64,7 +64,7 @@ class WindowSystem {
   // The folder that holds the running program, without a trailing separator.
   virtual std::string ProgramFolder() = 0;
   // Next value of the never-seeded uniform generator, 0 <= r < 1.
-  virtual float Rnd() = 0;
+  virtual float NextRandom() = 0;
   // A new system font object.
   virtual Result CreateSystemFont(std::shared_ptr<SystemFont>& font) = 0;
 };

@@ -5,7 +5,7 @@
 #include <charconv>
 
 std::string ProgressText(std::int32_t row, std::int32_t lod, std::string_view decimalSeparator) {
-  // The quotient first, then times 100, in double, as the progress has always been computed.
+  // The quotient first, then times 100, in double: the other order gives other last digits.
   const double percent = static_cast<double>(row) / static_cast<double>(lod) * 100.0;
   char digits[64];
   // Fixed notation never writes an exponent; four places is the rounding the caption shows.

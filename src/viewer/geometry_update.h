@@ -54,7 +54,7 @@ bool UpdateGeometryOnce(App& app, PatchType& patch) {
           // A caption that cannot be set costs the user only the progress display.
           (void)window.SetCaption(ProgressText(row, lod, app.DecimalSeparator));
         }
-        window.DoEvents();
+        window.ProcessPendingEvents();
       }
     });
   } catch (const std::bad_alloc&) {

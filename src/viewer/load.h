@@ -16,7 +16,8 @@
 #include "platform/window_system.h"
 #include "viewer/geometry_update.h"
 
-// The degrees-to-radians factor the spin has always used: 3.14159 / 180, not pi / 180.
+// The spin's degrees-to-radians factor is 3.14159 / 180, not pi / 180: the angle the patch
+// stands at after a given time is part of what the program shows.
 inline constexpr double SpinRadiansPerDegree = 3.14159 / 180.0;
 static_assert(SpinRadiansPerDegree == 0.017453277777777776);
 inline constexpr double SpinDegreesPerMillisecond = 90.0 / 1000.0;
@@ -75,9 +76,9 @@ bool StartUp(frmMain<V>& app) {
   }
   app.Running = Initialise(app);
   app.Terrain.LOD = V::StartLOD;
-  FillControlGrid(app.Terrain, [&window] { return window.Rnd(); });
+  FillControlGrid(app.Terrain, [&window] { return window.NextRandom(); });
   if (!UpdateGeometry(app, app.Terrain)) {
-    if (window.MsgBox(StartUpFailureText(app.Terrain.LOD, app.LastUpdateError),
+    if (window.ShowMessageBox(StartUpFailureText(app.Terrain.LOD, app.LastUpdateError),
                       MB_ICONINFORMATION, "Error")
             .Failed()) {
       return false;
@@ -122,7 +123,7 @@ bool RunPass(frmMain<V>& app, RunLoopState& loop) {
   }
   // Events cost nothing in a frame without input.
   if (window.GetInputState() != 0) {
-    window.DoEvents();
+    window.ProcessPendingEvents();
   }
   return true;
 }

@@ -77,5 +77,5 @@ Result Render(App& app) {
     return built;
   }
   // The box's answer means nothing; a box that cannot be shown ends the caller.
-  return app.Window->MsgBox(text, MB_ICONERROR, "Error Report");
+  return app.Window->ShowMessageBox(text, MB_ICONERROR, "Error Report");
 }

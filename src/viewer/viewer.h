@@ -27,7 +27,7 @@ void WireHandlers(frmMain<V>& app) {
 // Polls gently rather than spinning a core.
 inline void WaitUntilClosed(WindowSystem& window) {
   while (window.IsWindowOpen()) {
-    window.DoEvents();
+    window.ProcessPendingEvents();
     if (window.IsWindowOpen()) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }

@@ -77,7 +77,7 @@ const char* ServiceName(ScriptedService service) {
   switch (service) {
     case ScriptedService::ShowWindow: return "ShowWindow";
     case ScriptedService::SetCaption: return "SetCaption";
-    case ScriptedService::MsgBox: return "MsgBox";
+    case ScriptedService::ShowMessageBox: return "ShowMessageBox";
     case ScriptedService::CreateSystemFont: return "CreateSystemFont";
     case ScriptedService::FontSetName: return "Font.SetName";
     case ScriptedService::FontSetSize: return "Font.SetSize";
@@ -95,7 +95,7 @@ std::string Describe(const Injection& injection) {
     text += std::string(ServiceName(*injection.Service)) + " #" +
             std::to_string(injection.ServiceCall) + (injection.ServiceFromOn ? " on" : "");
   }
-  if (injection.FailReportBox) text += " + MsgBox #1";
+  if (injection.FailReportBox) text += " + ShowMessageBox #1";
   if (injection.FailErrorString) text += " + GetErrorString #1";
   return text.empty() ? "clean" : text;
 }
@@ -131,7 +131,7 @@ Observed RunCase(const Injection& injection) {
       window.Failures->FailAt(*injection.Service, injection.ServiceCall, failure);
     }
   }
-  if (injection.FailReportBox) window.Failures->FailAt(ScriptedService::MsgBox, 1, Fail(E_FAIL));
+  if (injection.FailReportBox) window.Failures->FailAt(ScriptedService::ShowMessageBox, 1, Fail(E_FAIL));
   if (injection.FailErrorString) graphics.FailCall("GetErrorString", 1, E_FAIL);
 
   Observed seen;
@@ -253,7 +253,7 @@ std::optional<Expected> ExpectedForService(ScriptedService service, bool fromOn)
       e.Frames = 0;
       e.BoxTitle = "Error Report";
       return e;
-    case ScriptedService::MsgBox:
+    case ScriptedService::ShowMessageBox:
     case ScriptedService::Count:
       break;
   }

@@ -44,7 +44,7 @@ namespace {
 TEST(GeometryUpdateMemory, AListThatCannotGrowFailsTheUpdateWithoutFiller) {
   ScriptedApp<VariantOf<3>> s;
   ASSERT_TRUE(Initialise(s.App));
-  FillControlGrid(s.App.Terrain, [&s] { return s.Window.Rnd(); });
+  FillControlGrid(s.App.Terrain, [&s] { return s.Window.NextRandom(); });
   s.App.Terrain.LOD = 40;  // 322,752 bytes of list
   s.Graphics.ClearCalls();
   s.Window.TickStep = 2;

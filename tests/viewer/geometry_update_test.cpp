@@ -23,7 +23,7 @@ namespace {
 template <class V>
 void PrepareTerrain(ScriptedApp<V>& s, std::int32_t lod) {
   ASSERT_TRUE(Initialise(s.App));
-  FillControlGrid(s.App.Terrain, [&s] { return s.Window.Rnd(); });
+  FillControlGrid(s.App.Terrain, [&s] { return s.Window.NextRandom(); });
   s.App.Terrain.LOD = lod;
 }
 
@@ -57,7 +57,7 @@ TEST_P(GeometryUpdateLevels, BuildsExactlyTheLiteralListIntoABufferOfItsSize) {
   EXPECT_TRUE(s.App.LastUpdateError.Succeeded());
   // The non-progress builds neither write the caption nor process events.
   EXPECT_TRUE(s.Window.Captions.empty());
-  EXPECT_EQ(s.Window.DoEventsCalls, 0);
+  EXPECT_EQ(s.Window.ProcessPendingEventsCalls, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, GeometryUpdateLevels, ::testing::Values(0, 1, 40, 100));
@@ -232,7 +232,7 @@ TEST(GeometryUpdateProgress, CaptionsAfterEveryRowAndEventsEachTime) {
   EXPECT_EQ(s.Window.Captions,
             (std::vector<std::string>{"0% complete", "33.3333% complete", "66.6667% complete",
                                       "100% complete"}));
-  EXPECT_EQ(s.Window.DoEventsCalls, 4);
+  EXPECT_EQ(s.Window.ProcessPendingEventsCalls, 4);
 }
 
 TEST(GeometryUpdateProgress, LevelFortyShowsFortyOneStepsAndKeepsTheLast) {
@@ -249,14 +249,14 @@ TEST(GeometryUpdateProgress, LevelZeroLeavesTheCaptionAndProcessesEventsOnce) {
   PrepareTerrain(s, 0);
   ASSERT_TRUE(UpdateGeometry(s.App, s.App.Terrain));
   EXPECT_TRUE(s.Window.Captions.empty());
-  EXPECT_EQ(s.Window.DoEventsCalls, 1);
+  EXPECT_EQ(s.Window.ProcessPendingEventsCalls, 1);
   EXPECT_EQ(s.Window.Caption, "Cubic Patches For Terrain Rendering");
 }
 
 TEST(GeometryUpdateProgress, LevelKeyDuringARowFinishesThenRebuildsAtTheNewLevel) {
   ScriptedApp<VariantOf<20>> s;
   PrepareTerrain(s, 3);
-  s.Window.PressKey(107, 0, /*atDoEventsCall=*/2);
+  s.Window.PressKey(107, 0, /*atProcessPendingEventsCall=*/2);
 
   EXPECT_TRUE(UpdateGeometry(s.App, s.App.Terrain));
 
@@ -279,7 +279,7 @@ TEST(GeometryUpdateProgress, CloseRequestDuringAnUpdateLetsItFinish) {
   ScriptedApp<VariantOf<20>> s;
   PrepareTerrain(s, 3);
   s.App.Running = true;
-  s.Window.RequestClose(/*atDoEventsCall=*/1);
+  s.Window.RequestClose(/*atProcessPendingEventsCall=*/1);
   EXPECT_TRUE(UpdateGeometry(s.App, s.App.Terrain));
   EXPECT_FALSE(s.App.Running);
   EXPECT_EQ(s.App.Terrain.TriangleCount, 32);

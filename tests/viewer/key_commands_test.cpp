@@ -42,7 +42,7 @@ TEST_P(KeyCommands, Table) {
   s.Graphics.ClearCalls();
 
   s.Window.PressKey(c.Key, c.Shift);
-  s.Window.DoEvents();
+  s.Window.ProcessPendingEvents();
 
   EXPECT_EQ(s.App.Paused, c.Paused);
   EXPECT_EQ(s.App.TextureEnabled, c.Texture);

@@ -47,7 +47,7 @@ TEST(StartUp, StepsInOrder) {
   EXPECT_TRUE(s.Window.Shown);
   EXPECT_TRUE(s.App.Running);
   EXPECT_EQ(s.App.Terrain.LOD, 0);
-  EXPECT_EQ(s.Window.RndCalls, 16);
+  EXPECT_EQ(s.Window.NextRandomCalls, 16);
   EXPECT_EQ(s.App.Terrain.TriangleCount, 2);
   EXPECT_NE(s.App.Terrain.VertexBuffer, nullptr);
   const D3DMATERIAL8& m = s.App.Terrain.Material;
@@ -90,7 +90,7 @@ TEST(StartUp, FailedInitialiseStillBuildsAndReportsTheFailedUpdate) {
   EXPECT_EQ(s.Window.MessageBoxes[0].Title, "Error");
   EXPECT_EQ(s.Window.MessageBoxes[0].Style, 64);
   EXPECT_EQ(s.Window.MessageBoxes[0].Text,
-            "Unable to update geometry to level: 40\r[-2147467261] Object variable not set");
+            "Unable to update geometry to level: 40\r[-2147467261] Invalid pointer");
   // Load then never enters the loop.
   App t;
   t.Graphics.FailCall("CreateDirectX", 1, E_FAIL);
@@ -140,7 +140,7 @@ TEST(StartUp, FailuresOfLoadsOwnCallsEndLoadSilently) {
 
   App box;
   box.Graphics.SetHalMissing(true);
-  box.Window.Failures->FailAt(ScriptedService::MsgBox, 1, Fail(E_FAIL));
+  box.Window.Failures->FailAt(ScriptedService::ShowMessageBox, 1, Fail(E_FAIL));
   EXPECT_FALSE(StartUp(box.App));
 
   // A device that was never made: the first world transform ends Load before any frame.
@@ -222,11 +222,11 @@ TEST_F(RunLoop, EventsAreProcessedOnlyWhenInputWaits) {
   s.Window.InputStateOverride = 0;
   ASSERT_TRUE(Pass(10));
   ASSERT_TRUE(Pass(10));
-  EXPECT_EQ(s.Window.DoEventsCalls, 0);
+  EXPECT_EQ(s.Window.ProcessPendingEventsCalls, 0);
   EXPECT_EQ(s.Window.InputStateCalls, 2);
   s.Window.InputStateOverride = 1;
   ASSERT_TRUE(Pass(10));
-  EXPECT_EQ(s.Window.DoEventsCalls, 1);
+  EXPECT_EQ(s.Window.ProcessPendingEventsCalls, 1);
 }
 
 TEST(RunLoopClose, NoFrameAfterTheCloseRequest) {
@@ -270,13 +270,13 @@ TEST(Waiting, AfterLoadEventsAreHandledUntilTheWindowCloses) {
   RecordingGraphics graphics;
   graphics.FailCall("CreateDirectX", 1, E_FAIL);  // Load returns at once: the loop never runs
   ScriptedWindowSystem window;
-  window.PressKey(107, 0, /*atDoEventsCall=*/2);
-  window.RequestClose(/*atDoEventsCall=*/3);
+  window.PressKey(107, 0, /*atProcessPendingEventsCall=*/2);
+  window.RequestClose(/*atProcessPendingEventsCall=*/3);
 
   RunViewer<VariantOf<3>>(window, graphics.Factory(), ".");
 
   EXPECT_FALSE(window.WindowOpen);
-  EXPECT_EQ(window.DoEventsCalls, 3);
+  EXPECT_EQ(window.ProcessPendingEventsCalls, 3);
   ASSERT_EQ(window.Dispatched.size(), 2u);
   EXPECT_EQ(window.Dispatched[0].Event.KeyCode, 107);
   EXPECT_EQ(window.MessageBoxes.size(), 1u);  // the start-up one; the key's failed update shows none

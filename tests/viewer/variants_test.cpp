@@ -36,8 +36,8 @@ struct StartGeometry {
     EXPECT_EQ(s.App.Terrain.TriangleCount, expected->Triangles);
     EXPECT_EQ(BufferBytes(s.App.Terrain.VertexBuffer).size(),
               static_cast<std::size_t>(expected->Triangles) * 3 * sizeof(PatchVertex));
-    EXPECT_EQ(s.Window.RndCalls, (V::Degree + 1) * (V::Degree + 1));
-    EXPECT_EQ(s.Window.DoEventsCalls, expected->ProgressRows);
+    EXPECT_EQ(s.Window.NextRandomCalls, (V::Degree + 1) * (V::Degree + 1));
+    EXPECT_EQ(s.Window.ProcessPendingEventsCalls, expected->ProgressRows);
     if (expected->ProgressRows == 0) {
       EXPECT_TRUE(s.Window.Captions.empty());
     } else {

@@ -80,7 +80,7 @@ struct ShownWindow {
       if (std::chrono::steady_clock::now() > deadline) return false;
       std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
-    System->DoEvents();  // the window manager's notices of its own, also untimed
+    System->ProcessPendingEvents();  // the window manager's notices of its own, also untimed
     return true;
   }
 };
@@ -102,7 +102,7 @@ void TimeUpdates(benchmark::State& state, ShownWindow& w, bool eventPass, SetCap
   for (auto _ : state) {
     for (const std::string& text : texts) {
       caption(text);
-      if (eventPass) w.System->DoEvents();
+      if (eventPass) w.System->ProcessPendingEvents();
     }
     state.PauseTiming();
     if (!w.CaughtUp()) {

@@ -13,7 +13,7 @@
 enum class ScriptedService : std::size_t {
   ShowWindow,
   SetCaption,
-  MsgBox,
+  ShowMessageBox,
   CreateSystemFont,
   FontSetName,  // SystemFont::SetName, counted over every font object made
   FontSetSize,

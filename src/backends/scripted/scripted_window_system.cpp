@@ -11,13 +11,13 @@ void ScriptedWindowSystem::AdvanceTick(std::int32_t milliseconds) {
 }
 
 void ScriptedWindowSystem::PressKey(std::int16_t keyCode, std::int16_t shift,
-                                    int atDoEventsCall, int atInputCheck) {
-  Queue.push_back({ScriptedEvent::Kind::KeyRelease, keyCode, shift, atDoEventsCall,
+                                    int atProcessPendingEventsCall, int atInputCheck) {
+  Queue.push_back({ScriptedEvent::Kind::KeyRelease, keyCode, shift, atProcessPendingEventsCall,
                    atInputCheck});
 }
 
-void ScriptedWindowSystem::RequestClose(int atDoEventsCall, int atInputCheck) {
-  Queue.push_back({ScriptedEvent::Kind::CloseRequest, 0, 0, atDoEventsCall, atInputCheck});
+void ScriptedWindowSystem::RequestClose(int atProcessPendingEventsCall, int atInputCheck) {
+  Queue.push_back({ScriptedEvent::Kind::CloseRequest, 0, 0, atProcessPendingEventsCall, atInputCheck});
 }
 
 std::int32_t ScriptedWindowSystem::GetTickCount() {
@@ -28,22 +28,22 @@ std::int32_t ScriptedWindowSystem::GetTickCount() {
 }
 
 bool ScriptedWindowSystem::Arrived(const ScriptedEvent& event, int doEventsCall) const {
-  return event.AtDoEventsCall <= doEventsCall && event.AtInputCheck <= InputStateCalls;
+  return event.AtProcessPendingEventsCall <= doEventsCall && event.AtInputCheck <= InputStateCalls;
 }
 
 std::int32_t ScriptedWindowSystem::GetInputState() {
   ++InputStateCalls;
   if (InputStateOverride) return *InputStateOverride;
   if (!WindowOpen) return 0;
-  // Waiting means the next DoEvents would dispatch it.
+  // Waiting means the next ProcessPendingEvents would dispatch it.
   for (const ScriptedEvent& event : Queue) {
-    if (Arrived(event, DoEventsCalls + 1)) return 1;
+    if (Arrived(event, ProcessPendingEventsCalls + 1)) return 1;
   }
   return 0;
 }
 
-void ScriptedWindowSystem::DoEvents() {
-  const int call = ++DoEventsCalls;
+void ScriptedWindowSystem::ProcessPendingEvents() {
+  const int call = ++ProcessPendingEventsCalls;
   for (;;) {
     if (!WindowOpen) {
       Queue.clear();  // a closed window gets no more events
@@ -65,10 +65,10 @@ void ScriptedWindowSystem::DoEvents() {
   }
 }
 
-Result ScriptedWindowSystem::MsgBox(std::string_view text, std::int32_t style,
+Result ScriptedWindowSystem::ShowMessageBox(std::string_view text, std::int32_t style,
                                     std::string_view title) {
   MessageBoxes.push_back({std::string(text), style, std::string(title)});
-  return Failures->Count(ScriptedService::MsgBox);
+  return Failures->Count(ScriptedService::ShowMessageBox);
 }
 
 void ScriptedWindowSystem::SetHandlers(WindowHandlers handlers) {
@@ -89,8 +89,8 @@ Result ScriptedWindowSystem::SetCaption(std::string_view caption) {
   return result;
 }
 
-float ScriptedWindowSystem::Rnd() {
-  ++RndCalls;
+float ScriptedWindowSystem::NextRandom() {
+  ++NextRandomCalls;
   return random_.Next();
 }
 

@@ -15,15 +15,15 @@
 #include "platform/window_system.h"
 
 // One event in the scripted queue. It arrives once both counters have reached their mark:
-// AtDoEventsCall 3 means it is dispatched by the third DoEvents call (or a later one), which
-// lets a test press a key "during" a given row of a geometry update; AtInputCheck 5 means
+// AtProcessPendingEventsCall 3 means it is dispatched by the third ProcessPendingEvents call
+// (or a later one), which lets a test press a key "during" a given row of a geometry update; AtInputCheck 5 means
 // the fifth GetInputState call is the first to see it. 0 for both: it waits already.
 struct ScriptedEvent {
   enum class Kind { KeyRelease, CloseRequest };
   Kind Type = Kind::KeyRelease;
   std::int16_t KeyCode = 0;  // Windows virtual-key code
   std::int16_t Shift = 0;    // Shift 1, Ctrl 2, Alt 4
-  int AtDoEventsCall = 0;
+  int AtProcessPendingEventsCall = 0;
   int AtInputCheck = 0;
 };
 
@@ -33,10 +33,11 @@ struct RecordedMessageBox {
   std::string Title;
 };
 
-// An event as DoEvents handed it on, and in which DoEvents call (1 is the first).
+// An event as ProcessPendingEvents handed it on, and in which ProcessPendingEvents call (1 is
+// the first).
 struct DispatchedEvent {
   ScriptedEvent Event;
-  int DoEventsCall = 0;
+  int ProcessPendingEventsCall = 0;
 };
 
 class ScriptedWindowSystem : public WindowSystem {
@@ -46,9 +47,9 @@ class ScriptedWindowSystem : public WindowSystem {
   // --- What the test scripts ---
   void SetTick(std::int32_t tick) { Tick = tick; }
   void AdvanceTick(std::int32_t milliseconds);  // wraps modulo 2^32
-  void PressKey(std::int16_t keyCode, std::int16_t shift = 0, int atDoEventsCall = 0,
+  void PressKey(std::int16_t keyCode, std::int16_t shift = 0, int atProcessPendingEventsCall = 0,
                 int atInputCheck = 0);
-  void RequestClose(int atDoEventsCall = 0, int atInputCheck = 0);
+  void RequestClose(int atProcessPendingEventsCall = 0, int atInputCheck = 0);
 
   std::int32_t Tick = 0;      // what GetTickCount returns next
   std::int32_t TickStep = 0;  // added to Tick after every GetTickCount, so loops move on
@@ -70,10 +71,10 @@ class ScriptedWindowSystem : public WindowSystem {
   bool Shown = false;
   bool WindowOpen = true;  // cleared once a close request has been dispatched
   int ShowWindowCalls = 0;
-  int DoEventsCalls = 0;
+  int ProcessPendingEventsCalls = 0;
   int InputStateCalls = 0;
   int TickCalls = 0;
-  int RndCalls = 0;
+  int NextRandomCalls = 0;
   // The caption the window has now: the start caption until a SetCaption succeeds.
   std::string Caption = "Cubic Patches For Terrain Rendering";
 
@@ -82,9 +83,10 @@ class ScriptedWindowSystem : public WindowSystem {
   std::int32_t GetInputState() override;
   // Dispatches every arrived event: key releases to KeyUp, close requests to QueryUnload,
   // after which the window counts as closed and later events are dropped. Each event leaves
-  // the queue before its handler runs, so a DoEvents nested in a handler never repeats it.
-  void DoEvents() override;
-  Result MsgBox(std::string_view text, std::int32_t style, std::string_view title) override;
+  // the queue before its handler runs, so a ProcessPendingEvents nested in a handler never
+  // repeats it.
+  void ProcessPendingEvents() override;
+  Result ShowMessageBox(std::string_view text, std::int32_t style, std::string_view title) override;
   void SetHandlers(WindowHandlers handlers) override;
   Result ShowWindow() override;
   Result SetCaption(std::string_view caption) override;
@@ -92,7 +94,7 @@ class ScriptedWindowSystem : public WindowSystem {
   HWND WindowHandle() override { return Handle; }
   ClientSize InnerSize() override { return Inner; }
   std::string ProgramFolder() override { return Folder; }
-  float Rnd() override;
+  float NextRandom() override;
   Result CreateSystemFont(std::shared_ptr<SystemFont>& font) override;
 
  private:

@@ -187,7 +187,7 @@ std::int32_t SdlWindowSystem::GetInputState() {
   return 0;
 }
 
-void SdlWindowSystem::DoEvents() {
+void SdlWindowSystem::ProcessPendingEvents() {
   // Not in the passes of a progress update, where a caption comes before each.
   if (!captionSinceEvents_) CatchUpTitle();
   captionSinceEvents_ = false;
@@ -218,7 +218,7 @@ void SdlWindowSystem::Close() {
   SDL_HideWindow(window_);
 }
 
-Result SdlWindowSystem::MsgBox(std::string_view text, std::int32_t style,
+Result SdlWindowSystem::ShowMessageBox(std::string_view text, std::int32_t style,
                                std::string_view title) {
   CatchUpTitle();
   // Before the box: whoever started the program from a terminal sees the message even when
@@ -300,7 +300,7 @@ std::string SdlWindowSystem::ProgramFolder() {
   return folder;
 }
 
-float SdlWindowSystem::Rnd() { return random_.Next(); }
+float SdlWindowSystem::NextRandom() { return random_.Next(); }
 
 Result SdlWindowSystem::CreateSystemFont(std::shared_ptr<SystemFont>& font) {
   font = std::make_shared<FontconfigSystemFont>(dpi_, fonts_);

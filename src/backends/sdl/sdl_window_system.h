@@ -28,8 +28,8 @@ class SdlWindowSystem : public WindowSystem {
 
   std::int32_t GetTickCount() override;
   std::int32_t GetInputState() override;
-  void DoEvents() override;
-  Result MsgBox(std::string_view text, std::int32_t style, std::string_view title) override;
+  void ProcessPendingEvents() override;
+  Result ShowMessageBox(std::string_view text, std::int32_t style, std::string_view title) override;
   void SetHandlers(WindowHandlers handlers) override;
   Result ShowWindow() override;
   Result SetCaption(std::string_view caption) override;
@@ -37,7 +37,7 @@ class SdlWindowSystem : public WindowSystem {
   HWND WindowHandle() override;
   ClientSize InnerSize() override;
   std::string ProgramFolder() override;
-  float Rnd() override;
+  float NextRandom() override;
   Result CreateSystemFont(std::shared_ptr<SystemFont>& font) override;
 
  private:

@@ -19,7 +19,7 @@ class ScriptedWindowSystemTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ws.SetHandlers({[this](std::int16_t code, std::int16_t shift) {
-                      keys.push_back({code, shift, ws.DoEventsCalls});
+                      keys.push_back({code, shift, ws.ProcessPendingEventsCalls});
                     },
                     [this] { ++unloads; }});
   }
@@ -33,7 +33,7 @@ TEST_F(ScriptedWindowSystemTest, QueuedEventsAreInputAndDispatchedInOrder) {
   ws.PressKey(80, 1);
   ws.PressKey(107);
   EXPECT_NE(ws.GetInputState(), 0);
-  ws.DoEvents();
+  ws.ProcessPendingEvents();
   ASSERT_EQ(keys.size(), 2u);
   EXPECT_EQ(keys[0].Code, 80);
   EXPECT_EQ(keys[0].Shift, 1);
@@ -41,35 +41,35 @@ TEST_F(ScriptedWindowSystemTest, QueuedEventsAreInputAndDispatchedInOrder) {
   EXPECT_TRUE(ws.Queue.empty());
   EXPECT_EQ(ws.GetInputState(), 0);
   EXPECT_EQ(ws.InputStateCalls, 3);
-  EXPECT_EQ(ws.DoEventsCalls, 1);
+  EXPECT_EQ(ws.ProcessPendingEventsCalls, 1);
 }
 
-TEST_F(ScriptedWindowSystemTest, EventsWaitForTheirDoEventsCallOrInputCheck) {
-  ws.PressKey(84, 0, /*atDoEventsCall=*/3);
+TEST_F(ScriptedWindowSystemTest, EventsWaitForTheirProcessPendingEventsCallOrInputCheck) {
+  ws.PressKey(84, 0, /*atProcessPendingEventsCall=*/3);
   ws.PressKey(83, 0, 0, /*atInputCheck=*/2);
-  ws.DoEvents();
+  ws.ProcessPendingEvents();
   EXPECT_TRUE(keys.empty());
   EXPECT_EQ(ws.GetInputState(), 0);  // first check: neither has arrived
   EXPECT_NE(ws.GetInputState(), 0);  // second check sees S
-  ws.DoEvents();                     // call 2 dispatches S only
+  ws.ProcessPendingEvents();                     // call 2 dispatches S only
   ASSERT_EQ(keys.size(), 1u);
   EXPECT_EQ(keys[0].Code, 83);
   EXPECT_NE(ws.GetInputState(), 0);  // T arrives with the next (third) call
-  ws.DoEvents();
+  ws.ProcessPendingEvents();
   ASSERT_EQ(keys.size(), 2u);
   EXPECT_EQ(keys[1].Code, 84);
   EXPECT_EQ(keys[1].DuringCall, 3);
 }
 
-TEST_F(ScriptedWindowSystemTest, NestedDoEventsNeverRepeatsAnEvent) {
+TEST_F(ScriptedWindowSystemTest, NestedProcessPendingEventsNeverRepeatsAnEvent) {
   // A key handler that processes events itself, as a geometry update with progress does.
   ws.Handlers.KeyUp = [this](std::int16_t code, std::int16_t shift) {
-    keys.push_back({code, shift, ws.DoEventsCalls});
-    ws.DoEvents();
+    keys.push_back({code, shift, ws.ProcessPendingEventsCalls});
+    ws.ProcessPendingEvents();
   };
   ws.PressKey(107);
   ws.PressKey(109);
-  ws.DoEvents();
+  ws.ProcessPendingEvents();
   ASSERT_EQ(keys.size(), 2u);
   EXPECT_EQ(keys[0].Code, 107);
   EXPECT_EQ(keys[1].Code, 109);
@@ -85,14 +85,14 @@ TEST_F(ScriptedWindowSystemTest, CloseRequestRunsQueryUnloadThenClosesAndDropsTh
     ++unloads;
     EXPECT_TRUE(ws.IsWindowOpen());  // still open while the handler runs
   };
-  ws.DoEvents();
+  ws.ProcessPendingEvents();
   EXPECT_EQ(unloads, 1);
   EXPECT_TRUE(keys.empty());
   EXPECT_FALSE(ws.IsWindowOpen());
   EXPECT_FALSE(ws.Shown);
   EXPECT_EQ(ws.GetInputState(), 0);
   ws.PressKey(84);
-  ws.DoEvents();
+  ws.ProcessPendingEvents();
   EXPECT_TRUE(keys.empty());
 }
 
@@ -152,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(Plans, ScriptedFailuresTest,
 TEST(ScriptedWindowSystem, ReportsThePlansThatNoCallReached) {
   ScriptedWindowSystem ws;
   ws.Failures->FailAt(ScriptedService::SetCaption, 2, Fail(E_FAIL));
-  ws.Failures->FailFrom(ScriptedService::MsgBox, 1, Fail(E_FAIL));
+  ws.Failures->FailFrom(ScriptedService::ShowMessageBox, 1, Fail(E_FAIL));
   auto unfired = [&ws] {
     std::vector<std::pair<ScriptedService, int>> plans;
     for (const auto& plan : ws.Failures->UnfiredPlans()) {
@@ -162,23 +162,23 @@ TEST(ScriptedWindowSystem, ReportsThePlansThatNoCallReached) {
   };
   using Plans = std::vector<std::pair<ScriptedService, int>>;
   (void)ws.SetCaption("one");
-  EXPECT_EQ(unfired(), (Plans{{ScriptedService::SetCaption, 2}, {ScriptedService::MsgBox, 1}}));
+  EXPECT_EQ(unfired(), (Plans{{ScriptedService::SetCaption, 2}, {ScriptedService::ShowMessageBox, 1}}));
   (void)ws.SetCaption("two");
-  (void)ws.MsgBox("text", MB_ICONERROR, "Error");
+  (void)ws.ShowMessageBox("text", MB_ICONERROR, "Error");
   EXPECT_TRUE(unfired().empty());
 }
 
 TEST(ScriptedWindowSystem, FailuresOfEveryServiceCarryTheirCode) {
   ScriptedWindowSystem ws;
   ws.Failures->FailAt(ScriptedService::ShowWindow, 1, Fail(E_OUTOFMEMORY));
-  ws.Failures->FailAt(ScriptedService::MsgBox, 1, Fail(E_INVALIDARG, "bad box"));
+  ws.Failures->FailAt(ScriptedService::ShowMessageBox, 1, Fail(E_INVALIDARG, "bad box"));
   ws.Failures->FailAt(ScriptedService::CreateSystemFont, 1, Fail(E_FAIL));
 
   const Result show = ws.ShowWindow();
   EXPECT_EQ(show.Code, E_OUTOFMEMORY);
   EXPECT_EQ(show.Description, "Not enough memory");
   EXPECT_FALSE(ws.Shown);
-  EXPECT_EQ(ws.MsgBox("text", MB_ICONERROR, "Error").Code, E_INVALIDARG);
+  EXPECT_EQ(ws.ShowMessageBox("text", MB_ICONERROR, "Error").Code, E_INVALIDARG);
   ASSERT_EQ(ws.MessageBoxes.size(), 1u);  // a failed box is still recorded
   EXPECT_EQ(ws.MessageBoxes[0].Style, MB_ICONERROR);
 
@@ -209,11 +209,11 @@ TEST(ScriptedWindowSystem, FontRecordsNameAndSizeAndFailsAsPlanned) {
   EXPECT_EQ(ws.Fonts[0]->GetHandleCalls, 2);
 }
 
-TEST(ScriptedWindowSystem, RndIsTheProgramGenerator) {
+TEST(ScriptedWindowSystem, NextRandomIsTheProgramGenerator) {
   ScriptedWindowSystem ws;
   UniformRandom reference;
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(ws.Rnd(), reference.Next());
-  EXPECT_EQ(ws.RndCalls, 5);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(ws.NextRandom(), reference.Next());
+  EXPECT_EQ(ws.NextRandomCalls, 5);
 }
 
 }  // namespace

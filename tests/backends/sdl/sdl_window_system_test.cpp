@@ -61,7 +61,7 @@ class SdlWindowSystemTest : public ::testing::Test {
     window = FindWindowByCaption(probe.get(), MainWindowCaption);
     ASSERT_NE(window, 0u) << "no window with the caption appeared";
     ASSERT_TRUE(WaitForOnScreen(probe.get(), window));
-    ws->DoEvents();  // takes the window-manager traffic of showing
+    ws->ProcessPendingEvents();  // takes the window-manager traffic of showing
   }
 
   // Runs the program's way of taking events (input test, then processing) until `done`.
@@ -69,7 +69,7 @@ class SdlWindowSystemTest : public ::testing::Test {
     const auto deadline = Clock::now() + timeout;
     while (!done()) {
       if (Clock::now() >= deadline) return false;
-      if (ws->GetInputState() != 0) ws->DoEvents();
+      if (ws->GetInputState() != 0) ws->ProcessPendingEvents();
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     return true;
@@ -154,13 +154,13 @@ TEST_F(SdlWindowSystemTest, AKeyArrivesOnceOnReleaseWithItsCode) {
     return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_KEYDOWN) > 0;
   }));
   EXPECT_NE(ws->GetInputState(), 0);
-  ws->DoEvents();
+  ws->ProcessPendingEvents();
   EXPECT_TRUE(keys.empty());
   ASSERT_TRUE(KeyUp(probe.get(), XK_p));
   ASSERT_TRUE(ProcessUntil([&] { return !keys.empty(); }));
   EXPECT_EQ(keys[0].Code, 80);
   EXPECT_EQ(keys[0].Shift, 0);
-  ws->DoEvents();
+  ws->ProcessPendingEvents();
   EXPECT_EQ(keys.size(), 1u);
 }
 
@@ -188,7 +188,7 @@ TEST_F(SdlWindowSystemTest, KeysMapToTheirCodesWithTheModifierState) {
     EXPECT_EQ(keys[i].Code, sent[i].Code) << "key " << i;
     EXPECT_EQ(keys[i].Shift, sent[i].Shift) << "key " << i;
   }
-  ws->DoEvents();
+  ws->ProcessPendingEvents();
   EXPECT_EQ(keys.size(), sent.size());
 }
 
@@ -209,11 +209,11 @@ TEST_F(SdlWindowSystemTest, AHeldKeyGivesOneReleaseDespiteAutoRepeat) {
                                              [](const SDL_Event& e) { return e.key.repeat; }));
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
-  ws->DoEvents();
+  ws->ProcessPendingEvents();
   EXPECT_TRUE(keys.empty()) << "a repeat reached the handler as a release";
   ASSERT_TRUE(KeyUp(probe.get(), XK_w));
   ASSERT_TRUE(ProcessUntil([&] { return !keys.empty(); }));
-  ws->DoEvents();
+  ws->ProcessPendingEvents();
   ASSERT_EQ(keys.size(), 1u);
   EXPECT_EQ(keys[0].Code, 87);
 }
@@ -228,7 +228,7 @@ TEST_F(SdlWindowSystemTest, CloseThroughTheWindowManagerIsInputThenQueryUnloadAn
   EXPECT_FALSE(ws->IsWindowOpen());
   EXPECT_TRUE(WaitForWindowGone(probe.get(), window));
   // The quit that follows the last window's close is the same request: no second call.
-  ws->DoEvents();
+  ws->ProcessPendingEvents();
   EXPECT_EQ(unloads, 1);
   EXPECT_EQ(ws->GetInputState(), 0);
   EXPECT_GE(ws->GetTickCount() - before, 0);
@@ -248,7 +248,7 @@ class PushedEventTest : public SdlWindowSystemTest,
 
 TEST_P(PushedEventTest, CountsAsInputAndDispatches) {
   const PushedCase& c = GetParam();
-  ws->DoEvents();
+  ws->ProcessPendingEvents();
   ASSERT_EQ(ws->GetInputState(), 0);
   SDL_Event event{};
   event.type = c.Type;
@@ -259,7 +259,7 @@ TEST_P(PushedEventTest, CountsAsInputAndDispatches) {
   if (c.Type == SDL_MOUSEBUTTONDOWN) event.button.button = SDL_BUTTON_LEFT;
   ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
   EXPECT_EQ(ws->GetInputState() != 0, c.Pending);
-  ws->DoEvents();
+  ws->ProcessPendingEvents();
   EXPECT_EQ(unloads, c.Unloads);
   EXPECT_EQ(ws->IsWindowOpen(), c.Unloads == 0);
   EXPECT_TRUE(keys.empty());
@@ -297,10 +297,10 @@ TEST_P(CaptionAfterAnUpdateTest, TheWindowManagerShowsTheLastRowsCaption) {
   ShowAndFind();
   for (int row = 0; row < 100; ++row) {
     ASSERT_TRUE(ws->SetCaption(std::to_string(row) + "% complete").Succeeded());
-    ws->DoEvents();
+    ws->ProcessPendingEvents();
   }
   ASSERT_TRUE(ws->SetCaption("100% complete").Succeeded());
-  ws->DoEvents();
+  ws->ProcessPendingEvents();
   EXPECT_TRUE(WaitForCaption(probe.get(), window, "100% complete"))
       << Caption(probe.get(), window);
   EXPECT_TRUE(WaitForCaption(probe.get(), window, "100% complete", DefaultTimeout,
@@ -319,7 +319,7 @@ INSTANTIATE_TEST_SUITE_P(
     Moments, CaptionAfterAnUpdateTest,
     ::testing::Values(
         QuietMoment{"InputCheck", [](SdlWindowSystem& ws) { (void)ws.GetInputState(); }},
-        QuietMoment{"EventPass", [](SdlWindowSystem& ws) { ws.DoEvents(); }}),
+        QuietMoment{"EventPass", [](SdlWindowSystem& ws) { ws.ProcessPendingEvents(); }}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(SdlWindowSystemTest, ProgramFolderIsThisProgramsFolder) {
@@ -386,7 +386,7 @@ TEST_P(MessageBoxTest, IsModalAndAKeyDismissesIt) {
   const std::string title = "Error Report";
   const Dismisser dismisser =
       StartDismisser(window, title, GetParam() == XK_Return ? "return" : "escape");
-  const Result shown = ws->MsgBox("First line\rsecond line", MB_ICONERROR, title);
+  const Result shown = ws->ShowMessageBox("First line\rsecond line", MB_ICONERROR, title);
   EXPECT_TRUE(shown.Succeeded()) << shown.Description;
   EXPECT_EQ(FinishDismisser(dismisser), "");
 }
@@ -434,7 +434,7 @@ TEST_F(SdlWindowSystemTest, AMessageBoxIsOnStandardErrorBeforeItAppears) {
   {
     StderrToFile redirect(path);
     const Dismisser dismisser = StartDismisser(window, title, "return", path, line);
-    shown = ws->MsgBox("Unable to update geometry to level: 7\r[-2147467259] none", MB_ICONERROR,
+    shown = ws->ShowMessageBox("Unable to update geometry to level: 7\r[-2147467259] none", MB_ICONERROR,
                        title);
     EXPECT_EQ(FinishDismisser(dismisser), "");
   }
