@@ -21,6 +21,17 @@ struct WindowHandlers {
   std::function<void()> QueryUnload;
 };
 
+// The keys the main window acts on, as the virtual-key codes that KeyUp receives.
+inline constexpr std::int16_t KeyPause = 80;      // P
+inline constexpr std::int16_t KeyTexture = 84;    // T
+inline constexpr std::int16_t KeySolid = 83;      // S
+inline constexpr std::int16_t KeyWireframe = 87;  // W
+inline constexpr std::int16_t KeyLevelUp = 107;   // plus on the numeric keypad
+inline constexpr std::int16_t KeyLevelDown = 109;  // minus on the numeric keypad
+
+// The main window's caption while no rebuild shows its progress there.
+inline constexpr const char* MainWindowCaption = "Cubic Patches For Terrain Rendering";
+
 inline constexpr std::int32_t MB_ICONERROR = 16;
 inline constexpr std::int32_t MB_ICONINFORMATION = 64;
 

@@ -6,15 +6,10 @@
 #include <cstdint>
 
 #include "platform/d3d8.h"
+#include "platform/window_system.h"
 #include "viewer/frm_main.h"
 #include "viewer/geometry_update.h"
 
-inline constexpr std::int16_t KeyPause = 80;         // P
-inline constexpr std::int16_t KeyTexture = 84;       // T
-inline constexpr std::int16_t KeySolid = 83;         // S
-inline constexpr std::int16_t KeyWireframe = 87;     // W
-inline constexpr std::int16_t KeyLevelUp = 107;      // plus on the numeric keypad
-inline constexpr std::int16_t KeyLevelDown = 109;    // minus on the numeric keypad
 inline constexpr std::int32_t MinimumLOD = 0;
 inline constexpr std::int32_t MaximumLOD = 100;
 

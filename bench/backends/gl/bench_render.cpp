@@ -18,6 +18,7 @@
 #include "backends/gl/gl_direct3d.h"
 #include "backends/gl/gl_test_hooks.h"
 #include "platform/d3d8.h"
+#include "platform/d3dx_math.h"
 #include "records/patch_vertex.h"
 
 namespace {
@@ -45,12 +46,6 @@ std::vector<PatchVertex> WavyGrid() {
   return out;
 }
 
-D3DMATRIX Identity() {
-  D3DMATRIX m{};
-  for (int i = 0; i < 4; ++i) m.m[i][i] = 1.0f;
-  return m;
-}
-
 // Left-handed look-at and perspective, row vectors, depth 0..1.
 D3DMATRIX LookAt(Vec3 eye, Vec3 at, Vec3 up) {
   const auto sub = [](Vec3 a, Vec3 b) { return Vec3{a.x - b.x, a.y - b.y, a.z - b.z}; };
@@ -65,7 +60,8 @@ D3DMATRIX LookAt(Vec3 eye, Vec3 at, Vec3 up) {
   const Vec3 z = unit(sub(at, eye));
   const Vec3 x = unit(cross(up, z));
   const Vec3 y = cross(z, x);
-  D3DMATRIX m = Identity();
+  D3DMATRIX m;
+  D3DXMatrixIdentity(m);
   m.m[0][0] = x.x; m.m[1][0] = x.y; m.m[2][0] = x.z;
   m.m[0][1] = y.x; m.m[1][1] = y.y; m.m[2][1] = y.z;
   m.m[0][2] = z.x; m.m[1][2] = z.y; m.m[2][2] = z.z;

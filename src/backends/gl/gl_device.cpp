@@ -8,12 +8,13 @@
 #include <utility>
 
 #include "backends/gl/gl_enums.h"
+#include "platform/d3dx_math.h"
 #include "records/patch_vertex.h"
 
 namespace {
 D3DMATRIX IdentityMatrix() {
-  D3DMATRIX m{};
-  for (int i = 0; i < 4; ++i) m.m[i][i] = 1.0f;
+  D3DMATRIX m;
+  D3DXMatrixIdentity(m);
   return m;
 }
 

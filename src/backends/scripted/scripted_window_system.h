@@ -76,7 +76,7 @@ class ScriptedWindowSystem : public WindowSystem {
   int TickCalls = 0;
   int NextRandomCalls = 0;
   // The caption the window has now: the start caption until a SetCaption succeeds.
-  std::string Caption = "Cubic Patches For Terrain Rendering";
+  std::string Caption = MainWindowCaption;
 
   // --- WindowSystem ---
   std::int32_t GetTickCount() override;

@@ -8,10 +8,12 @@
 #include <cmath>
 #include <system_error>
 
+#include "platform/window_system.h"
+
 std::int16_t VirtualKeyCode(SDL_Scancode scancode, SDL_Keycode keycode) {
   // The numeric keypad by its position: its keycodes change with Num Lock on some layouts.
-  if (scancode == SDL_SCANCODE_KP_PLUS) return 107;
-  if (scancode == SDL_SCANCODE_KP_MINUS) return 109;
+  if (scancode == SDL_SCANCODE_KP_PLUS) return KeyLevelUp;
+  if (scancode == SDL_SCANCODE_KP_MINUS) return KeyLevelDown;
   // Letters and digits by what the layout puts on the key, as Windows does.
   if (keycode >= SDLK_a && keycode <= SDLK_z) return static_cast<std::int16_t>(65 + (keycode - SDLK_a));
   if (keycode >= SDLK_0 && keycode <= SDLK_9) return static_cast<std::int16_t>(48 + (keycode - SDLK_0));
@@ -23,8 +25,8 @@ std::int16_t VirtualKeyCode(SDL_Scancode scancode, SDL_Keycode keycode) {
     return static_cast<std::int16_t>(65 + (scancode - SDL_SCANCODE_A));
   }
   switch (keycode) {
-    case SDLK_KP_PLUS: return 107;
-    case SDLK_KP_MINUS: return 109;
+    case SDLK_KP_PLUS: return KeyLevelUp;
+    case SDLK_KP_MINUS: return KeyLevelDown;
     case SDLK_EQUALS:
     case SDLK_PLUS: return 187;
     case SDLK_MINUS: return 189;

@@ -16,7 +16,6 @@ struct SDL_Window;
 struct X11Caption;  // where the caption goes on X11 (sdl_window_system.cpp)
 class FontConfigurationLoad;
 
-inline constexpr const char* MainWindowCaption = "Cubic Patches For Terrain Rendering";
 inline constexpr int MainWindowInnerWidthTwips = 6000;
 inline constexpr int MainWindowInnerHeightTwips = 4500;
 

@@ -5,6 +5,7 @@
 
 #include "backends/gl/gl_direct3d.h"
 #include "backends/gl/gl_test_hooks.h"
+#include "platform/d3dx_math.h"
 #include "support/png_writer.h"
 
 void GlDeviceTest::SetUp() {
@@ -63,8 +64,8 @@ std::shared_ptr<IDirect3DVertexBuffer8> GlDeviceTest::MakeBuffer(
 }
 
 void GlDeviceTest::SetLitScene(ColorValue lightDiffuse) {
-  D3DMATRIX identity{};
-  for (int i = 0; i < 4; ++i) identity.m[i][i] = 1.0f;
+  D3DMATRIX identity;
+  D3DXMatrixIdentity(identity);
   ASSERT_OK(device_->SetVertexShader(PatchVertexFormat));
   ASSERT_OK(device_->SetRenderState(D3DRS_LIGHTING, 1));
   ASSERT_OK(device_->SetRenderState(D3DRS_AMBIENT, 0));
