@@ -4,9 +4,16 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 
 #include "decimal_number.h"
 #include "degree_dispatch.h"
+
+int ReportToolFailure(const char* program, int status, const std::string& message) {
+  std::fprintf(stderr, "%s: %s\n", program, message.c_str());
+  if (status == ExitUsage) std::fprintf(stderr, "Try '%s --help'.\n", program);
+  return status;
+}
 
 std::string TakeValue(int& k, int argc, char** argv) {
   const std::string option = argv[k];

@@ -17,6 +17,10 @@ inline constexpr int ExitOk = 0;
 inline constexpr int ExitFailure = 1;  // output not written, measurement mismatch
 inline constexpr int ExitUsage = 2;    // bad arguments or input file
 
+// Prints "<program>: <message>" on standard error (with a pointer to --help for a usage
+// error) and gives back `status`, for the tool's main to return.
+int ReportToolFailure(const char* program, int status, const std::string& message);
+
 // The value that follows option argv[k]; advances k. Throws when there is none.
 std::string TakeValue(int& k, int argc, char** argv);
 

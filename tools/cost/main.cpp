@@ -16,12 +16,6 @@ namespace {
 
 constexpr const char* ProgramName = "hillmesh-cost";
 
-int Fail(int status, const std::string& message) {
-  std::fprintf(stderr, "%s: %s\n", ProgramName, message.c_str());
-  if (status == ExitUsage) std::fprintf(stderr, "Try '%s --help'.\n", ProgramName);
-  return status;
-}
-
 bool WriteText(const std::string& path, const std::string& text, std::string& error) {
   AtomicOutput output;
   if (!output.Open(path, error)) return false;
@@ -36,7 +30,7 @@ int main(int argc, char** argv) {
   try {
     options = ParseCostOptions(argc, argv);
   } catch (const UsageError& e) {
-    return Fail(ExitUsage, e.what());
+    return ReportToolFailure(ProgramName, ExitUsage, e.what());
   }
   if (options.Help) {
     std::fputs(CostUsage().c_str(), stdout);
@@ -63,7 +57,8 @@ int main(int argc, char** argv) {
     }
   } catch (const std::exception& e) {
     std::fputc('\n', stderr);
-    return Fail(ExitFailure, std::string("measurement failed: ") + e.what());
+    return ReportToolFailure(ProgramName, ExitFailure,
+                             std::string("measurement failed: ") + e.what());
   }
   std::fputs("\rmeasured all cells.                                \n", stderr);
 
@@ -72,15 +67,16 @@ int main(int argc, char** argv) {
   int status = ExitOk;
   std::string error;
   if (!options.CsvPath.empty() && !WriteText(options.CsvPath, FormatCsv(cells), error)) {
-    status = Fail(ExitFailure, "--csv: " + error);
+    status = ReportToolFailure(ProgramName, ExitFailure, "--csv: " + error);
   }
   if (!options.PlotPath.empty() && !WriteText(options.PlotPath, FormatSvg(cells), error)) {
-    status = Fail(ExitFailure, "--plot: " + error);
+    status = ReportToolFailure(ProgramName, ExitFailure, "--plot: " + error);
   }
   for (const CostCell& c : Mismatches(cells)) {
-    status = Fail(ExitFailure, "degree " + std::to_string(c.Degree) + ", LOD " +
-                                   std::to_string(c.LOD) +
-                                   ": the two evaluations give different bytes");
+    status =
+        ReportToolFailure(ProgramName, ExitFailure,
+                          "degree " + std::to_string(c.Degree) + ", LOD " + std::to_string(c.LOD) +
+                              ": the two evaluations give different bytes");
   }
   return status;
 }

@@ -17,12 +17,6 @@ namespace {
 
 constexpr const char* ProgramName = "hillmesh-export";
 
-int Fail(int status, const std::string& message) {
-  std::fprintf(stderr, "%s: %s\n", ProgramName, message.c_str());
-  if (status == ExitUsage) std::fprintf(stderr, "Try '%s --help'.\n", ProgramName);
-  return status;
-}
-
 template <int N>
 int Export(const ExportOptions& options) {
   Patch<N> patch;
@@ -33,7 +27,7 @@ int Export(const ExportOptions& options) {
     std::string error;
     constexpr std::size_t count = static_cast<std::size_t>(N + 1) * (N + 1);
     if (!ReadHeightsFile(options.HeightsPath, count, heights, error)) {
-      return Fail(ExitUsage, "--heights: " + error);
+      return ReportToolFailure(ProgramName, ExitUsage, "--heights: " + error);
     }
     for (int i = 0; i <= N; ++i) {
       for (int j = 0; j <= N; ++j) {
@@ -43,14 +37,15 @@ int Export(const ExportOptions& options) {
   }
   AtomicOutput output;
   std::string error;
-  if (!output.Open(options.Output, error)) return Fail(ExitFailure, error);
+  if (!output.Open(options.Output, error))
+    return ReportToolFailure(ProgramName, ExitFailure, error);
   ExportSurface surface;
   surface.Degree = N;
   surface.LOD = options.LOD;
   surface.Heights.assign(patch.Heights.begin(), patch.Heights.end());
   BuildGridTables(surface.Heights.data(), N, options.LOD, surface.Tables);
   options.Format->Write(surface, output.Stream());
-  if (!output.Commit(error)) return Fail(ExitFailure, error);
+  if (!output.Commit(error)) return ReportToolFailure(ProgramName, ExitFailure, error);
   return ExitOk;
 }
 
@@ -61,7 +56,7 @@ int main(int argc, char** argv) {
   try {
     options = ParseExportOptions(argc, argv);
   } catch (const UsageError& e) {
-    return Fail(ExitUsage, e.what());
+    return ReportToolFailure(ProgramName, ExitUsage, e.what());
   }
   if (options.Help) {
     std::fputs(ExportUsage().c_str(), stdout);
@@ -73,10 +68,11 @@ int main(int argc, char** argv) {
   }
   int status = ExitFailure;
   try {
-    WithDegree(options.Degree, [&](auto degree) { status = Export<decltype(degree)::value>(options); });
+    WithDegree(options.Degree,
+               [&](auto degree) { status = Export<decltype(degree)::value>(options); });
   } catch (const std::exception& e) {
     // In practice only memory for the rows; the temporary file is already gone.
-    return Fail(ExitFailure, e.what());
+    return ReportToolFailure(ProgramName, ExitFailure, e.what());
   }
   return status;
 }
