@@ -10,18 +10,19 @@
 #include "model/normals.h"
 #include "model/patch.h"
 #include "model/surface.h"
+#include "model/degrees.h"
 #include "model/viewer_grid.h"
 #include "mesh/tessellate.h"
 
 namespace {
 
-template <int D>
+// Each benchmark takes the degree and the level as its two arguments.
 void Sampler(benchmark::State& state) {
-  const auto patch = ViewerControlGrid<D>();
-  const auto lod = static_cast<std::int32_t>(state.range(0));
+  const Patch patch = ViewerControlGrid(static_cast<int>(state.range(0)));
+  const auto lod = static_cast<std::int32_t>(state.range(1));
   std::vector<GridPoint> row(static_cast<std::size_t>(lod) + 2);
   for (auto _ : state) {
-    const GridSampler<D> sampler(patch, lod);
+    const GridSampler sampler(patch, lod);
     for (std::int32_t a = 0; a <= lod + 1; ++a) {
       sampler.SampleRow(a, row.data());
       benchmark::DoNotOptimize(row.data());
@@ -30,10 +31,9 @@ void Sampler(benchmark::State& state) {
   }
 }
 
-template <int D>
 void Literal(benchmark::State& state) {
-  const auto patch = ViewerControlGrid<D>();
-  const auto lod = static_cast<std::int32_t>(state.range(0));
+  const Patch patch = ViewerControlGrid(static_cast<int>(state.range(0)));
+  const auto lod = static_cast<std::int32_t>(state.range(1));
   const double s = static_cast<double>(lod) + 1.0;
   for (auto _ : state) {
     for (std::int32_t a = 0; a <= lod + 1; ++a) {
@@ -48,22 +48,20 @@ void Literal(benchmark::State& state) {
   }
 }
 
-template <int D>
 void Tessellate(benchmark::State& state) {
-  const auto patch = ViewerControlGrid<D>();
-  const auto lod = static_cast<std::int32_t>(state.range(0));
+  const Patch patch = ViewerControlGrid(static_cast<int>(state.range(0)));
+  const auto lod = static_cast<std::int32_t>(state.range(1));
   for (auto _ : state) {
     VertexList list;
     std::int32_t count = 0;
-    benchmark::DoNotOptimize(TessellatePatch(patch, lod, list, count, [](std::int32_t) {}));
+    benchmark::DoNotOptimize(TessellatePatch(patch, lod, list, count));
     benchmark::DoNotOptimize(list.data());
   }
 }
 
-template <int D>
 void TessellateLiteral(benchmark::State& state) {
-  const auto patch = ViewerControlGrid<D>();
-  const auto lod = static_cast<std::int32_t>(state.range(0));
+  const Patch patch = ViewerControlGrid(static_cast<int>(state.range(0)));
+  const auto lod = static_cast<std::int32_t>(state.range(1));
   for (auto _ : state) {
     VertexList list;
     std::int32_t count = 0;
@@ -72,31 +70,44 @@ void TessellateLiteral(benchmark::State& state) {
   }
 }
 
-void Levels(benchmark::internal::Benchmark* b, std::int32_t highest) {
-  for (const std::int32_t lod : {0, 10, 40, 100}) {
-    if (lod <= highest) {
-      b->Arg(lod);
+// The highest level each literal benchmark runs at: one literal pass at degree 20 takes about
+// 2 s for the LOD 100 grid and for the LOD 40 list; at degree 50 about 6 s for the LOD 40 grid
+// and 3 s for the LOD 10 list.
+struct LiteralLimit {
+  int Degree;
+  std::int32_t GridUpTo;
+  std::int32_t ListUpTo;
+};
+constexpr LiteralLimit LiteralLimits[] = {{20, 100, 40}, {50, 40, 10}};
+
+LiteralLimit LimitOf(int degree) {
+  for (const LiteralLimit& limit : LiteralLimits) {
+    if (limit.Degree == degree) return limit;
+  }
+  return {degree, 100, 100};
+}
+
+void Register(const char* name, void (*run)(benchmark::State&), std::int32_t highest(int)) {
+  auto* b = benchmark::RegisterBenchmark(name, run);
+  b->ArgNames({"degree", "lod"});
+  for (const int degree : SupportedDegrees) {
+    for (const std::int32_t lod : {0, 10, 40, 100}) {
+      if (lod <= highest(degree)) b->Args({degree, lod});
     }
   }
   b->Unit(benchmark::kMicrosecond);
 }
 
-#define HILLMESH_GRID_BENCH(D, gridUpTo, listUpTo)                                           \
-  BENCHMARK_TEMPLATE(Sampler, D)->Apply([](auto* b) { Levels(b, 100); });                   \
-  BENCHMARK_TEMPLATE(Literal, D)->Apply([](auto* b) { Levels(b, gridUpTo); });              \
-  BENCHMARK_TEMPLATE(Tessellate, D)->Apply([](auto* b) { Levels(b, 100); });                \
-  BENCHMARK_TEMPLATE(TessellateLiteral, D)->Apply([](auto* b) { Levels(b, listUpTo); })
-
-HILLMESH_GRID_BENCH(2, 100, 100);
-HILLMESH_GRID_BENCH(3, 100, 100);
-HILLMESH_GRID_BENCH(4, 100, 100);
-HILLMESH_GRID_BENCH(5, 100, 100);
-HILLMESH_GRID_BENCH(10, 100, 100);
-// One literal pass at degree 20 takes about 2 s for the LOD 100 grid and for the LOD 40 list;
-// at degree 50 about 6 s for the LOD 40 grid and 3 s for the LOD 10 list.
-HILLMESH_GRID_BENCH(20, 100, 40);
-HILLMESH_GRID_BENCH(50, 40, 10);
-
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  Register("Sampler", Sampler, [](int) { return std::int32_t{100}; });
+  Register("Literal", Literal, [](int d) { return LimitOf(d).GridUpTo; });
+  Register("Tessellate", Tessellate, [](int) { return std::int32_t{100}; });
+  Register("TessellateLiteral", TessellateLiteral, [](int d) { return LimitOf(d).ListUpTo; });
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -12,9 +12,13 @@
 
 #include "bench/viewer/viewer_on_screen.h"
 #include "mesh/tessellate.h"
+#include "platform/d3dx_math.h"
+#include "records/vectors.h"
+#include "viewer/geometry_update.h"
+#include "viewer/initialise.h"
 #include "viewer/key_commands.h"
 #include "viewer/load.h"
-#include "viewer/variants.h"
+#include "model/degrees.h"
 
 namespace {
 
@@ -45,7 +49,7 @@ struct Count {
 // The viewer: start-up, the fill mode through its own key command, the level, then run-loop
 // passes for one round.
 Count ViewerRound(const Case& c) {
-  ViewerOnScreen<VariantOf<50>> viewer;
+  ViewerOnScreen viewer(RowOfDegree(50));
   auto& app = *viewer.App;
   Count count;
   if (!StartUp(app)) return count;
@@ -181,9 +185,9 @@ int main() {
     VertexList list;
     std::int32_t triangles = 0;
     {
-      ViewerOnScreen<VariantOf<50>> probe;
+      ViewerOnScreen probe(RowOfDegree(50));
       FillControlGrid(probe.App->Terrain, [&] { return probe.Window->NextRandom(); });
-      TessellatePatch(probe.App->Terrain, c.Level, list, triangles, [](std::int32_t) {});
+      TessellatePatch(probe.App->Terrain, c.Level, list, triangles);
       width = probe.Window->InnerSize().Width;
       height = probe.Window->InnerSize().Height;
     }

@@ -7,9 +7,10 @@
 #include <string>
 
 #include "bench/viewer/viewer_on_screen.h"
+#include "viewer/geometry_update.h"
 #include "viewer/key_commands.h"
 #include "viewer/load.h"
-#include "viewer/variants.h"
+#include "model/degrees.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ long PeakKb() {
 int main(int argc, char** argv) {
   const int level = argc > 1 ? std::atoi(argv[1]) : 0;
   {
-    ViewerOnScreen<VariantOf<50>> viewer;
+    ViewerOnScreen viewer(RowOfDegree(50));
     auto& app = *viewer.App;
     if (!StartUp(app)) return 1;
     app.Terrain.LOD = level;

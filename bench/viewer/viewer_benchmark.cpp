@@ -5,14 +5,15 @@
 #include <optional>
 
 #include "bench/viewer/viewer_on_screen.h"
+#include "viewer/geometry_update.h"
+#include "viewer/initialise.h"
 #include "viewer/load.h"
-#include "viewer/variants.h"
+#include "model/degrees.h"
 
 namespace {
 
-template <class V>
-void BM_UpdateGeometryOpenGL(benchmark::State& state) {
-  ViewerOnScreen<V> viewer;
+void BM_UpdateGeometryOpenGL(benchmark::State& state, const DegreeRow& row) {
+  ViewerOnScreen viewer(row);
   auto& app = *viewer.App;
   if (!Initialise(app) || !app.Device) {
     state.SkipWithError("no OpenGL device");
@@ -31,22 +32,23 @@ void BM_UpdateGeometryOpenGL(benchmark::State& state) {
 }
 // The progress caption and event processing are part of the progress builds' update, so the
 // degree-50 figure includes them.
-BENCHMARK_TEMPLATE(BM_UpdateGeometryOpenGL, VariantOf<50>)->Arg(40)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_UpdateGeometryOpenGL, d50, RowOfDegree(50))
+    ->Arg(40)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
 // The same degree without the per-row caption and event processing, to see what they cost.
-using VariantD50WithoutProgress = Variant<50, 40, false>;
-BENCHMARK_TEMPLATE(BM_UpdateGeometryOpenGL, VariantD50WithoutProgress)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_TEMPLATE(BM_UpdateGeometryOpenGL, VariantOf<3>)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_UpdateGeometryOpenGL, d50_without_progress, DegreeRow{50, 40, false})
+    ->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_UpdateGeometryOpenGL, d3, RowOfDegree(3))
+    ->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Window, device set-up, the start-up update and the first frame: everything up to the first
 // Present, a fresh window each time.
-template <class V>
-void BM_StartUpToFirstFrame(benchmark::State& state) {
-  std::optional<ViewerOnScreen<V>> viewer;
+void BM_StartUpToFirstFrame(benchmark::State& state, const DegreeRow& row) {
+  std::optional<ViewerOnScreen> viewer;
   for (auto _ : state) {
     state.PauseTiming();  // closing the previous window is not start-up
     viewer.reset();
     state.ResumeTiming();
-    viewer.emplace();
+    viewer.emplace(row);
     auto& app = *viewer->App;
     if (!StartUp(app)) {
       state.SkipWithError("start-up failed");
@@ -59,13 +61,14 @@ void BM_StartUpToFirstFrame(benchmark::State& state) {
     }
   }
 }
-using VariantD50AtLevel0 = Variant<50, 0, true>;
-BENCHMARK_TEMPLATE(BM_StartUpToFirstFrame, VariantOf<50>)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_TEMPLATE(BM_StartUpToFirstFrame, VariantD50AtLevel0)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_StartUpToFirstFrame, d50, RowOfDegree(50))
+    ->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_StartUpToFirstFrame, d50_at_level_0, DegreeRow{50, 0, true})
+    ->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The two window-system calls the progress builds make after every row.
 void BM_ProgressCaption(benchmark::State& state) {
-  ViewerOnScreen<VariantOf<50>> viewer;
+  ViewerOnScreen viewer(RowOfDegree(50));
   (void)viewer.Window->ShowWindow();
   std::int32_t row = 0;
   for (auto _ : state) {
@@ -75,7 +78,7 @@ void BM_ProgressCaption(benchmark::State& state) {
 BENCHMARK(BM_ProgressCaption)->Unit(benchmark::kMicrosecond);
 
 void BM_ProcessPendingEventsWithNothingWaiting(benchmark::State& state) {
-  ViewerOnScreen<VariantOf<50>> viewer;
+  ViewerOnScreen viewer(RowOfDegree(50));
   (void)viewer.Window->ShowWindow();
   for (auto _ : state) viewer.Window->ProcessPendingEvents();
 }

@@ -1,5 +1,5 @@
 // The viewer's own stack on the real platform for benchmarks: the SDL2 window system and the
-// OpenGL device, with the main-window state of one variant. Needs a display.
+// OpenGL device, with the main-window state of one program. Needs a display.
 #pragma once
 
 #include <cstdio>
@@ -7,22 +7,22 @@
 #include <memory>
 
 #include "backends/gl/gl_direct3d.h"
+#include "model/degrees.h"
 #include "viewer/frm_main.h"
 #include "viewer/viewer.h"
 #include "backends/sdl/sdl_window_system.h"
 
-template <class V>
 struct ViewerOnScreen {
   std::unique_ptr<SdlWindowSystem> Window;
-  std::unique_ptr<frmMain<V>> App;
+  std::unique_ptr<frmMain> App;
 
-  // Opens the window; the viewer has not started yet.
-  ViewerOnScreen() {
+  // Opens the window for the program of `row`; the viewer has not started yet.
+  explicit ViewerOnScreen(const DegreeRow& row) {
     if (const Result opened = CreateSdlWindowSystem(Window); opened.Failed()) {
       std::fprintf(stderr, "cannot open a window: %s\n", opened.Description.c_str());
       std::exit(1);
     }
-    App = std::make_unique<frmMain<V>>();
+    App = std::make_unique<frmMain>(row);
     App->Window = Window.get();
     const HWND deviceWindow = Window->WindowHandle();
     App->CreateDirectX = [deviceWindow](std::shared_ptr<IDirectX8>& out) {

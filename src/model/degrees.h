@@ -1,7 +1,7 @@
 // The degrees the programs are built for, one row per program with the level it starts at and
-// whether its rebuilds show their progress in the caption. The one list: the viewers' variants,
-// the tools' degree choice and the build's program targets are all read from it (the build
-// reads the rows below as text, so keep one row per line in this form).
+// whether its rebuilds show their progress in the caption. The one list: each program's row,
+// the tools' degree choice, the patch's capacity and the build's program targets all come from
+// it (the build compiles and runs tools/degree_table to learn the degrees).
 #pragma once
 
 #include <array>
@@ -28,6 +28,13 @@ inline constexpr std::array<int, DegreeRows.size()> SupportedDegrees = [] {
   std::array<int, DegreeRows.size()> degrees{};
   for (std::size_t k = 0; k < DegreeRows.size(); ++k) degrees[k] = DegreeRows[k].Degree;
   return degrees;
+}();
+
+// The largest degree of the table: the patch record has room for its control grid.
+inline constexpr int MaximumDegree = [] {
+  int largest = 0;
+  for (const DegreeRow& row : DegreeRows) largest = row.Degree > largest ? row.Degree : largest;
+  return largest;
 }();
 
 // The row of `degree`; the first row when there is none (check IsSupportedDegree first).

@@ -4,7 +4,6 @@
 #include "model/grid_sampler.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 
@@ -12,10 +11,10 @@
 #include "model/surface.h"
 #include "records/vectors.h"
 
-// The kernels are built twice on x86-64 Linux, for AVX2 and for the baseline, and one is
-// chosen per process at first use (ActiveSamplerKernel). Wider vectors change nothing in the
-// results: each lane does the scalar IEEE operation, and -ffp-contract=off keeps products and
-// sums from fusing. Elsewhere only the baseline is built.
+// The kernels are built twice on x86-64 Linux, for AVX2 and for the baseline; the tables say
+// which set their rows use (FastestSamplerKernel unless a caller names one). Wider vectors
+// change nothing in the results: each lane does the scalar IEEE operation, and
+// -ffp-contract=off keeps products and sums from fusing. Elsewhere only the baseline is built.
 #if defined(__x86_64__) && defined(__linux__) && defined(__has_attribute)
 #if __has_attribute(target)
 #define HILLMESH_AVX2_KERNELS 1
@@ -165,23 +164,29 @@ struct Kernels {
   decltype(&BaselineFinishRow) FinishRow;
 };
 
-Kernels ChooseKernels() {
-  const Kernels baseline{SamplerKernel::Baseline, BaselineRowSums, BaselineRowHeights,
-                         BaselineFinishRow};
-  const char* pinned = std::getenv(SamplerKernelVariable);
-  if (pinned != nullptr && std::strcmp(pinned, "baseline") == 0) return baseline;
+constexpr Kernels BaselineKernels{SamplerKernel::Baseline, BaselineRowSums, BaselineRowHeights,
+                                  BaselineFinishRow};
 #ifdef HILLMESH_AVX2_KERNELS
-  if (__builtin_cpu_supports("avx2")) {
-    return {SamplerKernel::Avx2, Avx2RowSums, Avx2RowHeights, Avx2FinishRow};
-  }
+constexpr Kernels Avx2Kernels{SamplerKernel::Avx2, Avx2RowSums, Avx2RowHeights, Avx2FinishRow};
 #endif
-  return baseline;
+
+bool ProcessorHasAvx2() {
+#ifdef HILLMESH_AVX2_KERNELS
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+#else
+  return false;
+#endif
 }
 
-// Chosen once: every sampler of the process runs the same kernels.
-const Kernels& ActiveKernels() {
-  static const Kernels chosen = ChooseKernels();
-  return chosen;
+// The kernels of `kind`, the baseline where this processor cannot run them.
+const Kernels& KernelsOf(SamplerKernel kind) {
+#ifdef HILLMESH_AVX2_KERNELS
+  if (kind == SamplerKernel::Avx2 && ProcessorHasAvx2()) return Avx2Kernels;
+#else
+  (void)kind;
+#endif
+  return BaselineKernels;
 }
 
 // x^n and (1 - x)^n for n in 0..degree and every value k of every set, laid out
@@ -242,9 +247,12 @@ void BuildPowers(const std::vector<double> (&values)[SetCount],
 
 }  // namespace
 
-SamplerKernel ActiveSamplerKernel() { return ActiveKernels().Kind; }
+SamplerKernel FastestSamplerKernel() {
+  return ProcessorHasAvx2() ? SamplerKernel::Avx2 : SamplerKernel::Baseline;
+}
 
-void BuildGridTables(const float* heights, int degree, std::int32_t lod, GridTables& t) {
+void BuildGridTables(const float* heights, int degree, std::int32_t lod, SamplerKernel kernel,
+                     GridTables& t) {
   if (degree < 1) {
     throw std::invalid_argument("BuildGridTables: degree below 1");
   }
@@ -253,7 +261,9 @@ void BuildGridTables(const float* heights, int degree, std::int32_t lod, GridTab
   }
   const int n = degree;
   const std::size_t g = static_cast<std::size_t>(degree) + 1;
+  const Kernels& kernels = KernelsOf(kernel);
   t.Degree = degree;
+  t.Kernel = kernels.Kind;
   t.Cells = lod + 1;
   t.Points = static_cast<std::size_t>(t.Cells) + 1;
   t.Stride = (t.Points + Block - 1) / Block * Block;
@@ -300,7 +310,6 @@ void BuildGridTables(const float* heights, int degree, std::int32_t lod, GridTab
   std::vector<double> complements[SetCount];
   BuildPowers(values, binomials, n, t.Stride, powers, complements, t.Weights);
 
-  const Kernels& kernels = ActiveKernels();
   for (int set = 0; set < SetCount; ++set) {
     t.RowSums[set].assign(g * t.Stride, 0.0);
     for (std::size_t i = 0; i < g; ++i) {
@@ -318,7 +327,7 @@ void SampleGridRow(const GridTables& t, std::int32_t a, GridPoint* out) {
   const std::size_t stride = t.Stride;
   std::vector<double> sums(4 * stride);
   const std::size_t g = static_cast<std::size_t>(t.Degree) + 1;
-  const Kernels& kernels = ActiveKernels();
+  const Kernels& kernels = KernelsOf(t.Kernel);
   kernels.RowHeights(&t.Weights[Exact][row * g], &t.Weights[Base][row * g],
                        &t.Weights[Forward][row * g], t.RowSums[Exact].data(),
                        t.RowSums[Base].data(), t.RowSums[Forward].data(), t.Degree, stride,

@@ -16,6 +16,12 @@ struct GridPoint {
 };
 static_assert(sizeof(GridPoint) == 16);
 
+// The instruction set the sampler's kernels run with; both give the same bits. The programs
+// take the fastest this processor has; tests name the baseline to check it on any machine.
+enum class SamplerKernel { Baseline, Avx2 };
+// AVX2 where the processor has it, else the baseline. Asked of the processor once per process.
+SamplerKernel FastestSamplerKernel();
+
 // How the sampler gets its bits right. PatchHeight(u, v) is
 //   total = sum_i W_i(u) * R_i(v),  R_i(v) = sum_j ov^j * (v^(N-j) * (H(i, j) * C(N, j))),
 // each sum folded from 0.0 in ascending index order. Every factor depends on one coordinate
@@ -30,6 +36,7 @@ static_assert(sizeof(GridPoint) == 16);
 // Only whole sums are vectorised, across grid points; no sum is split or reassociated.
 struct GridTables {
   int Degree = 0;
+  SamplerKernel Kernel{};
   std::int32_t Cells = 0;
   std::size_t Points = 0;  // Cells + 1
   std::size_t Stride = 0;  // Points rounded up to whole vector blocks
@@ -39,29 +46,25 @@ struct GridTables {
   std::vector<double> Weights[3];    // [set][k * (Degree + 1) + i]
 };
 
-// The instruction set the sampler's kernels run with; both give the same bits. AVX2 where the
-// processor has it, unless the environment variable below is "baseline" when the first
-// sampler is built (so that tests can check the baseline on any machine). Chosen once per
-// process; later changes of the environment do not count.
-enum class SamplerKernel { Baseline, Avx2 };
-inline constexpr const char* SamplerKernelVariable = "HILLMESH_SAMPLER_KERNEL";
-SamplerKernel ActiveSamplerKernel();
-
-// `heights` in the patch's layout, (i, j) at i + j * (degree + 1). Throws std::invalid_argument
-// for a negative lod (or one whose grid cannot be indexed), std::bad_alloc without memory.
-void BuildGridTables(const float* heights, int degree, std::int32_t lod, GridTables& tables);
+// `heights` in the patch's layout, (i, j) at i + j * (degree + 1). `kernel` is what the tables'
+// rows are summed with (AVX2 on a processor without it runs the baseline); tables.Kernel says
+// which ran. Throws std::invalid_argument for a negative lod (or one whose grid cannot be
+// indexed), std::bad_alloc without memory.
+void BuildGridTables(const float* heights, int degree, std::int32_t lod, SamplerKernel kernel,
+                     GridTables& tables);
 // Throws std::out_of_range for a row outside 0..Cells.
 void SampleGridRow(const GridTables& tables, std::int32_t a, GridPoint* out);
 
-template <int Degree>
 class GridSampler {
  public:
   // s = lod + 1 cells per side, lod >= 0.
-  GridSampler(const Patch<Degree>& patch, std::int32_t lod) {
-    BuildGridTables(patch.Heights.data(), Degree, lod, tables_);
+  GridSampler(const Patch& patch, std::int32_t lod,
+              SamplerKernel kernel = FastestSamplerKernel()) {
+    BuildGridTables(patch.Heights.data(), patch.Degree, lod, kernel, tables_);
   }
 
   std::int32_t Cells() const { return tables_.Cells; }
+  SamplerKernel Kernel() const { return tables_.Kernel; }
 
   // Grid points (a, 0) .. (a, s): out[b].Y == (float)PatchHeight(a/s, b/s) and
   // out[b].Normal == ComputeNormal((float)(a/s), (float)(b/s)), the quotients formed in double.

@@ -4,7 +4,6 @@
 // cache anything here.
 #pragma once
 
-#include <cmath>
 #include <cstdint>
 
 #include "model/patch.h"
@@ -22,20 +21,4 @@ double Binomial(std::int32_t n, std::int32_t k);
 double IntegerPower(double x, int p);
 
 // Grid index 0 is reached at parameter 1 and grid index N at parameter 0.
-template <int DegreeN>
-double PatchHeight(double u, double v, const Patch<DegreeN>& patch) {
-  constexpr int N = DegreeN;
-  const double ou = 1 - u;
-  const double ov = 1 - v;
-  double total = 0.0;
-  for (int i = 0; i <= N; ++i) {
-    double row = 0.0;
-    for (int j = 0; j <= N; ++j) {
-      const double t =
-          IntegerPower(v, N - j) * (static_cast<double>(patch.Height(i, j)) * Binomial(N, j));
-      row = IntegerPower(ov, j) * t + row;
-    }
-    total = (IntegerPower(ou, i) * (IntegerPower(u, N - i) * Binomial(N, i))) * row + total;
-  }
-  return total;
-}
+double PatchHeight(double u, double v, const Patch& patch);

@@ -6,9 +6,8 @@
 #include "model/patch.h"
 #include "model/uniform_random.h"
 
-template <int DegreeN>
-Patch<DegreeN> ViewerControlGrid() {
-  Patch<DegreeN> patch;
+inline Patch ViewerControlGrid(int degree) {
+  Patch patch(degree);
   UniformRandom random;
   FillControlGrid(patch, [&] { return random.Next(); });
   return patch;

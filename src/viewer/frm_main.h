@@ -9,13 +9,14 @@
 #include <memory>
 #include <string>
 
+#include "model/degrees.h"
 #include "model/patch.h"
 #include "platform/d3d8.h"
 #include "platform/window_system.h"
 
-template <class V>
 struct frmMain {
-  using VariantType = V;
+  // The state of the program of `row`: its patch has the row's degree.
+  explicit frmMain(const DegreeRow& row) : Terrain(row.Degree), Row(row) {}
 
   std::shared_ptr<IDirectX8> DirectX;
   std::shared_ptr<IDirect3D8> Direct3D;
@@ -35,10 +36,12 @@ struct frmMain {
   std::shared_ptr<SystemFont> FontInterface;  // the same object as FontDescription
   RECT TextRect{};                            // pixels of the back buffer
   std::shared_ptr<SystemFont> FontDescription;
-  Patch<V::Degree> Terrain;
+  Patch Terrain;
 
-  // Not application state: the window this state belongs to, and where the DirectX root
+  // Not application state: which program this is (its degree, start level and whether its
+  // updates show progress), the window this state belongs to, and where the DirectX root
   // object comes from (the OpenGL backend in the programs, the recording double in tests).
+  DegreeRow Row;
   WindowSystem* Window = nullptr;
   std::function<Result(std::shared_ptr<IDirectX8>&)> CreateDirectX;
 

@@ -8,13 +8,14 @@
 #include <string>
 
 #include "backends/gl/gl_direct3d.h"
-#include "viewer/variants.h"
+#include "model/degrees.h"
 #include "viewer/viewer.h"
 #include "backends/sdl/sdl_window_system.h"
 
 #ifndef HILLMESH_DEGREE
 #error "HILLMESH_DEGREE must name one of the degrees in model/degrees.h"
 #endif
+static_assert(IsSupportedDegree(HILLMESH_DEGREE), "HILLMESH_DEGREE is not in the degree table");
 
 int main() {
   // One malloc arena, for the renderer's worker threads too: see the mmap threshold below.
@@ -45,8 +46,8 @@ int main() {
   mallopt(M_TRIM_THRESHOLD, 128 * 1024);
   // The device presents into the main window: the capability query's context is made there.
   const HWND deviceWindow = window->WindowHandle();
-  RunViewer<VariantOf<HILLMESH_DEGREE>>(
-      *window,
+  RunViewer(
+      *window, RowOfDegree(HILLMESH_DEGREE),
       [deviceWindow](std::shared_ptr<IDirectX8>& out) {
         return CreateOpenGLDirectXOnWindow(deviceWindow, out);
       },

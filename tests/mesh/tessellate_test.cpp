@@ -17,12 +17,11 @@ namespace {
 
 const auto NoRowHook = [](std::int32_t) {};
 
-template <class T>
-class TessellateDegreeTest : public ::testing::Test {};
-TYPED_TEST_SUITE(TessellateDegreeTest, AllDegrees, DegreeName);
+class TessellateDegreeTest : public ::testing::TestWithParam<int> {};
+INSTANTIATE_TEST_SUITE_P(Degrees, TessellateDegreeTest, AllDegrees(), DegreeName);
 
-TYPED_TEST(TessellateDegreeTest, MatchesTheLiteralListByteForByte) {
-  const auto patch = ViewerControlGrid<TypeParam::value>();
+TEST_P(TessellateDegreeTest, MatchesTheLiteralListByteForByte) {
+  const auto patch = ViewerControlGrid(GetParam());
   for (const std::int32_t lod : {0, 1, 7}) {
     VertexList fast;
     VertexList literal;
@@ -53,7 +52,7 @@ std::vector<std::pair<float, float>> PositionsXZ(const VertexList& list) {
 TEST(TessellateOrderTest, LodZeroIsOneCellOfTwoTriangles) {
   VertexList list;
   std::int32_t count = 0;
-  ASSERT_TRUE(TessellatePatch(ViewerControlGrid<3>(), 0, list, count, NoRowHook));
+  ASSERT_TRUE(TessellatePatch(ViewerControlGrid(3), 0, list, count, NoRowHook));
   EXPECT_EQ(count, 2);
   const std::vector<std::pair<float, float>> expected = {{0, 0}, {1, 0}, {0, 1},
                                                          {1, 0}, {1, 1}, {0, 1}};
@@ -63,7 +62,7 @@ TEST(TessellateOrderTest, LodZeroIsOneCellOfTwoTriangles) {
 TEST(TessellateOrderTest, LodOneVisitsCellsRowByRow) {
   VertexList list;
   std::int32_t count = 0;
-  ASSERT_TRUE(TessellatePatch(ViewerControlGrid<3>(), 1, list, count, NoRowHook));
+  ASSERT_TRUE(TessellatePatch(ViewerControlGrid(3), 1, list, count, NoRowHook));
   EXPECT_EQ(count, 8);
   std::vector<std::pair<float, float>> expected;
   // Cells (0, 0), (0, 1), (1, 0), (1, 1): X from the row, Z from the cell within it.
@@ -82,7 +81,7 @@ TEST(TessellateOrderTest, AfterRowRunsOncePerRowOnceItsCellsAreIn) {
   std::int32_t count = 0;
   std::vector<std::int32_t> rows;
   const std::int32_t lod = 5;
-  ASSERT_TRUE(TessellatePatch(ViewerControlGrid<2>(), lod, list, count, [&](std::int32_t i) {
+  ASSERT_TRUE(TessellatePatch(ViewerControlGrid(2), lod, list, count, [&](std::int32_t i) {
     rows.push_back(i);
     EXPECT_EQ(count, 2 * (lod + 1) * (i + 1)) << "after row " << i;
     EXPECT_EQ(list.size(), 3 * static_cast<std::size_t>(count)) << "after row " << i;
@@ -98,7 +97,7 @@ struct CountCase {
 
 TEST(TessellateCountTest, TrianglesAndBytesAndGridCoordinates) {
   const CountCase cases[] = {{0, 2, 192}, {1, 8, 768}, {40, 3362, 322752}, {100, 20402, 1958592}};
-  const auto patch = ViewerControlGrid<2>();
+  const auto patch = ViewerControlGrid(2);
   for (const CountCase& c : cases) {
     VertexList list;
     std::int32_t count = 0;
@@ -119,7 +118,7 @@ TEST(TessellateCountTest, TrianglesAndBytesAndGridCoordinates) {
 }
 
 TEST(TessellateAppendTest, AppendsAfterWhatTheListHolds) {
-  const auto patch = ViewerControlGrid<4>();
+  const auto patch = ViewerControlGrid(4);
   VertexList list(6, PatchVertex{9, 9, 9, {9, 9, 9}, 9, 9});
   std::int32_t count = 2;
   ASSERT_TRUE(TessellatePatch(patch, 2, list, count, NoRowHook));
@@ -134,7 +133,7 @@ TEST(TessellateAppendTest, AppendsAfterWhatTheListHolds) {
 
 TEST(TessellateAppendTest, StopsAtTheFirstFailedAppend) {
   // A count of -1 makes the first append ask for index -4, which AddTriangle refuses.
-  const auto patch = ViewerControlGrid<2>();
+  const auto patch = ViewerControlGrid(2);
   int rowsDone = 0;
   VertexList fast;
   std::int32_t fastCount = -1;
@@ -150,7 +149,7 @@ TEST(TessellateAppendTest, StopsAtTheFirstFailedAppend) {
 }
 
 TEST(TessellateAppendTest, LevelBeyondThirtyTwoBitIndicesIsRefusedUpFront) {
-  const auto patch = ViewerControlGrid<2>();
+  const auto patch = ViewerControlGrid(2);
   const struct {
     std::int32_t lod;
     std::int32_t countBefore;
@@ -166,7 +165,7 @@ TEST(TessellateAppendTest, LevelBeyondThirtyTwoBitIndicesIsRefusedUpFront) {
 }
 
 TEST(TessellateAppendTest, NegativeLevelAppendsNothing) {
-  const auto patch = ViewerControlGrid<2>();
+  const auto patch = ViewerControlGrid(2);
   VertexList list;
   std::int32_t count = 0;
   EXPECT_TRUE(TessellatePatch(patch, -1, list, count, NoRowHook));

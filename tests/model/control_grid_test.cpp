@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
+#include <stdexcept>
 #include <vector>
 
 #include "support/degree_types.h"
@@ -40,10 +42,23 @@ TEST(UniformRandomTest, EveryGeneratorStartsTheSameSequence) {
   EXPECT_NE(a[0], a[1]);
 }
 
+// The record has room for the largest degree of the program list, 50, and for no more; a
+// degree below 1 has no grid at all.
+TEST(PatchRecordTest, HoldsEveryDegreeUpToTheLargestProgram) {
+  for (const int degree : {1, 2, 49, 50}) {
+    const Patch patch(degree);
+    EXPECT_EQ(patch.Degree, degree);
+    EXPECT_EQ(patch.HeightCount(), static_cast<std::size_t>((degree + 1) * (degree + 1)));
+  }
+  for (const int degree : {0, -1, 51}) {
+    EXPECT_THROW(Patch{degree}, std::invalid_argument) << "degree " << degree;
+  }
+}
+
 // The k-th value drawn lands at (k / G, k % G): the second index runs fastest in draw order,
 // while in memory the first index does.
 TEST(FillControlGridTest, DrawOrderRunsOverTheSecondIndex) {
-  Patch<50> patch;
+  Patch patch(50);
   int drawn = 0;
   FillControlGrid(patch, [&] { return static_cast<float>(drawn++) / 4096.0f; });
   ASSERT_EQ(drawn, 51 * 51);
@@ -68,44 +83,43 @@ TEST(FillControlGridTest, HeightsAreFormedInDoubleAndRoundedOnce) {
       {0x1.249258p-2f, -2.99999690f},
   };
   for (const auto& c : cases) {
-    Patch<2> patch;
+    Patch patch(2);
     FillControlGrid(patch, [&] { return c.r; });
-    for (const float h : patch.Heights) {
-      EXPECT_EQ(h, c.height) << "r = " << c.r;
+    for (std::size_t k = 0; k < patch.HeightCount(); ++k) {
+      EXPECT_EQ(patch.Heights[k], c.height) << "r = " << c.r;
     }
   }
 }
 
 TEST(FillControlGridTest, ProgramGridsLieInRange) {
-  Patch<50> patch;
+  Patch patch(50);
   UniformRandom random;
   FillControlGrid(patch, [&] { return random.Next(); });
-  for (const float h : patch.Heights) {
-    EXPECT_GE(h, -7.0f);
-    EXPECT_LT(h, 7.0f);
+  for (std::size_t k = 0; k < patch.HeightCount(); ++k) {
+    EXPECT_GE(patch.Heights[k], -7.0f);
+    EXPECT_LT(patch.Heights[k], 7.0f);
   }
 }
 
-template <class T>
-class SharedSequenceTest : public ::testing::Test {};
-TYPED_TEST_SUITE(SharedSequenceTest, AllDegrees, DegreeName);
+class SharedSequenceTest : public ::testing::TestWithParam<int> {};
+INSTANTIATE_TEST_SUITE_P(Degrees, SharedSequenceTest, AllDegrees(), DegreeName);
 
 // Every deliverable fills from the same unseeded sequence in the same order, so the degree-2
 // grid's nine heights reappear at (0, 0)..(0, 3), (1, 0)..(1, 3), (2, 0) for degree 3, and
 // likewise at the start of every larger grid.
-TYPED_TEST(SharedSequenceTest, FirstDrawsCoincideAcrossDegrees) {
-  constexpr int G = TypeParam::value + 1;
-  Patch<2> small;
+TEST_P(SharedSequenceTest, FirstDrawsCoincideAcrossDegrees) {
+  const int G = GetParam() + 1;
+  Patch small(2);
   UniformRandom first;
   FillControlGrid(small, [&] { return first.Next(); });
-  Patch<TypeParam::value> large;
+  Patch large(GetParam());
   UniformRandom second;
   FillControlGrid(large, [&] { return second.Next(); });
   for (int k = 0; k < 9; ++k) {
     EXPECT_EQ(large.Height(k / G, k % G), small.Height(k / 3, k % 3)) << "draw " << k;
   }
   // Two fills of the same degree are bit-identical.
-  Patch<TypeParam::value> again;
+  Patch again(GetParam());
   UniformRandom third;
   FillControlGrid(again, [&] { return third.Next(); });
   EXPECT_EQ(again.Heights, large.Heights);

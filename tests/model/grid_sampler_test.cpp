@@ -4,7 +4,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -36,11 +35,25 @@ struct SamplerCase {
   std::int32_t lod;
   Grid grid;
   Coverage coverage;
+  SamplerKernel kernel;
 };
 
-template <int D>
-Patch<D> MakeGrid(Grid grid) {
-  Patch<D> patch;
+bool ProcessorHasAvx2() {
+#if defined(__x86_64__)
+  return __builtin_cpu_supports("avx2");
+#else
+  return false;
+#endif
+}
+
+// What a sampler asked for `kernel` runs: AVX2 only where the processor has it.
+SamplerKernel KernelThatRuns(SamplerKernel kernel) {
+  return kernel == SamplerKernel::Avx2 && ProcessorHasAvx2() ? SamplerKernel::Avx2
+                                                             : SamplerKernel::Baseline;
+}
+
+Patch MakeGrid(int degree, Grid grid) {
+  Patch patch(degree);
   UniformRandom random;
   switch (grid) {
     case Grid::Program:
@@ -50,7 +63,8 @@ Patch<D> MakeGrid(Grid grid) {
       patch.Heights.fill(-0.0f);
       break;
     case Grid::WideRange:
-      for (float& h : patch.Heights) {
+      for (std::size_t k = 0; k < patch.HeightCount(); ++k) {
+        float& h = patch.Heights[k];
         const float r = random.Next();
         const float sign = random.Next() < 0.5f ? -1.0f : 1.0f;
         h = r < 0.1f ? 0.0f : sign * std::ldexp(r, static_cast<int>(random.Next() * 40.0f) - 20);
@@ -76,12 +90,12 @@ bool Covered(Coverage coverage, std::int32_t s, std::int32_t a, std::int32_t b) 
          b == (a * 37) % (s + 1);
 }
 
-template <int D>
 void ExpectMatchesReference(const SamplerCase& c) {
-  const Patch<D> patch = MakeGrid<D>(c.grid);
-  const GridSampler<D> sampler(patch, c.lod);
+  const Patch patch = MakeGrid(c.degree, c.grid);
+  const GridSampler sampler(patch, c.lod, c.kernel);
   const std::int32_t s = c.lod + 1;
   ASSERT_EQ(sampler.Cells(), s);
+  ASSERT_EQ(sampler.Kernel(), KernelThatRuns(c.kernel));
   std::vector<GridPoint> row(static_cast<std::size_t>(s) + 1);
   int mismatches = 0;
   for (std::int32_t a = 0; a <= s; ++a) {
@@ -111,34 +125,25 @@ void ExpectMatchesReference(const SamplerCase& c) {
   }
 }
 
-void Dispatch(const SamplerCase& c) {
-  switch (c.degree) {
-    case 2: return ExpectMatchesReference<2>(c);
-    case 3: return ExpectMatchesReference<3>(c);
-    case 4: return ExpectMatchesReference<4>(c);
-    case 5: return ExpectMatchesReference<5>(c);
-    case 10: return ExpectMatchesReference<10>(c);
-    case 20: return ExpectMatchesReference<20>(c);
-    case 50: return ExpectMatchesReference<50>(c);
-    default: FAIL() << "no such degree " << c.degree;
-  }
-}
-
+// Every case with the baseline kernels and with the AVX2 ones, which the programs run where
+// the processor has them.
 std::vector<SamplerCase> AllCases() {
   std::vector<SamplerCase> cases;
-  for (const int degree : SupportedDegrees) {
-    for (const std::int32_t lod : {0, 1, 2, 7, 40}) {
-      cases.push_back({degree, lod, Grid::Program, Coverage::Every});
+  for (const SamplerKernel kernel : {SamplerKernel::Avx2, SamplerKernel::Baseline}) {
+    for (const int degree : SupportedDegrees) {
+      for (const std::int32_t lod : {0, 1, 2, 7, 40}) {
+        cases.push_back({degree, lod, Grid::Program, Coverage::Every, kernel});
+      }
+      // The literal evaluation at degree 20 and 50 is too slow for the whole finest grid.
+      cases.push_back({degree, 100, Grid::Program,
+                       degree <= 10 ? Coverage::Every : Coverage::Border, kernel});
+      cases.push_back({degree, 7, Grid::NegativeZero, Coverage::Every, kernel});
+      cases.push_back({degree, 7, Grid::WideRange, Coverage::Every, kernel});
     }
-    // The literal evaluation at degree 20 and 50 is too slow for the whole finest grid.
-    cases.push_back(
-        {degree, 100, Grid::Program, degree <= 10 ? Coverage::Every : Coverage::Border});
-    cases.push_back({degree, 7, Grid::NegativeZero, Coverage::Every});
-    cases.push_back({degree, 7, Grid::WideRange, Coverage::Every});
+    // Past LOD 10^5 the forward sample reaches 1 before the last grid index: at s = 200000 the
+    // normals of indices s - 2, s - 1 and s all look backwards, and s - 3 does not.
+    cases.push_back({3, 199999, Grid::Program, Coverage::Edges, kernel});
   }
-  // Past LOD 10^5 the forward sample reaches 1 before the last grid index: at s = 200000 the
-  // normals of indices s - 2, s - 1 and s all look backwards, and s - 3 does not.
-  cases.push_back({3, 199999, Grid::Program, Coverage::Edges});
   return cases;
 }
 
@@ -150,34 +155,34 @@ std::string CaseName(const ::testing::TestParamInfo<SamplerCase>& info) {
          grid +
          (info.param.coverage == Coverage::Every    ? "Every"
           : info.param.coverage == Coverage::Border ? "Border"
-                                                    : "Edges");
+                                                    : "Edges") +
+         (info.param.kernel == SamplerKernel::Baseline ? "Baseline" : "");
 }
 
 class GridSamplerTest : public ::testing::TestWithParam<SamplerCase> {};
 
-TEST_P(GridSamplerTest, MatchesTheLiteralEvaluationBitForBit) { Dispatch(GetParam()); }
+TEST_P(GridSamplerTest, MatchesTheLiteralEvaluationBitForBit) {
+  ExpectMatchesReference(GetParam());
+}
 
 INSTANTIATE_TEST_SUITE_P(Cases, GridSamplerTest, ::testing::ValuesIn(AllCases()), CaseName);
 
-// The test command runs this binary twice, once as it comes and once with the baseline pinned;
-// this says which kernels the bit-identity cases above ran with, so that a pin that is ignored
-// cannot pass for a checked baseline.
-TEST(GridSamplerKernelTest, FollowsThePinAndTheProcessor) {
-  const char* pinned = std::getenv("HILLMESH_SAMPLER_KERNEL");
-  const bool baseline = pinned != nullptr && std::string(pinned) == "baseline";
-#if defined(__x86_64__)
-  const bool avx2 = __builtin_cpu_supports("avx2");
-#else
-  const bool avx2 = false;
-#endif
-  EXPECT_EQ(ActiveSamplerKernel(),
-            baseline || !avx2 ? SamplerKernel::Baseline : SamplerKernel::Avx2);
+// Which kernels the bit-identity cases above ran with, so that a baseline asked for but not
+// run cannot pass for a checked one, and the programs get AVX2 where the processor has it.
+TEST(GridSamplerKernelTest, RunsTheKernelsAskedForAndTheFastestByDefault) {
+  const Patch patch = MakeGrid(3, Grid::Program);
+  const SamplerKernel fastest =
+      ProcessorHasAvx2() ? SamplerKernel::Avx2 : SamplerKernel::Baseline;
+  EXPECT_EQ(FastestSamplerKernel(), fastest);
+  EXPECT_EQ(GridSampler(patch, 4).Kernel(), fastest);
+  EXPECT_EQ(GridSampler(patch, 4, SamplerKernel::Baseline).Kernel(), SamplerKernel::Baseline);
+  EXPECT_EQ(GridSampler(patch, 4, SamplerKernel::Avx2).Kernel(), fastest);
 }
 
 TEST(GridSamplerLimitsTest, RejectsLevelsAndRowsOutsideTheGrid) {
-  const Patch<3> patch;
-  EXPECT_THROW(GridSampler<3>(patch, -1), std::invalid_argument);
-  const GridSampler<3> sampler(patch, 4);
+  const Patch patch(3);
+  EXPECT_THROW(GridSampler(patch, -1), std::invalid_argument);
+  const GridSampler sampler(patch, 4);
   std::vector<GridPoint> row(6);
   EXPECT_THROW(sampler.SampleRow(-1, row.data()), std::out_of_range);
   EXPECT_THROW(sampler.SampleRow(6, row.data()), std::out_of_range);

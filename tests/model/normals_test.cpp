@@ -11,12 +11,11 @@ namespace {
 
 const float EdgeParameters[] = {0.0f, 0.25f, 0.5f, 0.999995f, 1.0f};
 
-template <class T>
-class FlatNormalTest : public ::testing::Test {};
-TYPED_TEST_SUITE(FlatNormalTest, AllDegrees, DegreeName);
+class FlatNormalTest : public ::testing::TestWithParam<int> {};
+INSTANTIATE_TEST_SUITE_P(Degrees, FlatNormalTest, AllDegrees(), DegreeName);
 
-TYPED_TEST(FlatNormalTest, ZeroGridIsExactlyUp) {
-  const Patch<TypeParam::value> patch;
+TEST_P(FlatNormalTest, ZeroGridIsExactlyUp) {
+  const Patch patch(GetParam());
   for (const float u : EdgeParameters) {
     for (const float v : EdgeParameters) {
       const Vec3 n = ComputeNormal(u, v, patch);
@@ -27,8 +26,8 @@ TYPED_TEST(FlatNormalTest, ZeroGridIsExactlyUp) {
   }
 }
 
-TYPED_TEST(FlatNormalTest, ConstantGridIsUp) {
-  Patch<TypeParam::value> patch;
+TEST_P(FlatNormalTest, ConstantGridIsUp) {
+  Patch patch(GetParam());
   patch.Heights.fill(4.5f);
   for (const float u : EdgeParameters) {
     for (const float v : EdgeParameters) {
@@ -43,7 +42,7 @@ TYPED_TEST(FlatNormalTest, ConstantGridIsUp) {
 
 // Heights 2 - i at degree 2: the surface is 2u, whose upward normal is (2, 1, 0) / sqrt 5.
 TEST(SlopedNormalTest, RampTiltsTowardsRisingU) {
-  Patch<2> patch;
+  Patch patch(2);
   for (int i = 0; i <= 2; ++i) {
     for (int j = 0; j <= 2; ++j) {
       patch.Height(i, j) = static_cast<float>(2 - i);
@@ -68,12 +67,12 @@ constexpr float Curvature = 1000.0f;
 enum class Curve { NearZero, NearOne };
 enum class Direction { U, V };
 
-Patch<2> CurvedPatch(Curve curve, Direction direction) {
+Patch CurvedPatch(Curve curve, Direction direction) {
   // Control heights by the index that goes with the direction (0 is reached at parameter 1).
   const float nearZero[3] = {Curvature + 1.0f, 0.5f, 0.0f};
   const float nearOne[3] = {0.0f, -0.5f, Curvature - 1.0f};
   const float* h = curve == Curve::NearZero ? nearZero : nearOne;
-  Patch<2> patch;
+  Patch patch(2);
   for (int i = 0; i <= 2; ++i) {
     for (int j = 0; j <= 2; ++j) {
       patch.Height(i, j) = h[direction == Direction::U ? i : j];

@@ -23,8 +23,8 @@ TEST(PinnedSurface, FirstDrawsOfTheGenerator) {
   }
 }
 
-// 64-bit FNV-1a over the bytes of the heights in memory order; written here, not shared with
-// the code under test, so that the digest cannot follow a change of the grid.
+// 64-bit FNV-1a over the bytes of the grid's heights in memory order; written here, not shared
+// with the code under test, so that the digest cannot follow a change of the grid.
 std::uint64_t Fnv1a(const void* data, std::size_t size) {
   const auto* bytes = static_cast<const unsigned char*>(data);
   std::uint64_t hash = 0xcbf29ce484222325ULL;
@@ -41,17 +41,16 @@ const std::map<int, std::uint64_t> GridDigests = {
     {50, 0x20736b5f449e9fc0ULL},
 };
 
-template <class T>
-class PinnedGrid : public ::testing::Test {};
-TYPED_TEST_SUITE(PinnedGrid, AllDegrees, DegreeName);
+class PinnedGrid : public ::testing::TestWithParam<int> {};
+INSTANTIATE_TEST_SUITE_P(Degrees, PinnedGrid, AllDegrees(), DegreeName);
 
-TYPED_TEST(PinnedGrid, DigestOfTheControlGrid) {
-  const auto found = GridDigests.find(TypeParam::value);
+TEST_P(PinnedGrid, DigestOfTheControlGrid) {
+  const auto found = GridDigests.find(GetParam());
   ASSERT_NE(found, GridDigests.end()) << "a new degree: pin its grid here";
-  const auto patch = ViewerControlGrid<TypeParam::value>();
+  const auto patch = ViewerControlGrid(GetParam());
   // Every grid starts with the same draw; its height pins the fill's arithmetic on its own.
   EXPECT_EQ(patch.Height(0, 0), -0x1.75e3b8p+2f);
-  EXPECT_EQ(Fnv1a(patch.Heights.data(), sizeof patch.Heights), found->second);
+  EXPECT_EQ(Fnv1a(patch.Heights.data(), patch.HeightCount() * sizeof(float)), found->second);
 }
 
 }  // namespace

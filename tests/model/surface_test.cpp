@@ -50,13 +50,12 @@ TEST(BinomialTest, ValuesAreTheCoefficients) {
   }
 }
 
-template <class T>
-class PatchHeightTest : public ::testing::Test {};
-TYPED_TEST_SUITE(PatchHeightTest, AllDegrees, DegreeName);
+class PatchHeightTest : public ::testing::TestWithParam<int> {};
+INSTANTIATE_TEST_SUITE_P(Degrees, PatchHeightTest, AllDegrees(), DegreeName);
 
-TYPED_TEST(PatchHeightTest, CornersReturnTheirControlHeightsExactly) {
-  constexpr int N = TypeParam::value;
-  Patch<N> patch;
+TEST_P(PatchHeightTest, CornersReturnTheirControlHeightsExactly) {
+  const int N = GetParam();
+  Patch patch(N);
   UniformRandom random;
   FillControlGrid(patch, [&] { return random.Next(); });
   EXPECT_EQ(PatchHeight(0.0, 0.0, patch), static_cast<double>(patch.Height(N, N)));
@@ -65,9 +64,9 @@ TYPED_TEST(PatchHeightTest, CornersReturnTheirControlHeightsExactly) {
   EXPECT_EQ(PatchHeight(1.0, 1.0, patch), static_cast<double>(patch.Height(0, 0)));
 }
 
-TYPED_TEST(PatchHeightTest, ConstantGridGivesTheConstant) {
-  constexpr int N = TypeParam::value;
-  Patch<N> patch;
+TEST_P(PatchHeightTest, ConstantGridGivesTheConstant) {
+  const int N = GetParam();
+  Patch patch(N);
   patch.Heights.fill(-3.25f);
   for (const double u : {0.0, 0.3, 0.5, 0.99, 1.0}) {
     for (const double v : {0.0, 0.7, 1.0}) {
@@ -78,10 +77,10 @@ TYPED_TEST(PatchHeightTest, ConstantGridGivesTheConstant) {
 
 // Control heights N - i make the surface N * u (and N - j make it N * v): this pins the first
 // index to u, the second to v, and grid index 0 to parameter 1 inside the square too.
-TYPED_TEST(PatchHeightTest, RampsFollowTheirOwnParameter) {
-  constexpr int N = TypeParam::value;
-  Patch<N> alongU;
-  Patch<N> alongV;
+TEST_P(PatchHeightTest, RampsFollowTheirOwnParameter) {
+  const int N = GetParam();
+  Patch alongU(N);
+  Patch alongV(N);
   for (int i = 0; i <= N; ++i) {
     for (int j = 0; j <= N; ++j) {
       alongU.Height(i, j) = static_cast<float>(N - i);

@@ -16,7 +16,7 @@
 #include "viewer/frm_main.h"
 #include "viewer/key_commands.h"
 #include "viewer/load.h"
-#include "viewer/variants.h"
+#include "model/degrees.h"
 #include "viewer/viewer.h"
 #include "backends/scripted/scripted_window_system.h"
 
@@ -110,8 +110,7 @@ int SuccessfulPresents(const std::vector<RecordedCall>& calls, std::size_t befor
 
 // One run of start-up and the loop with the scripted keys, then, if Load left the window open,
 // the rest of the keys and the close request as the user would give them in Waiting.
-template <class V>
-Observed RunCase(const Injection& injection) {
+Observed RunCase(const DegreeRow& row, const Injection& injection) {
   RecordingGraphics graphics;
   graphics.AddAnyTexture(4, 4);  // so that the texture is among the objects that must go
   ScriptedWindowSystem window;
@@ -135,7 +134,7 @@ Observed RunCase(const Injection& injection) {
   if (injection.FailErrorString) graphics.FailCall("GetErrorString", 1, E_FAIL);
 
   Observed seen;
-  auto app = std::make_unique<frmMain<V>>();
+  auto app = std::make_unique<frmMain>(row);
   app->Window = &window;
   app->CreateDirectX = graphics.Factory();
   WireHandlers(*app);
@@ -288,9 +287,8 @@ std::string OutcomeName(const Expected& e) {
   return name;
 }
 
-template <class V>
-void Check(const Injection& injection, const Expected& expected, const Observed& seen,
-           Tally& tally) {
+void Check(const DegreeRow& row, const Injection& injection, const Expected& expected,
+           const Observed& seen, Tally& tally) {
   SCOPED_TRACE(Describe(injection));
   ++tally.Cases;
   ++tally.ByOutcome[OutcomeName(expected)];
@@ -314,7 +312,7 @@ void Check(const Injection& injection, const Expected& expected, const Observed&
     EXPECT_EQ(seen.Boxes[0].Title, expected.BoxTitle);
     if (expected.BoxTitle == "Error") {
       const std::string start =
-          "Unable to update geometry to level: " + std::to_string(V::StartLOD) + "\r[";
+          "Unable to update geometry to level: " + std::to_string(row.StartLOD) + "\r[";
       EXPECT_EQ(seen.Boxes[0].Text.rfind(start, 0), 0u) << seen.Boxes[0].Text;
       EXPECT_EQ(seen.Boxes[0].Style, MB_ICONINFORMATION);
     } else {
@@ -342,9 +340,8 @@ void PrintTally(const char* title, const Tally& tally) {
   }
 }
 
-template <class V>
-void GraphicsFaults(const char* title) {
-  const Observed clean = RunCase<V>(Injection{});
+void GraphicsFaults(const DegreeRow& row, const char* title) {
+  const Observed clean = RunCase(row, Injection{});
   {
     SCOPED_TRACE("clean run");
     ASSERT_TRUE(clean.Boxes.empty());
@@ -363,8 +360,8 @@ void GraphicsFaults(const char* title) {
     injection.Nth = nth;
     const std::optional<Expected> expected = ExpectedForGraphics(clean.Calls, i, nth);
     ASSERT_TRUE(expected) << "no known outcome for a failing " << Describe(injection);
-    const Observed seen = RunCase<V>(injection);
-    Check<V>(injection, *expected, seen, tally);
+    const Observed seen = RunCase(row, injection);
+    Check(row, injection, *expected, seen, tally);
     if (expected->BoxTitle.empty()) continue;
 
     // The same failure with its report failing too.
@@ -372,21 +369,20 @@ void GraphicsFaults(const char* title) {
                              op == "CreateVertexBuffer" || op == "Lock" || op == "Unlock";
     Injection boxFails = injection;
     boxFails.FailReportBox = true;
-    Check<V>(boxFails, WithReportFailing(*expected, runningAfterInitialise, true),
-             RunCase<V>(boxFails), tally);
+    Check(row, boxFails, WithReportFailing(*expected, runningAfterInitialise, true),
+             RunCase(row, boxFails), tally);
     if (expected->BoxTitle == "Error Report") {
       Injection textFails = injection;
       textFails.FailErrorString = true;
-      Check<V>(textFails, WithReportFailing(*expected, true, false), RunCase<V>(textFails),
+      Check(row, textFails, WithReportFailing(*expected, true, false), RunCase(row, textFails),
                tally);
     }
   }
   PrintTally(title, tally);
 }
 
-template <class V>
-void WindowSystemFaults(const char* title) {
-  const Observed clean = RunCase<V>(Injection{});
+void WindowSystemFaults(const DegreeRow& row, const char* title) {
+  const Observed clean = RunCase(row, Injection{});
   Tally tally;
   for (const auto& [service, calls] : clean.ServiceCalls) {
     for (int call = 1; call <= calls; ++call) {
@@ -399,12 +395,12 @@ void WindowSystemFaults(const char* title) {
         injection.ServiceFromOn = fromOn;
         const std::optional<Expected> expected = ExpectedForService(service, fromOn);
         ASSERT_TRUE(expected) << "no known outcome for a failing " << Describe(injection);
-        const Observed seen = RunCase<V>(injection);
-        Check<V>(injection, *expected, seen, tally);
+        const Observed seen = RunCase(row, injection);
+        Check(row, injection, *expected, seen, tally);
         if (expected->BoxTitle.empty()) continue;
         Injection boxFails = injection;
         boxFails.FailReportBox = true;
-        Check<V>(boxFails, WithReportFailing(*expected, true, true), RunCase<V>(boxFails),
+        Check(row, boxFails, WithReportFailing(*expected, true, true), RunCase(row, boxFails),
                  tally);
       }
     }
@@ -414,13 +410,15 @@ void WindowSystemFaults(const char* title) {
 }
 
 // d20 starts at level 20 and shows progress; d3 starts at 0 and does not.
-TEST(FaultInjection, EveryGraphicsCallOfDegree3) { GraphicsFaults<VariantOf<3>>("d3 graphics"); }
-TEST(FaultInjection, EveryGraphicsCallOfDegree20) { GraphicsFaults<VariantOf<20>>("d20 graphics"); }
+TEST(FaultInjection, EveryGraphicsCallOfDegree3) { GraphicsFaults(RowOfDegree(3), "d3 graphics"); }
+TEST(FaultInjection, EveryGraphicsCallOfDegree20) {
+  GraphicsFaults(RowOfDegree(20), "d20 graphics");
+}
 TEST(FaultInjection, EveryWindowSystemCallOfDegree3) {
-  WindowSystemFaults<VariantOf<3>>("d3 window system");
+  WindowSystemFaults(RowOfDegree(3), "d3 window system");
 }
 TEST(FaultInjection, EveryWindowSystemCallOfDegree20) {
-  WindowSystemFaults<VariantOf<20>>("d20 window system");
+  WindowSystemFaults(RowOfDegree(20), "d20 window system");
 }
 
 }  // namespace

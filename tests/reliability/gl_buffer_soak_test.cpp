@@ -10,7 +10,7 @@
 #include "viewer/frm_main.h"
 #include "viewer/key_commands.h"
 #include "viewer/load.h"
-#include "viewer/variants.h"
+#include "model/degrees.h"
 #include "viewer/viewer.h"
 #include "backends/sdl/sdl_window_system.h"
 
@@ -23,7 +23,7 @@ TEST(GlBufferSoak, OneVertexBufferAfterEachOfTwoThousandUpdates) {
   const Result opened = CreateSdlWindowSystem(window);
   ASSERT_TRUE(opened.Succeeded() && window) << opened.Description;
   {
-    auto app = std::make_unique<frmMain<VariantOf<3>>>();
+    auto app = std::make_unique<frmMain>(RowOfDegree(3));
     app->Window = window.get();
     app->CreateDirectX = CreateOpenGLDirectX;
     WireHandlers(*app);

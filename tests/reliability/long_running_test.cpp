@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "viewer/key_commands.h"
 #include "viewer/load.h"
 #include "viewer/scripted_app.h"
 
@@ -24,7 +25,7 @@ double CircularDistance(double a, double b) {
 }
 
 struct Clock {
-  ScriptedApp<VariantOf<3>> Scripted;
+  ScriptedApp Scripted{3};
   RunLoopState Loop;
   std::int64_t Elapsed = 0;  // milliseconds since the loop began, never wrapping
   float StartAngle = 0.0f;

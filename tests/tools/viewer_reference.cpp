@@ -4,33 +4,31 @@
 
 #include <cstring>
 
-#include "degree_dispatch.h"
+#include "model/degrees.h"
 #include "model/viewer_grid.h"
 #include "mesh/tessellate.h"
 
 std::vector<float> ViewerHeights(int degree) {
   std::vector<float> heights;
-  WithDegree(degree, [&](auto tag) {
-    constexpr int N = decltype(tag)::value;
-    const Patch<N> patch = ViewerControlGrid<N>();
-    for (int i = 0; i <= N; ++i) {
-      for (int j = 0; j <= N; ++j) heights.push_back(patch.Height(i, j));
-    }
-  });
+  if (!IsSupportedDegree(degree)) return heights;
+  const Patch patch = ViewerControlGrid(degree);
+  for (int i = 0; i <= degree; ++i) {
+    for (int j = 0; j <= degree; ++j) heights.push_back(patch.Height(i, j));
+  }
   return heights;
 }
 
 VertexList ViewerTriangles(int degree, std::int32_t lod, const std::vector<float>& heights) {
   VertexList list;
-  WithDegree(degree, [&](auto tag) {
-    constexpr int N = decltype(tag)::value;
-    Patch<N> patch;
-    for (int i = 0; i <= N; ++i) {
-      for (int j = 0; j <= N; ++j) patch.Height(i, j) = heights[static_cast<std::size_t>(i * (N + 1) + j)];
+  if (!IsSupportedDegree(degree)) return list;
+  Patch patch(degree);
+  for (int i = 0; i <= degree; ++i) {
+    for (int j = 0; j <= degree; ++j) {
+      patch.Height(i, j) = heights[static_cast<std::size_t>(i * (degree + 1) + j)];
     }
-    std::int32_t count = 0;
-    TessellatePatch(patch, lod, list, count, [](std::int32_t) {});
-  });
+  }
+  std::int32_t count = 0;
+  TessellatePatch(patch, lod, list, count);
   return list;
 }
 

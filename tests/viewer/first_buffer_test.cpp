@@ -17,7 +17,7 @@
 #include "backends/sdl/sdl_window_system.h"
 #include "viewer/frm_main.h"
 #include "viewer/load.h"
-#include "viewer/variants.h"
+#include "model/degrees.h"
 #include "viewer/viewer.h"
 
 namespace {
@@ -45,39 +45,38 @@ std::string ReadAll(const fs::path& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-template <class V>
-struct SameAsExport {
-  void operator()() const {
-    SCOPED_TRACE("degree " + std::to_string(V::Degree));
-    std::unique_ptr<SdlWindowSystem> window;
-    const Result created = CreateSdlWindowSystem(window);
-    ASSERT_TRUE(created.Succeeded()) << created.Description;
-    RecordingGraphics graphics;
-    std::string shown;
-    {
-      frmMain<V> app;
-      app.Window = window.get();
-      app.CreateDirectX = graphics.Factory();
-      WireHandlers(app);
-      ASSERT_TRUE(StartUp(app));
-      const std::vector<BYTE>* bytes = RecordingGraphics::BytesOf(app.Terrain.VertexBuffer.get());
-      ASSERT_NE(bytes, nullptr) << "start-up made no vertex buffer";
-      shown.assign(bytes->begin(), bytes->end());
-    }
-    window->SetHandlers(WindowHandlers{});
-
-    const fs::path file =
-        fs::path(HILLMESH_TEST_WORK_DIR) / ("d" + std::to_string(V::Degree) + ".raw");
-    fs::create_directories(file.parent_path());
-    ASSERT_EQ(RunExport({"--degree", std::to_string(V::Degree), "--lod",
-                         std::to_string(V::StartLOD), "-o", file.string()}),
-              0);
-    const std::string written = ReadAll(file);
-    EXPECT_EQ(written.size(), shown.size());
-    EXPECT_TRUE(written == shown) << "the export tool writes another surface than the viewer shows";
+void ExpectSameAsExport(const DegreeRow& row) {
+  SCOPED_TRACE("degree " + std::to_string(row.Degree));
+  std::unique_ptr<SdlWindowSystem> window;
+  const Result created = CreateSdlWindowSystem(window);
+  ASSERT_TRUE(created.Succeeded()) << created.Description;
+  RecordingGraphics graphics;
+  std::string shown;
+  {
+    frmMain app(row);
+    app.Window = window.get();
+    app.CreateDirectX = graphics.Factory();
+    WireHandlers(app);
+    ASSERT_TRUE(StartUp(app));
+    const std::vector<BYTE>* bytes = RecordingGraphics::BytesOf(app.Terrain.VertexBuffer.get());
+    ASSERT_NE(bytes, nullptr) << "start-up made no vertex buffer";
+    shown.assign(bytes->begin(), bytes->end());
   }
-};
+  window->SetHandlers(WindowHandlers{});
 
-TEST(FirstBuffer, EveryProgramShowsWhatTheExportToolWrites) { ForEachVariant<SameAsExport>(); }
+  const fs::path file =
+      fs::path(HILLMESH_TEST_WORK_DIR) / ("d" + std::to_string(row.Degree) + ".raw");
+  fs::create_directories(file.parent_path());
+  ASSERT_EQ(RunExport({"--degree", std::to_string(row.Degree), "--lod",
+                       std::to_string(row.StartLOD), "-o", file.string()}),
+            0);
+  const std::string written = ReadAll(file);
+  EXPECT_EQ(written.size(), shown.size());
+  EXPECT_TRUE(written == shown) << "the export tool writes another surface than the viewer shows";
+}
+
+TEST(FirstBuffer, EveryProgramShowsWhatTheExportToolWrites) {
+  for (const DegreeRow& row : DegreeRows) ExpectSameAsExport(row);
+}
 
 }  // namespace

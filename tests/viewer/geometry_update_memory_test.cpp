@@ -42,7 +42,7 @@ void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 namespace {
 
 TEST(GeometryUpdateMemory, AListThatCannotGrowFailsTheUpdateWithoutFiller) {
-  ScriptedApp<VariantOf<3>> s;
+  ScriptedApp s(3);
   ASSERT_TRUE(Initialise(s.App));
   FillControlGrid(s.App.Terrain, [&s] { return s.Window.NextRandom(); });
   s.App.Terrain.LOD = 40;  // 322,752 bytes of list

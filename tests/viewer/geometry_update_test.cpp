@@ -20,15 +20,13 @@
 
 namespace {
 
-template <class V>
-void PrepareTerrain(ScriptedApp<V>& s, std::int32_t lod) {
+void PrepareTerrain(ScriptedApp& s, std::int32_t lod) {
   ASSERT_TRUE(Initialise(s.App));
   FillControlGrid(s.App.Terrain, [&s] { return s.Window.NextRandom(); });
   s.App.Terrain.LOD = lod;
 }
 
-template <class PatchType>
-std::vector<BYTE> LiteralBytes(const PatchType& patch, std::int32_t lod) {
+std::vector<BYTE> LiteralBytes(const Patch& patch, std::int32_t lod) {
   VertexList list;
   std::int32_t count = 0;
   EXPECT_TRUE(TessellatePatchLiteral(patch, lod, list, count));
@@ -39,7 +37,7 @@ class GeometryUpdateLevels : public ::testing::TestWithParam<std::int32_t> {};
 
 TEST_P(GeometryUpdateLevels, BuildsExactlyTheLiteralListIntoABufferOfItsSize) {
   const std::int32_t lod = GetParam();
-  ScriptedApp<VariantOf<3>> s;
+  ScriptedApp s(3);
   PrepareTerrain(s, lod);
   s.Graphics.ClearCalls();
 
@@ -63,14 +61,14 @@ TEST_P(GeometryUpdateLevels, BuildsExactlyTheLiteralListIntoABufferOfItsSize) {
 INSTANTIATE_TEST_SUITE_P(Levels, GeometryUpdateLevels, ::testing::Values(0, 1, 40, 100));
 
 TEST(GeometryUpdate, HighDegreeMatchesTheLiteralBuild) {
-  ScriptedApp<VariantOf<50>> s;
+  ScriptedApp s(50);
   PrepareTerrain(s, 2);
   ASSERT_TRUE(UpdateGeometry(s.App, s.App.Terrain));
   EXPECT_EQ(BufferBytes(s.App.Terrain.VertexBuffer), LiteralBytes(s.App.Terrain, 2));
 }
 
 TEST(GeometryUpdate, LevelZeroCornersInDrawingOrder) {
-  ScriptedApp<VariantOf<3>> s;
+  ScriptedApp s(3);
   PrepareTerrain(s, 0);
   ASSERT_TRUE(UpdateGeometry(s.App, s.App.Terrain));
   const std::vector<BYTE> bytes = BufferBytes(s.App.Terrain.VertexBuffer);
@@ -87,7 +85,7 @@ TEST(GeometryUpdate, LevelZeroCornersInDrawingOrder) {
 }
 
 TEST(GeometryUpdate, RepeatedUpdatesGiveIdenticalBytesAndReleaseTheOldBuffer) {
-  ScriptedApp<VariantOf<5>> s;
+  ScriptedApp s(5);
   PrepareTerrain(s, 7);
   ASSERT_TRUE(UpdateGeometry(s.App, s.App.Terrain));
   const std::vector<BYTE> first = BufferBytes(s.App.Terrain.VertexBuffer);
@@ -97,7 +95,7 @@ TEST(GeometryUpdate, RepeatedUpdatesGiveIdenticalBytesAndReleaseTheOldBuffer) {
 }
 
 TEST(GeometryUpdate, FailedBufferCreationKeepsTheCountAndTheElapsedTime) {
-  ScriptedApp<VariantOf<3>> s;
+  ScriptedApp s(3);
   PrepareTerrain(s, 4);
   ASSERT_TRUE(UpdateGeometry(s.App, s.App.Terrain));
   s.Graphics.FailCall("CreateVertexBuffer", 2, D3DERR_OUTOFVIDEOMEMORY, "too big");
@@ -113,7 +111,7 @@ TEST(GeometryUpdate, FailedBufferCreationKeepsTheCountAndTheElapsedTime) {
 }
 
 TEST(GeometryUpdate, ABufferThatIsNoneFailsWithItsOwnReason) {
-  ScriptedApp<VariantOf<3>> s;
+  ScriptedApp s(3);
   PrepareTerrain(s, 0);
   s.Graphics.SetBufferYieldsNone(true);
   EXPECT_FALSE(UpdateGeometry(s.App, s.App.Terrain));
@@ -123,7 +121,7 @@ TEST(GeometryUpdate, ABufferThatIsNoneFailsWithItsOwnReason) {
 }
 
 TEST(GeometryUpdate, WithoutADeviceTheWholeListIsBuiltAndTheUpdateFails) {
-  ScriptedApp<VariantOf<3>> s;
+  ScriptedApp s(3);
   s.App.Terrain.LOD = 3;
   EXPECT_FALSE(UpdateGeometry(s.App, s.App.Terrain));
   EXPECT_EQ(s.App.Terrain.TriangleCount, 32);
@@ -132,7 +130,7 @@ TEST(GeometryUpdate, WithoutADeviceTheWholeListIsBuiltAndTheUpdateFails) {
 }
 
 TEST(GeometryUpdate, ElapsedTimeIsRightAcrossATickWrap) {
-  ScriptedApp<VariantOf<3>> s;
+  ScriptedApp s(3);
   PrepareTerrain(s, 1);
   s.Window.SetTick(std::numeric_limits<std::int32_t>::max() - 3);
   s.Window.TickStep = 11;
@@ -155,7 +153,7 @@ class GeometryUpdateFillFailure : public ::testing::TestWithParam<FillFailure> {
 
 TEST_P(GeometryUpdateFillFailure, DropsTheBufferReportsTheErrorAndALaterLevelSucceeds) {
   const FillFailure& c = GetParam();
-  ScriptedApp<VariantOf<3>> s;
+  ScriptedApp s(3);
   s.Graphics.FailCall(c.Op, 1, c.Code, "fill refused");
   s.Window.TickStep = 5;
 
@@ -226,7 +224,7 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST(GeometryUpdateProgress, CaptionsAfterEveryRowAndEventsEachTime) {
-  ScriptedApp<VariantOf<20>> s;
+  ScriptedApp s(20);
   PrepareTerrain(s, 3);
   ASSERT_TRUE(UpdateGeometry(s.App, s.App.Terrain));
   EXPECT_EQ(s.Window.Captions,
@@ -236,7 +234,7 @@ TEST(GeometryUpdateProgress, CaptionsAfterEveryRowAndEventsEachTime) {
 }
 
 TEST(GeometryUpdateProgress, LevelFortyShowsFortyOneStepsAndKeepsTheLast) {
-  ScriptedApp<VariantOf<50>> s;
+  ScriptedApp s(50);
   PrepareTerrain(s, 40);
   ASSERT_TRUE(UpdateGeometry(s.App, s.App.Terrain));
   ASSERT_EQ(s.Window.Captions.size(), 41u);
@@ -245,7 +243,7 @@ TEST(GeometryUpdateProgress, LevelFortyShowsFortyOneStepsAndKeepsTheLast) {
 }
 
 TEST(GeometryUpdateProgress, LevelZeroLeavesTheCaptionAndProcessesEventsOnce) {
-  ScriptedApp<VariantOf<20>> s;
+  ScriptedApp s(20);
   PrepareTerrain(s, 0);
   ASSERT_TRUE(UpdateGeometry(s.App, s.App.Terrain));
   EXPECT_TRUE(s.Window.Captions.empty());
@@ -254,7 +252,7 @@ TEST(GeometryUpdateProgress, LevelZeroLeavesTheCaptionAndProcessesEventsOnce) {
 }
 
 TEST(GeometryUpdateProgress, LevelKeyDuringARowFinishesThenRebuildsAtTheNewLevel) {
-  ScriptedApp<VariantOf<20>> s;
+  ScriptedApp s(20);
   PrepareTerrain(s, 3);
   s.Window.PressKey(107, 0, /*atProcessPendingEventsCall=*/2);
 
@@ -276,7 +274,7 @@ TEST(GeometryUpdateProgress, LevelKeyDuringARowFinishesThenRebuildsAtTheNewLevel
 }
 
 TEST(GeometryUpdateProgress, CloseRequestDuringAnUpdateLetsItFinish) {
-  ScriptedApp<VariantOf<20>> s;
+  ScriptedApp s(20);
   PrepareTerrain(s, 3);
   s.App.Running = true;
   s.Window.RequestClose(/*atProcessPendingEventsCall=*/1);

@@ -18,7 +18,11 @@
 
 namespace {
 
-using App = ScriptedApp<VariantOf<3>>;
+// The degree-3 program, the one these cases run.
+struct DegreeThreeApp : ScriptedApp {
+  DegreeThreeApp() : ScriptedApp(3) {}
+};
+using App = DegreeThreeApp;
 
 class FirstPhaseFailure : public ::testing::TestWithParam<const char*> {};
 

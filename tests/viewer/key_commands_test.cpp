@@ -35,7 +35,7 @@ class KeyCommands : public ::testing::TestWithParam<KeyCase> {};
 
 TEST_P(KeyCommands, Table) {
   const KeyCase& c = GetParam();
-  ScriptedApp<VariantOf<3>> s;
+  ScriptedApp s(3);
   ASSERT_TRUE(StartUp(s.App));
   s.App.Running = c.Running;
   s.App.Terrain.LOD = c.Lod;
@@ -84,14 +84,14 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(KeyCommands, TogglesTwiceComeBack) {
-  ScriptedApp<VariantOf<3>> s;
+  ScriptedApp s(3);
   for (const std::int16_t key : {KeyPause, KeyTexture, KeyPause, KeyTexture}) KeyUp(s.App, key, 0);
   EXPECT_FALSE(s.App.Paused);
   EXPECT_FALSE(s.App.TextureEnabled);
 }
 
 TEST(KeyCommands, AFailedFillModeEndsTheCommand) {
-  ScriptedApp<VariantOf<3>> s;
+  ScriptedApp s(3);
   ASSERT_TRUE(StartUp(s.App));
   const int before = s.Graphics.Count("SetRenderState");
   s.Graphics.FailCall("SetRenderState", before + 1, D3DERR_INVALIDCALL);
@@ -103,7 +103,7 @@ TEST(KeyCommands, AFailedFillModeEndsTheCommand) {
 }
 
 TEST(KeyCommands, WithoutADeviceSAndWDoNothingAndLevelsStillChange) {
-  ScriptedApp<VariantOf<3>> s;
+  ScriptedApp s(3);
   s.Graphics.SetHalMissing(true);
   ASSERT_TRUE(StartUp(s.App));
   ASSERT_TRUE(s.App.Running);

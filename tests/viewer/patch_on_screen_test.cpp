@@ -22,7 +22,7 @@
 #include "viewer/frm_main.h"
 #include "viewer/key_commands.h"
 #include "viewer/load.h"
-#include "viewer/variants.h"
+#include "model/degrees.h"
 #include "viewer/viewer.h"
 
 namespace {
@@ -108,7 +108,7 @@ TEST(PatchOnScreen, TheLitBoxIsTheProjectionOfTheFourCorners) {
   const Result opened = CreateSdlWindowSystem(window);
   ASSERT_TRUE(opened.Succeeded() && window) << opened.Description;
   {
-    auto app = std::make_unique<frmMain<VariantOf<3>>>();
+    auto app = std::make_unique<frmMain>(RowOfDegree(3));
     app->Window = window.get();
     const HWND deviceWindow = window->WindowHandle();
     app->CreateDirectX = [deviceWindow](std::shared_ptr<IDirectX8>& out) {
@@ -126,7 +126,7 @@ TEST(PatchOnScreen, TheLitBoxIsTheProjectionOfTheFourCorners) {
 
     // The corners' heights are the grid's corner heights: (u, v) = (0, 0) carries H(3, 3),
     // (1, 0) H(0, 3), (0, 1) H(3, 0) and (1, 1) H(0, 0).
-    const auto grid = ViewerControlGrid<3>();
+    const auto grid = ViewerControlGrid(3);
     const std::array<std::array<double, 3>, 4> corners = {{{0, 0, grid.Height(3, 3)},
                                                            {1, 0, grid.Height(0, 3)},
                                                            {0, 1, grid.Height(3, 0)},

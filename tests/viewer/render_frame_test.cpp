@@ -15,7 +15,11 @@
 
 namespace {
 
-using App = ScriptedApp<VariantOf<3>>;
+// The degree-3 program, the one these cases run.
+struct DegreeThreeApp : ScriptedApp {
+  DegreeThreeApp() : ScriptedApp(3) {}
+};
+using App = DegreeThreeApp;
 
 // Initialised, with geometry at `lod`, the calls so far forgotten.
 void Prepare(App& s, std::int32_t lod, bool withGeometry = true, bool forgetCalls = true) {

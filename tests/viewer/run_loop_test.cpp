@@ -15,7 +15,11 @@
 
 namespace {
 
-using App = ScriptedApp<VariantOf<3>>;
+// The degree-3 program, the one these cases run.
+struct DegreeThreeApp : ScriptedApp {
+  DegreeThreeApp() : ScriptedApp(3) {}
+};
+using App = DegreeThreeApp;
 
 // The world matrix worked by hand for the angles the spin test reaches: a row vector is moved
 // by (-0.5, 0, -0.5), turned about Y by a = angle * 3.14159 / 180 and scaled by (50, 10, 50),
@@ -71,7 +75,7 @@ TEST(StartUp, StepsInOrder) {
 // Without a device the start-up message gives the device's own number and reason, not the
 // empty reference that the update then meets.
 TEST(StartUp, AFailedDeviceIsWhatTheStartUpMessageReports) {
-  ScriptedApp<VariantOf<3>> s;
+  ScriptedApp s(3);
   s.Graphics.FailCall("CreateDevice", 1, D3DERR_NOTAVAILABLE, "no OpenGL here");
   ASSERT_TRUE(StartUp(s.App));
   EXPECT_TRUE(s.App.Running);
@@ -81,7 +85,7 @@ TEST(StartUp, AFailedDeviceIsWhatTheStartUpMessageReports) {
 }
 
 TEST(StartUp, FailedInitialiseStillBuildsAndReportsTheFailedUpdate) {
-  ScriptedApp<VariantOf<50>> s;
+  ScriptedApp s(50);
   s.Graphics.FailCall("CreateDirectX", 1, E_FAIL);
   ASSERT_TRUE(StartUp(s.App));
   EXPECT_FALSE(s.App.Running);
@@ -273,7 +277,7 @@ TEST(Waiting, AfterLoadEventsAreHandledUntilTheWindowCloses) {
   window.PressKey(107, 0, /*atProcessPendingEventsCall=*/2);
   window.RequestClose(/*atProcessPendingEventsCall=*/3);
 
-  RunViewer<VariantOf<3>>(window, graphics.Factory(), ".");
+  RunViewer(window, RowOfDegree(3), graphics.Factory(), ".");
 
   EXPECT_FALSE(window.WindowOpen);
   EXPECT_EQ(window.ProcessPendingEventsCalls, 3);

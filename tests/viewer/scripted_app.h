@@ -7,19 +7,20 @@
 
 #include "backends/recording/recording_graphics.h"
 #include "viewer/frm_main.h"
-#include "viewer/variants.h"
+#include "model/degrees.h"
 #include "viewer/viewer.h"
 #include "backends/scripted/scripted_window_system.h"
 #include "mesh/vertex_list.h"
 
-template <class V>
 struct ScriptedApp {
   // Declared before the state, so the state (and the objects it holds) goes first.
   RecordingGraphics Graphics;
   ScriptedWindowSystem Window;
-  frmMain<V> App;
+  frmMain App;
 
-  ScriptedApp() {
+  // The program of `degree` as the degree table has it, or a row of the test's own.
+  explicit ScriptedApp(int degree) : ScriptedApp(RowOfDegree(degree)) {}
+  explicit ScriptedApp(const DegreeRow& row) : App(row) {
     Window.SetTick(100000);
     App.Window = &Window;
     App.CreateDirectX = Graphics.Factory();

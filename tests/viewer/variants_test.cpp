@@ -22,31 +22,30 @@ constexpr StartBehaviour Starts[] = {
     {2, 2, 0}, {3, 2, 0}, {4, 2, 0}, {5, 2, 0}, {10, 2, 0}, {20, 882, 21}, {50, 3362, 41},
 };
 
-template <class V>
-struct StartGeometry {
-  void operator()() const {
-    SCOPED_TRACE("degree " + std::to_string(V::Degree));
-    const StartBehaviour* expected = nullptr;
-    for (const StartBehaviour& row : Starts) {
-      if (row.Degree == V::Degree) expected = &row;
-    }
-    ASSERT_NE(expected, nullptr) << "a program without a row here";
-    ScriptedApp<V> s;
-    ASSERT_TRUE(StartUp(s.App));
-    EXPECT_EQ(s.App.Terrain.TriangleCount, expected->Triangles);
-    EXPECT_EQ(BufferBytes(s.App.Terrain.VertexBuffer).size(),
-              static_cast<std::size_t>(expected->Triangles) * 3 * sizeof(PatchVertex));
-    EXPECT_EQ(s.Window.NextRandomCalls, (V::Degree + 1) * (V::Degree + 1));
-    EXPECT_EQ(s.Window.ProcessPendingEventsCalls, expected->ProgressRows);
-    if (expected->ProgressRows == 0) {
-      EXPECT_TRUE(s.Window.Captions.empty());
-    } else {
-      EXPECT_EQ(s.Window.Captions.size(), static_cast<std::size_t>(expected->ProgressRows));
-      EXPECT_EQ(s.Window.Caption, "100% complete");
-    }
+void ExpectStartGeometry(const DegreeRow& row) {
+  SCOPED_TRACE("degree " + std::to_string(row.Degree));
+  const StartBehaviour* expected = nullptr;
+  for (const StartBehaviour& start : Starts) {
+    if (start.Degree == row.Degree) expected = &start;
   }
-};
+  ASSERT_NE(expected, nullptr) << "a program without a row here";
+  ScriptedApp s(row);
+  ASSERT_TRUE(StartUp(s.App));
+  EXPECT_EQ(s.App.Terrain.TriangleCount, expected->Triangles);
+  EXPECT_EQ(BufferBytes(s.App.Terrain.VertexBuffer).size(),
+            static_cast<std::size_t>(expected->Triangles) * 3 * sizeof(PatchVertex));
+  EXPECT_EQ(s.Window.NextRandomCalls, (row.Degree + 1) * (row.Degree + 1));
+  EXPECT_EQ(s.Window.ProcessPendingEventsCalls, expected->ProgressRows);
+  if (expected->ProgressRows == 0) {
+    EXPECT_TRUE(s.Window.Captions.empty());
+  } else {
+    EXPECT_EQ(s.Window.Captions.size(), static_cast<std::size_t>(expected->ProgressRows));
+    EXPECT_EQ(s.Window.Caption, "100% complete");
+  }
+}
 
-TEST(Variants, StartGeometryAndCaptionOfEveryProgram) { ForEachVariant<StartGeometry>(); }
+TEST(Variants, StartGeometryAndCaptionOfEveryProgram) {
+  for (const DegreeRow& row : DegreeRows) ExpectStartGeometry(row);
+}
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <cstdio>
 
 #include "decimal_number.h"
-#include "degree_dispatch.h"
+#include "model/degrees.h"
 
 int ReportToolFailure(const char* program, int status, const std::string& message) {
   std::fprintf(stderr, "%s: %s\n", program, message.c_str());

@@ -59,14 +59,14 @@ std::vector<double> TimeRuns(Once&& once, VertexList& kept, std::int32_t& count,
 }  // namespace cost_detail
 
 // Appends one cell per level to `cells`; calls progress(lod) before each level.
-template <int N, class Progress>
-void MeasureDegree(const std::vector<std::int32_t>& lods, const MeasureLimits& limits,
+template <class Progress>
+void MeasureDegree(int degree, const std::vector<std::int32_t>& lods, const MeasureLimits& limits,
                    std::vector<CostCell>& cells, Progress&& progress) {
   using namespace cost_detail;
-  const Patch<N> patch = ViewerControlGrid<N>();
+  const Patch patch = ViewerControlGrid(degree);
   auto viewer = [&](std::int32_t lod) {
     return [&patch, lod](VertexList& list, std::int32_t& count) {
-      TessellatePatch(patch, lod, list, count, [](auto&&...) {});
+      TessellatePatch(patch, lod, list, count);
     };
   };
   auto literal = [&](std::int32_t lod) {
@@ -89,7 +89,7 @@ void MeasureDegree(const std::vector<std::int32_t>& lods, const MeasureLimits& l
     progress(lod);
     const double cellsInGrid = static_cast<double>(lod + 1) * static_cast<double>(lod + 1);
     CostCell cell;
-    cell.Degree = N;
+    cell.Degree = degree;
     cell.LOD = lod;
     VertexList fast;
     const std::vector<double> fastTimes = TimeRuns(viewer(lod), fast, cell.Triangles, moreViewer);

@@ -10,7 +10,7 @@
 #include "cost_measure.h"
 #include "cost_options.h"
 #include "cost_report.h"
-#include "degree_dispatch.h"
+#include "model/degrees.h"
 
 namespace {
 
@@ -47,12 +47,10 @@ int main(int argc, char** argv) {
   const std::size_t total = SupportedDegrees.size() * options.LODs.size();
   try {
     for (const int degree : SupportedDegrees) {
-      WithDegree(degree, [&](auto tag) {
-        MeasureDegree<decltype(tag)::value>(options.LODs, limits, cells, [&](std::int32_t lod) {
-          std::fprintf(stderr, "\rmeasuring degree %d, LOD %d (%zu of %zu)   ", degree,
-                       static_cast<int>(lod), cells.size() + 1, total);
-          std::fflush(stderr);
-        });
+      MeasureDegree(degree, options.LODs, limits, cells, [&](std::int32_t lod) {
+        std::fprintf(stderr, "\rmeasuring degree %d, LOD %d (%zu of %zu)   ", degree,
+                     static_cast<int>(lod), cells.size() + 1, total);
+        std::fflush(stderr);
       });
     }
   } catch (const std::exception& e) {

@@ -1,5 +1,6 @@
 // hillmesh-export: writes the surface one of the viewers draws, at any level of detail, as the
 // viewer's raw vertex buffer, as PLY or OBJ, or writes its control grid. It draws nothing.
+#include <cstddef>
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -7,31 +8,30 @@
 
 #include "atomic_output.h"
 #include "command_line.h"
-#include "degree_dispatch.h"
 #include "export_formats.h"
 #include "export_options.h"
 #include "heights_file.h"
+#include "model/degrees.h"
+#include "model/grid_sampler.h"
 #include "model/viewer_grid.h"
 
 namespace {
 
 constexpr const char* ProgramName = "hillmesh-export";
 
-template <int N>
-int Export(const ExportOptions& options) {
-  Patch<N> patch;
-  if (options.HeightsPath.empty()) {
-    patch = ViewerControlGrid<N>();
-  } else {
+int Export(int degree, const ExportOptions& options) {
+  Patch patch = ViewerControlGrid(degree);
+  if (!options.HeightsPath.empty()) {
+    patch = Patch(degree);
     std::vector<float> heights;
     std::string error;
-    constexpr std::size_t count = static_cast<std::size_t>(N + 1) * (N + 1);
-    if (!ReadHeightsFile(options.HeightsPath, count, heights, error)) {
+    if (!ReadHeightsFile(options.HeightsPath, patch.HeightCount(), heights, error)) {
       return ReportToolFailure(ProgramName, ExitUsage, "--heights: " + error);
     }
-    for (int i = 0; i <= N; ++i) {
-      for (int j = 0; j <= N; ++j) {
-        patch.Height(i, j) = heights[static_cast<std::size_t>(i * (N + 1) + j)];
+    const int g = patch.GridSize();
+    for (int i = 0; i < g; ++i) {
+      for (int j = 0; j < g; ++j) {
+        patch.Height(i, j) = heights[static_cast<std::size_t>(i * g + j)];
       }
     }
   }
@@ -40,10 +40,12 @@ int Export(const ExportOptions& options) {
   if (!output.Open(options.Output, error))
     return ReportToolFailure(ProgramName, ExitFailure, error);
   ExportSurface surface;
-  surface.Degree = N;
+  surface.Degree = degree;
   surface.LOD = options.LOD;
-  surface.Heights.assign(patch.Heights.begin(), patch.Heights.end());
-  BuildGridTables(surface.Heights.data(), N, options.LOD, surface.Tables);
+  surface.Heights.assign(patch.Heights.begin(),
+                         patch.Heights.begin() + static_cast<std::ptrdiff_t>(patch.HeightCount()));
+  BuildGridTables(surface.Heights.data(), degree, options.LOD, FastestSamplerKernel(),
+                  surface.Tables);
   options.Format->Write(surface, output.Stream());
   if (!output.Commit(error)) return ReportToolFailure(ProgramName, ExitFailure, error);
   return ExitOk;
@@ -68,8 +70,7 @@ int main(int argc, char** argv) {
   }
   int status = ExitFailure;
   try {
-    WithDegree(options.Degree,
-               [&](auto degree) { status = Export<decltype(degree)::value>(options); });
+    if (IsSupportedDegree(options.Degree)) status = Export(options.Degree, options);
   } catch (const std::exception& e) {
     // In practice only memory for the rows; the temporary file is already gone.
     return ReportToolFailure(ProgramName, ExitFailure, e.what());

@@ -1,0 +1,142 @@
+// The tessellation on the grid sampler, and the literal one it is held against.
+#include "mesh/tessellate.h"
+
+#include <cstddef>
+#include <new>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+#include "model/grid_sampler.h"
+#include "model/normals.h"
+#include "model/surface.h"
+#include "records/patch_vertex.h"
+#include "mesh/grid_order.h"
+
+namespace {
+
+// Appends one triangle as the geometry update does; false when the list could not grow, or
+// when the count (which the row hook may touch) has no 32-bit LastIndex left.
+bool AppendTriangle(VertexList& list, std::int32_t& triangleCount, const PatchVertex& a,
+                    const PatchVertex& b, const PatchVertex& c) {
+  if (triangleCount > (INT32_MAX - 2) / 3 ||
+      !AddTriangle(list, 3 * triangleCount - 1, a, b, c)) {
+    return false;
+  }
+  ++triangleCount;
+  return true;
+}
+
+// False when `lod` would take the list past what a 32-bit LastIndex can address; such a list
+// would overflow the triangle count long before memory ran out.
+bool Addressable(std::int32_t lod, std::int32_t triangleCount) {
+  if (lod > 65535) {  // far past the limit, and keeps the products below within 64 bits
+    return false;
+  }
+  const std::int64_t s = static_cast<std::int64_t>(lod) + 1;
+  const std::int64_t triangles = static_cast<std::int64_t>(triangleCount) + 2 * s * s;
+  return 3 * triangles - 1 <= INT32_MAX;
+}
+
+void ReserveFor(VertexList& list, std::int32_t lod) {
+  const auto s = static_cast<std::size_t>(lod) + 1;
+  try {
+    list.reserve(list.size() + 6 * s * s);
+  } catch (const std::bad_alloc&) {
+    // Not fatal: each append then grows the list itself and reports its own failure.
+  } catch (const std::length_error&) {
+  }
+}
+
+}  // namespace
+
+bool TessellatePatch(const Patch& patch, std::int32_t lod, VertexList& list,
+                     std::int32_t& triangleCount, const AfterRowHook& afterRow) {
+  if (lod < 0) {
+    return true;
+  }
+  if (!Addressable(lod, triangleCount)) {
+    return false;
+  }
+  const GridSampler sampler(patch, lod);
+  const std::int32_t s = sampler.Cells();
+  const auto m = static_cast<std::size_t>(s) + 1;
+  std::vector<float> coordinate(m);
+  for (std::size_t a = 0; a < m; ++a) {
+    coordinate[a] = GridCoordinate(static_cast<std::int32_t>(a), s);
+  }
+  // Row i of cells needs grid rows i and i + 1; each grid row is sampled and turned into
+  // vertices once, and every corner is a copy of one of them.
+  std::vector<GridPoint> points(m);
+  std::vector<PatchVertex> lower(m);
+  std::vector<PatchVertex> upper(m);
+  const auto sampleRow = [&](std::int32_t a, std::vector<PatchVertex>& vertices) {
+    sampler.SampleRow(a, points.data());
+    const float x = coordinate[static_cast<std::size_t>(a)];
+    for (std::size_t b = 0; b < m; ++b) {
+      vertices[b] = GridVertex(x, coordinate[b], points[b]);
+    }
+  };
+  sampleRow(0, upper);
+  ReserveFor(list, lod);
+
+  for (std::int32_t i = 0; i <= lod; ++i) {
+    std::swap(lower, upper);
+    sampleRow(i + 1, upper);
+    const PatchVertex* const rows[2] = {lower.data(), upper.data()};
+    for (std::size_t j = 0; j <= static_cast<std::size_t>(lod); ++j) {
+      const auto corner = [&](int k) -> const PatchVertex& {
+        return rows[CellCorners[k].di][j + static_cast<std::size_t>(CellCorners[k].dj)];
+      };
+      if (!AppendTriangle(list, triangleCount, corner(0), corner(1),
+                                             corner(2)) ||
+          !AppendTriangle(list, triangleCount, corner(3), corner(4),
+                                             corner(5))) {
+        return false;
+      }
+    }
+    if (afterRow) {
+      afterRow(i);
+    }
+  }
+  return true;
+}
+
+bool TessellatePatchLiteral(const Patch& patch, std::int32_t lod, VertexList& list,
+                            std::int32_t& triangleCount) {
+  if (lod >= 0 && !Addressable(lod, triangleCount)) {
+    return false;
+  }
+  const std::int32_t s = lod + 1;
+  PatchVertex corners[3];
+  for (std::int32_t i = 0; i <= lod; ++i) {
+    for (std::int32_t j = 0; j <= lod; ++j) {
+      for (std::size_t t = 0; t < 2; ++t) {
+        const CellCorner* c = &CellCorners[3 * t];
+        for (int k = 0; k < 3; ++k) {
+          const float x = GridCoordinate(i + c[k].di, s);
+          const float z = GridCoordinate(j + c[k].dj, s);
+          corners[k].TU = x;
+          corners[k].TV = z;
+        }
+        for (PatchVertex& corner : corners) {
+          corner.X = corner.TU;
+          corner.Z = corner.TV;
+        }
+        for (int k = 0; k < 3; ++k) {
+          const double u = static_cast<double>(i + c[k].di) / static_cast<double>(s);
+          const double v = static_cast<double>(j + c[k].dj) / static_cast<double>(s);
+          corners[k].Y = static_cast<float>(PatchHeight(u, v, patch));
+        }
+        for (PatchVertex& corner : corners) {
+          corner.Normal = ComputeNormal(corner.X, corner.Z, patch);
+        }
+        if (!AppendTriangle(list, triangleCount, corners[0], corners[1],
+                                               corners[2])) {
+          return false;
+        }
+      }
+    }
+  }
+  return true;
+}
