@@ -41,7 +41,9 @@ constexpr std::uint32_t Amber = 0xFFCC00;
 std::vector<std::string> Environment(bool withDisplay) {
   std::vector<std::string> out;
   for (std::string& entry : CurrentEnvironment()) {
-    if (!withDisplay && (entry.rfind("DISPLAY=", 0) == 0 || entry.rfind("WAYLAND_DISPLAY=", 0) == 0)) {
+    if (!withDisplay &&
+        (entry.rfind("DISPLAY=", 0) == 0 || entry.rfind("WAYLAND_DISPLAY=", 0) == 0 ||
+         entry.rfind("SDL_VIDEODRIVER=", 0) == 0)) {
       continue;
     }
     out.push_back(std::move(entry));
@@ -316,7 +318,9 @@ TEST(NoDisplay, TellsWhyAndExitsWithOne) {
   SpawnedProgram program(Built("hillmesh-d3"), Environment(false), errors);
   ASSERT_TRUE(program.Exited(10s));
   EXPECT_EQ(program.ExitCode(), 1);
-  EXPECT_EQ(ReadFile(errors).rfind("hillmesh: cannot open a window: ", 0), 0u) << ReadFile(errors);
+  EXPECT_EQ(ReadFile(errors),
+            "hillmesh: cannot open a window: no display: neither WAYLAND_DISPLAY nor DISPLAY is "
+            "set\n");
 }
 
 }  // namespace

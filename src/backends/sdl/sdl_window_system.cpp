@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "backends/sdl/display_choice.h"
 #include "backends/sdl/font_resolution.h"
 #include "backends/sdl/sdl_mappings.h"
 
@@ -96,11 +97,10 @@ float X11Dpi() {
 }  // namespace
 
 Result CreateSdlWindowSystem(std::unique_ptr<SdlWindowSystem>& out) {
-  const char* x = std::getenv("DISPLAY");
-  if (!x || !*x) return Fail(E_FAIL, "no display (DISPLAY is not set)");
-  // X11 (XWayland in a Wayland session): without it SDL would fall back to its offscreen
-  // driver and "open" a window nobody sees. SDL_VIDEODRIVER in the environment still wins.
-  SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+  const DisplayChoice choice = ChooseDisplaySystem(
+      std::getenv("WAYLAND_DISPLAY"), std::getenv("DISPLAY"), std::getenv("SDL_VIDEODRIVER"));
+  if (!choice.Failure.empty()) return Fail(E_FAIL, choice.Failure);
+  if (!choice.Driver.empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, choice.Driver.c_str());
   // Signals keep their default actions: SIGTERM and Ctrl+C end the program even while it is
   // busy, instead of waiting as a close request for the next event processing.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");

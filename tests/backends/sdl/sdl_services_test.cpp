@@ -78,10 +78,11 @@ TEST(FontResolution, ASizeThatIsNoPositiveNumberIsRefusedAndTheOldOneKept) {
 TEST(CreateSdlWindowSystem, FailsWithTheReasonWhenThereIsNoDisplay) {
   ASSERT_EQ(unsetenv("SDL_VIDEODRIVER"), 0);
   ASSERT_EQ(unsetenv("DISPLAY"), 0);
+  ASSERT_EQ(unsetenv("WAYLAND_DISPLAY"), 0);
   std::unique_ptr<SdlWindowSystem> ws;
   Result r = CreateSdlWindowSystem(ws);
   EXPECT_TRUE(r.Failed());
-  EXPECT_EQ(r.Description, "no display (DISPLAY is not set)");
+  EXPECT_EQ(r.Description, "no display: neither WAYLAND_DISPLAY nor DISPLAY is set");
   EXPECT_EQ(ws, nullptr);
 
   // A display that no server answers: SDL's own reason, not a window off screen.
@@ -90,6 +91,15 @@ TEST(CreateSdlWindowSystem, FailsWithTheReasonWhenThereIsNoDisplay) {
   EXPECT_TRUE(r.Failed());
   EXPECT_EQ(r.Description.rfind("SDL video cannot start: ", 0), 0u) << r.Description;
   EXPECT_EQ(ws, nullptr);
+
+  // Likewise a Wayland session whose compositor is gone: SDL's reason, not X11's.
+  ASSERT_EQ(unsetenv("DISPLAY"), 0);
+  ASSERT_EQ(setenv("WAYLAND_DISPLAY", "hillmesh-no-such-compositor", 1), 0);
+  r = CreateSdlWindowSystem(ws);
+  EXPECT_TRUE(r.Failed());
+  EXPECT_EQ(r.Description.rfind("SDL video cannot start: ", 0), 0u) << r.Description;
+  EXPECT_EQ(ws, nullptr);
+  ASSERT_EQ(unsetenv("WAYLAND_DISPLAY"), 0);
 }
 
 }  // namespace
