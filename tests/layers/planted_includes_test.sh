@@ -22,8 +22,9 @@ put src/model/uniform_random.h '#pragma once'
 put src/mesh/tessellate.h '#include "model/patch.h"'
 put src/platform/d3d8.h '#include "records/vectors.h"'
 put src/backends/texture_file/texture_file.h '#include "platform/d3d8.h"'
-put src/backends/gl/gl_device.h '#include "platform/d3d8.h"' '#include "backends/texture_file/texture_file.h"' '#include <SDL.h>'
-put src/backends/sdl/sdl_window_system.h '#include "model/uniform_random.h"'
+put src/backends/gl/gl_device.h '#include "platform/d3d8.h"' '#include "backends/texture_file/texture_file.h"' '#include <GL/gl.h>'
+put src/backends/sdl/sdl_window_system.h '#include "model/uniform_random.h"' '#include <SDL.h>' '#include <X11/Xlib.h>'
+put tests/backends/gl/gl_test_device.cpp '#include "backends/gl/gl_device.h"' '#include "backends/sdl/sdl_window_system.h"' '#include <SDL.h>'
 put src/viewer/frm_main.h '#include "mesh/tessellate.h"' '#include "platform/d3d8.h"'
 put src/viewer/main.cpp '#include "viewer/frm_main.h"' '#include "backends/gl/gl_device.h"'
 put tools/export/main.cpp '#include "mesh/tessellate.h"'
@@ -36,7 +37,8 @@ put bench/mesh/tessellation_bench.cpp '#include "mesh/tessellate.h"'
 "$check" "$work" >/dev/null || { echo "the clean tree was refused"; exit 1; }
 
 # One planted fault per rule: upward, sideways, the application state below the viewer, a
-# backend outside main, a tool beyond the mesh, a missing file, a platform header in the model.
+# backend outside main, a tool beyond the mesh, a missing file, a platform header in the model,
+# a window system's header in the OpenGL backend.
 put src/model/surface.h '#include "records/vectors.h"' '#include "mesh/tessellate.h"'
 put src/records/matrix.h '#include "platform/d3d8.h"'
 put src/mesh/vertex_list.h '#include "viewer/frm_main.h"'
@@ -46,7 +48,14 @@ put tools/cost/main.cpp '#include "platform/d3d8.h"'
 put tests/mesh/vertex_list_test.cpp '#include "viewer/frm_main.h"'
 put src/platform/window_system.h '#include "platform/nowhere.h"'
 put src/model/normals.h '#include <GL/gl.h>'
+# The OpenGL backend with a window system's header: SDL, X11, Wayland.
+put src/backends/gl/gl_context.h '#include <GL/gl.h>' '#include <SDL.h>' '#include <SDL_opengl.h>'
+put src/backends/gl/gl_direct3d.cpp '#include <X11/Xlib.h>' '#include <wayland-client.h>'
 expected=$(printf '%s\n' \
+  "src/backends/gl/gl_context.h:2" \
+  "src/backends/gl/gl_context.h:3" \
+  "src/backends/gl/gl_direct3d.cpp:1" \
+  "src/backends/gl/gl_direct3d.cpp:2" \
   "src/backends/sdl/font.h:1" \
   "src/mesh/vertex_list.h:1" \
   "src/model/normals.h:1" \

@@ -25,7 +25,10 @@ TEST(GlBufferSoak, OneVertexBufferAfterEachOfTwoThousandUpdates) {
   {
     auto app = std::make_unique<frmMain>(RowOfDegree(3));
     app->Window = window.get();
-    app->CreateDirectX = CreateOpenGLDirectX;
+    const HWND deviceWindow = window->WindowHandle();
+    app->CreateDirectX = [deviceWindow](std::shared_ptr<IDirectX8>& out) {
+      return CreateOpenGLDirectXOnWindow(deviceWindow, out);
+    };
     WireHandlers(*app);
     ASSERT_TRUE(StartUp(*app));
     ASSERT_TRUE(app->Running);

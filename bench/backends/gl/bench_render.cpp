@@ -17,6 +17,7 @@
 
 #include "backends/gl/gl_direct3d.h"
 #include "backends/gl/gl_test_hooks.h"
+#include "backends/sdl/sdl_gl_surface.h"
 #include "platform/d3d8.h"
 #include "platform/d3dx_math.h"
 #include "records/patch_vertex.h"
@@ -100,6 +101,7 @@ D3DMATRIX World(float radians) {
 
 struct Scene {
   SDL_Window* Window = nullptr;
+  std::unique_ptr<SdlGlSurface> Surface;
   std::shared_ptr<IDirectX8> DirectX;
   std::shared_ptr<IDirect3D8> Direct3D;
   std::shared_ptr<IDirect3DDevice8> Device;
@@ -125,20 +127,21 @@ bool SetUpScene(Scene& s) {
   }
   s.Window = SDL_CreateWindow("bench_render", 0, 0, 640, 480, SDL_WINDOW_OPENGL);
   if (s.Window == nullptr) return false;
-  if (Fails(CreateOpenGLDirectX(s.DirectX), "CreateOpenGLDirectX") ||
+  s.Surface = std::make_unique<SdlGlSurface>(s.Window);
+  if (Fails(CreateOpenGLDirectXOnWindow(s.Surface.get(), s.DirectX), "CreateOpenGLDirectX") ||
       Fails(s.DirectX->Direct3DCreate8(s.Direct3D), "Direct3DCreate8")) {
     return false;
   }
   D3DPRESENT_PARAMETERS p{};
   p.Windowed = 1;
   p.SwapEffect = D3DSWAPEFFECT_COPY;
-  p.hDeviceWindow = s.Window;
+  p.hDeviceWindow = s.Surface.get();
   p.AutoDepthStencilFormat = D3DFMT_D16;
   p.EnableAutoDepthStencil = 1;
   p.BackBufferCount = 1;
   p.BackBufferWidth = 640;
   p.BackBufferHeight = 480;
-  if (Fails(s.Direct3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, s.Window,
+  if (Fails(s.Direct3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, s.Surface.get(),
                                      D3DCREATE_SOFTWARE_VERTEXPROCESSING, p, s.Device),
             "CreateDevice")) {
     return false;
@@ -321,6 +324,9 @@ int main(int argc, char** argv) {
   glDeleteBuffers(1, &scene.BareBuffer);
   scene.Buffer.reset();
   scene.Device.reset();
+  scene.Direct3D.reset();
+  scene.DirectX.reset();
+  scene.Surface.reset();
   SDL_DestroyWindow(scene.Window);
   SDL_Quit();
   return 0;

@@ -39,7 +39,7 @@ struct ShownWindow {
 
   ShownWindow() {
     if (CreateSdlWindowSystem(System).Failed() || System->ShowWindow().Failed()) return;
-    Window = static_cast<SDL_Window*>(System->WindowHandle());
+    Window = System->SdlWindow();
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (!SDL_GetWindowWMInfo(Window, &info) || info.subsystem != SDL_SYSWM_X11) return;

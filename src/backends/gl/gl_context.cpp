@@ -7,11 +7,11 @@
 #include <cstring>
 
 GlContext::~GlContext() {
-  if (Context != nullptr) SDL_GL_DeleteContext(Context);
+  if (Surface != nullptr) Surface->ReleaseContext();
 }
 
 void GlContext::MakeCurrent() {
-  if (SDL_GL_GetCurrentContext() != Context) SDL_GL_MakeCurrent(Window, Context);
+  if (Surface != nullptr && !Surface->IsCurrent()) (void)Surface->MakeCurrent();
 }
 
 namespace {
@@ -36,18 +36,9 @@ bool HasExtension(const char* name) {
 }
 }  // namespace
 
-Result CreateGlContext(SDL_Window* window, GlContext& out) {
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
-  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
-  SDL_GLContext context = SDL_GL_CreateContext(window);
-  if (context == nullptr) {
-    return Fail(D3DERR_NOTAVAILABLE, std::string("no OpenGL context: ") + SDL_GetError());
-  }
-  out.Window = window;
-  out.Context = context;
+Result CreateGlContext(GlSurface& surface, GlContext& out) {
+  if (const Result made = surface.MakeCurrent(); made.Failed()) return made;
+  out.Surface = &surface;
   const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   out.Renderer = renderer != nullptr ? renderer : "";
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &out.MaxTextureSize);
@@ -60,7 +51,7 @@ Result CreateGlContext(SDL_Window* window, GlContext& out) {
       major > 4 || (major == 4 && minor >= 5) || HasExtension("GL_ARB_clip_control");
   if (offered) {
     out.ClipControl =
-        reinterpret_cast<PFNGLCLIPCONTROLPROC>(SDL_GL_GetProcAddress("glClipControl"));
+        reinterpret_cast<PFNGLCLIPCONTROLPROC>(surface.ProcedureAddress("glClipControl"));
   }
   out.HasClipControl = out.ClipControl != nullptr;
   if (out.HasClipControl) out.ClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);

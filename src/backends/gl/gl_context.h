@@ -4,14 +4,15 @@
 #pragma once
 
 #define GL_GLEXT_PROTOTYPES 1
-#include <SDL.h>
-#include <SDL_opengl.h>
+#include <GL/gl.h>
+#include <GL/glext.h>
 
 #include <cstdint>
 #include <string>
 
 #include "backends/gl/gl_direct3d.h"
 #include "backends/gl/gl_test_hooks.h"
+#include "platform/gl_surface.h"
 #include "platform/result_codes.h"
 
 // Every device operation reads the GL error flags once after its GL calls, in every build, and
@@ -24,9 +25,10 @@ inline constexpr bool GlCheckEachStep = false;
 inline constexpr bool GlCheckEachStep = true;
 #endif
 
+// The context itself belongs to the surface; this record stands for it while the device or
+// any of its objects lives, and releases it last.
 struct GlContext {
-  SDL_Window* Window = nullptr;
-  SDL_GLContext Context = nullptr;
+  GlSurface* Surface = nullptr;  // the window system's; outlives every device made on it
   bool HasClipControl = false;    // depth range [0, 1] without remapping the projection
   std::int32_t MaxTextureSize = 0;  // texels
   std::string Renderer;             // GL_RENDERER
@@ -38,12 +40,12 @@ struct GlContext {
   GlContext& operator=(const GlContext&) = delete;
   ~GlContext();
 
-  // Makes this context current on its window when another one is.
+  // Makes this context current on its window when it is not.
   void MakeCurrent();
 };
 
-// Creates a GL 2.1 compatibility context on `window` and reads its limits.
-Result CreateGlContext(SDL_Window* window, GlContext& out);
+// Creates the GL 2.1 compatibility context of `surface` and reads its limits.
+Result CreateGlContext(GlSurface& surface, GlContext& out);
 
 // Drops error flags left by unchecked calls, so that the next check names its own call.
 void ClearGlErrors();

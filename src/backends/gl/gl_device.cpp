@@ -85,9 +85,9 @@ GlDevice::GlDevice(std::shared_ptr<GlContext> context, UINT backBufferWidth,
 }
 
 void GlDevice::UpdateViewportY() {
-  int drawableWidth = 0;
-  int drawableHeight = 0;
-  SDL_GL_GetDrawableSize(context_->Window, &drawableWidth, &drawableHeight);
+  const ClientSize drawable = context_->Surface->DrawableSize();
+  const int drawableWidth = drawable.Width;
+  const int drawableHeight = drawable.Height;
   const GLint y = std::max(0, drawableHeight - static_cast<int>(height_));
   if (y != viewportY_) dirty_ |= DirtyViewport;
   viewportY_ = y;
@@ -352,8 +352,10 @@ Result GlDevice::Present(const RECT* source, const RECT* destination, HWND windo
   }
   if (inScene_) return Invalid("Present: inside BeginScene and EndScene");
   context_->MakeCurrent();
-  SDL_GL_SwapWindow(context_->Window);
-  return CheckGl("Present: SDL_GL_SwapWindow");
+  if (const Result swapped = context_->Surface->SwapBuffers(); swapped.Failed()) {
+    return Fail(D3DERR_DRIVERINTERNALERROR, "Present: " + swapped.Description);
+  }
+  return CheckGl("Present: the buffer swap");
 }
 
 Result GlDevice::CreateVertexBuffer(UINT length, DWORD usage, DWORD vertexFormat,

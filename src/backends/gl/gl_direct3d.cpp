@@ -1,9 +1,6 @@
 // The root objects of the OpenGL backend: the DirectX 8 root, the Direct3D 8 object (display
-// mode, capabilities, device creation on an SDL window) and the D3DX object (font, texture).
-// Device state lives in gl_device.cpp, the test hooks in gl_test_hooks.cpp.
-#include <SDL_syswm.h>
-#include <X11/Xlib.h>
-
+// mode, capabilities, device creation on a window system's GL surface) and the D3DX object
+// (font, texture). Device state lives in gl_device.cpp, the test hooks in gl_test_hooks.cpp.
 #include <algorithm>
 #include <memory>
 #include <optional>
@@ -21,8 +18,8 @@
 namespace {
 Result Invalid(const std::string& what) { return Fail(D3DERR_INVALIDCALL, what); }
 
-std::int32_t FormatOf(std::uint32_t sdlFormat) {
-  switch (SDL_BITSPERPIXEL(sdlFormat)) {
+std::int32_t FormatOf(std::int32_t bitsPerPixel) {
+  switch (bitsPerPixel) {
     case 15:
     case 16: return D3DFMT_R5G6B5;
     case 24:
@@ -51,7 +48,7 @@ bool IsSwapEffect(std::int32_t effect) {
   }
 }
 
-// What a context on this display offers, read once through a hidden window.
+// What a context on this display offers, read once.
 struct HalProbe {
   Result Outcome;
   std::string Renderer;
@@ -62,69 +59,30 @@ HalProbe FromContext(const GlContext& context) {
   return HalProbe{Ok(), context.Renderer, context.MaxTextureSize};
 }
 
-// Why a window has no OpenGL: the X server offers no GLX, or the window was made without it.
-Result NoOpenGlWindow(SDL_Window* window, HRESULT code, const char* call) {
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  int opcode = 0;
-  int event = 0;
-  int error = 0;
-  if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11 &&
-      !XQueryExtension(info.info.x11.display, "GLX", &opcode, &event, &error)) {
-    return Fail(code, std::string(call) +
-                          ": no OpenGL on this display (the X server has no GLX extension)");
-  }
-  return Fail(code == D3DERR_INVALIDDEVICE ? code : D3DERR_INVALIDCALL,
-              std::string(call) + ": the window was not made for OpenGL");
+// The surface's reason why it has no OpenGL, under the name of the call that needed it.
+Result NoOpenGl(const Result& why, HRESULT code, const char* call) {
+  return Fail(code, std::string(call) + ": " + why.Description);
 }
 
-HalProbe ProbeHal() {
-  HalProbe probe;
-  SDL_Window* previousWindow = SDL_GL_GetCurrentWindow();
-  SDL_GLContext previousContext = SDL_GL_GetCurrentContext();
-  SDL_Window* window = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-  if (window == nullptr) {
-    probe.Outcome = Fail(D3DERR_INVALIDDEVICE, std::string("no OpenGL window: ") + SDL_GetError());
-    return probe;
-  }
-  {
-    GlContext context;
-    const Result created = CreateGlContext(window, context);
-    if (created.Failed()) {
-      probe.Outcome = Fail(D3DERR_INVALIDDEVICE, created.Description);
-    } else {
-      probe.Renderer = context.Renderer;
-      probe.MaxTextureSize = context.MaxTextureSize;
-    }
-  }
-  SDL_DestroyWindow(window);
-  if (previousContext != nullptr) SDL_GL_MakeCurrent(previousWindow, previousContext);
-  return probe;
-}
+GlSurface* AsSurface(HWND window) { return static_cast<GlSurface*>(window); }
 
 class GlDirect3D final : public IDirect3D8 {
  public:
-  explicit GlDirect3D(HWND deviceWindow) : deviceWindow_(static_cast<SDL_Window*>(deviceWindow)) {
-    videoStarted_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-    if (!videoStarted_) videoError_ = SDL_GetError();
-  }
-  GlDirect3D(const GlDirect3D&) = delete;
-  GlDirect3D& operator=(const GlDirect3D&) = delete;
-  ~GlDirect3D() override {
-    if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  }
+  explicit GlDirect3D(HWND deviceWindow) : deviceSurface_(AsSurface(deviceWindow)) {}
 
   Result GetAdapterDisplayMode(UINT adapter, D3DDISPLAYMODE& mode) override {
     if (adapter != D3DADAPTER_DEFAULT) return Invalid("GetAdapterDisplayMode: no adapter " + std::to_string(adapter));
-    if (!videoStarted_) return Fail(D3DERR_NOTAVAILABLE, "no display: " + videoError_);
-    SDL_DisplayMode desktop{};
-    if (SDL_GetDesktopDisplayMode(0, &desktop) != 0) {
-      return Fail(D3DERR_NOTAVAILABLE, std::string("no desktop display mode: ") + SDL_GetError());
+    if (deviceSurface_ == nullptr) {
+      return Fail(D3DERR_NOTAVAILABLE, "GetAdapterDisplayMode: no window to find the display by");
     }
-    mode.Width = static_cast<UINT>(desktop.w);
-    mode.Height = static_cast<UINT>(desktop.h);
-    mode.RefreshRate = static_cast<UINT>(std::max(0, desktop.refresh_rate));
-    mode.Format = FormatOf(desktop.format);
+    SurfaceDisplayMode desktop;
+    if (const Result read = deviceSurface_->DesktopDisplayMode(desktop); read.Failed()) {
+      return Fail(D3DERR_NOTAVAILABLE, "no desktop display mode: " + read.Description);
+    }
+    mode.Width = static_cast<UINT>(std::max(0, desktop.Width));
+    mode.Height = static_cast<UINT>(std::max(0, desktop.Height));
+    mode.RefreshRate = static_cast<UINT>(std::max(0, desktop.RefreshRate));
+    mode.Format = FormatOf(desktop.BitsPerPixel);
     return Ok();
   }
 
@@ -187,37 +145,33 @@ class GlDirect3D final : public IDirect3D8 {
     }
     HWND target = parameters.hDeviceWindow != nullptr ? parameters.hDeviceWindow : focusWindow;
     if (target == nullptr) return Invalid("CreateDevice: no window");
-    if (!videoStarted_) return Fail(D3DERR_NOTAVAILABLE, "no display: " + videoError_);
-    auto* window = static_cast<SDL_Window*>(target);
-    if ((SDL_GetWindowFlags(window) & SDL_WINDOW_OPENGL) == 0) {
-      return NoOpenGlWindow(window, D3DERR_NOTAVAILABLE, "CreateDevice");
+    GlSurface* surface = AsSurface(target);
+    if (const Result available = surface->OpenGlAvailable(); available.Failed()) {
+      return NoOpenGl(available, D3DERR_NOTAVAILABLE, "CreateDevice");
     }
-    // The capability query's context, when it was made on this window.
+    // The capability query's context, when it was made on this surface.
     std::shared_ptr<GlContext> context;
-    if (spare_ != nullptr && spare_->Window == window) {
+    if (spare_ != nullptr && spare_->Surface == surface) {
       context = std::move(spare_);
       context->MakeCurrent();
     } else {
       context = std::make_shared<GlContext>();
-      Result created = CreateGlContext(window, *context);
+      Result created = CreateGlContext(*surface, *context);
       if (created.Failed()) return created;
     }
     if (!hal_) hal_ = FromContext(*context);
-    int depthBits = 0;
-    if (depth && (SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &depthBits) != 0 || depthBits < 16)) {
+    if (depth && surface->DepthBits() < 16) {
       // The window's visual decides; without a depth buffer the depth test would do nothing.
       return Fail(D3DERR_NOTAVAILABLE, "CreateDevice: the window has no 16-bit depth buffer");
     }
     if (parameters.BackBufferWidth == 0 || parameters.BackBufferHeight == 0) {
-      int w = 0;
-      int h = 0;
-      SDL_GL_GetDrawableSize(window, &w, &h);
-      if (parameters.BackBufferWidth == 0) parameters.BackBufferWidth = static_cast<UINT>(std::max(1, w));
-      if (parameters.BackBufferHeight == 0) parameters.BackBufferHeight = static_cast<UINT>(std::max(1, h));
+      const ClientSize drawable = surface->DrawableSize();
+      if (parameters.BackBufferWidth == 0) parameters.BackBufferWidth = static_cast<UINT>(std::max(1, drawable.Width));
+      if (parameters.BackBufferHeight == 0) parameters.BackBufferHeight = static_cast<UINT>(std::max(1, drawable.Height));
     }
     parameters.BackBufferCount = 1;
     // Vsync where the display offers it; a display without it simply presents at once.
-    SDL_GL_SetSwapInterval(parameters.SwapEffect == D3DSWAPEFFECT_COPY_VSYNC ? 1 : 0);
+    surface->SetSwapInterval(parameters.SwapEffect == D3DSWAPEFFECT_COPY_VSYNC ? 1 : 0);
     device = std::make_shared<GlDevice>(std::move(context), parameters.BackBufferWidth,
                                         parameters.BackBufferHeight, depth);
     return Ok();
@@ -226,15 +180,14 @@ class GlDirect3D final : public IDirect3D8 {
  private:
   const HalProbe& Hal() {
     if (!hal_) {
-      if (!videoStarted_) {
-        hal_ = HalProbe{Fail(D3DERR_INVALIDDEVICE, "no display: " + videoError_), {}, 0};
-      } else if (deviceWindow_ == nullptr) {
-        hal_ = ProbeHal();
-      } else if ((SDL_GetWindowFlags(deviceWindow_) & SDL_WINDOW_OPENGL) == 0) {
-        hal_ = HalProbe{NoOpenGlWindow(deviceWindow_, D3DERR_INVALIDDEVICE, "GetDeviceCaps"), {}, 0};
+      if (deviceSurface_ == nullptr) {
+        hal_ = HalProbe{Fail(D3DERR_INVALIDDEVICE, "GetDeviceCaps: no window to ask for OpenGL"),
+                        {}, 0};
+      } else if (const Result available = deviceSurface_->OpenGlAvailable(); available.Failed()) {
+        hal_ = HalProbe{NoOpenGl(available, D3DERR_INVALIDDEVICE, "GetDeviceCaps"), {}, 0};
       } else {
         auto context = std::make_shared<GlContext>();
-        const Result created = CreateGlContext(deviceWindow_, *context);
+        const Result created = CreateGlContext(*deviceSurface_, *context);
         if (created.Failed()) {
           hal_ = HalProbe{Fail(D3DERR_INVALIDDEVICE, created.Description), {}, 0};
         } else {
@@ -246,11 +199,9 @@ class GlDirect3D final : public IDirect3D8 {
     return *hal_;
   }
 
-  SDL_Window* deviceWindow_ = nullptr;
-  bool videoStarted_ = false;
-  std::string videoError_;
+  GlSurface* deviceSurface_ = nullptr;
   std::optional<HalProbe> hal_;
-  // Made by the capability query on the device window, until CreateDevice takes it.
+  // Made by the capability query on the device surface, until CreateDevice takes it.
   std::shared_ptr<GlContext> spare_;
 };
 

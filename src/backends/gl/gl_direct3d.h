@@ -1,6 +1,7 @@
 // The OpenGL backend's entry point for the programs' main (the hooks that tests and benchmarks
-// use to look behind the layer are in gl_test_hooks.h). Nothing here includes SDL or GL.
-// The device presents into an SDL_Window created with SDL_WINDOW_OPENGL (passed as the HWND).
+// use to look behind the layer are in gl_test_hooks.h). Nothing here includes GL.
+// The device presents into the GlSurface (platform/gl_surface.h) that the window system hands
+// out as its window handle; every HWND this backend takes is one.
 #pragma once
 
 #include <cstdint>
@@ -8,14 +9,14 @@
 
 #include "platform/d3d8.h"
 
-// The DirectX 8 root object of the OpenGL backend.
-Result CreateOpenGLDirectX(std::shared_ptr<IDirectX8>& out);
-
-// The same, for a program whose device will present into `deviceWindow`: the capability query
-// makes its GL context on that window and CreateDevice there takes it, so that start-up makes
-// one context and no window of its own. Without a window given, the query probes on a hidden
-// window. A window made without OpenGL (the display has none) gives no hardware device.
+// The DirectX 8 root object of the OpenGL backend for a device that will present into
+// `deviceWindow` (a GlSurface): the capability query makes the surface's GL context and
+// CreateDevice there takes it, so that start-up makes one context. A surface without OpenGL
+// gives no hardware device; without a surface at all there is no display mode and no
+// hardware device either, only the reference device's capabilities.
 Result CreateOpenGLDirectXOnWindow(HWND deviceWindow, std::shared_ptr<IDirectX8>& out);
+// The same with no surface known.
+Result CreateOpenGLDirectX(std::shared_ptr<IDirectX8>& out);
 
 // Largest vertex buffer the device accepts; a larger request fails with D3DERR_OUTOFVIDEOMEMORY.
 inline constexpr std::uint32_t GlMaxVertexBufferBytes = 64u * 1024u * 1024u;

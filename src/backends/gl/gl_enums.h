@@ -4,7 +4,7 @@
 #pragma once
 
 #define GL_GLEXT_PROTOTYPES 1
-#include <SDL_opengl.h>
+#include <GL/gl.h>
 
 #include <cstdint>
 

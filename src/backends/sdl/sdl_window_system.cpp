@@ -17,6 +17,7 @@
 
 #include "backends/sdl/display_choice.h"
 #include "backends/sdl/font_resolution.h"
+#include "backends/sdl/sdl_gl_surface.h"
 #include "backends/sdl/sdl_mappings.h"
 
 // The main window's X11 window and the atoms of its UTF-8 title, looked up once: the
@@ -127,12 +128,14 @@ Result CreateSdlWindowSystem(std::unique_ptr<SdlWindowSystem>& out) {
     // A display without OpenGL (an X server without GLX) still gets its window; the device
     // made on it then says why it cannot draw.
     const std::string withOpenGl = SDL_GetError();
+    system->withoutOpenGl_ = withOpenGl;
     system->window_ = SDL_CreateWindow(MainWindowCaption, SDL_WINDOWPOS_CENTERED,
                                        SDL_WINDOWPOS_CENTERED, width, height, Flags);
     if (!system->window_) {
       return Fail(E_FAIL, "the main window cannot be created: " + withOpenGl);
     }
   }
+  system->surface_ = std::make_unique<SdlGlSurface>(system->window_, system->withoutOpenGl_);
   SetUpX11Window(system->window_);
   system->x11Caption_ = FindX11Caption(system->window_);
   // The font configuration is read while the window is shown (which waits for the window
@@ -146,6 +149,7 @@ Result CreateSdlWindowSystem(std::unique_ptr<SdlWindowSystem>& out) {
 }
 
 SdlWindowSystem::~SdlWindowSystem() {
+  surface_.reset();  // its context before the window
   if (window_) SDL_DestroyWindow(window_);
   if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
   // The last user of SDL also lets go of what SDL keeps beside its subsystems (its D-Bus
@@ -283,7 +287,7 @@ void SdlWindowSystem::CatchUpTitle() {
   SDL_SetWindowTitle(window_, caption_.c_str());
 }
 
-HWND SdlWindowSystem::WindowHandle() { return window_; }
+HWND SdlWindowSystem::WindowHandle() { return static_cast<GlSurface*>(surface_.get()); }
 
 ClientSize SdlWindowSystem::InnerSize() {
   int width = 0, height = 0;

@@ -3,12 +3,14 @@
 // message boxes, ticks, the program folder and fontconfig fonts. One instance per process.
 // Its one helper thread reads the font configuration while the window is shown and the device
 // made (font_resolution.h).
-// It draws nothing; the OpenGL backend creates its context on WindowHandle().
+// It draws nothing; its WindowHandle() is the window's GL surface (sdl_gl_surface.h), which
+// the OpenGL backend makes its context on.
 #pragma once
 
 #include <memory>
 #include <string>
 
+#include "backends/sdl/sdl_gl_surface.h"
 #include "model/uniform_random.h"
 #include "platform/window_system.h"
 
@@ -39,6 +41,9 @@ class SdlWindowSystem : public WindowSystem {
   float NextRandom() override;
   Result CreateSystemFont(std::shared_ptr<SystemFont>& font) override;
 
+  // The SDL window itself, for tests and benchmarks that look behind the services.
+  SDL_Window* SdlWindow() const { return window_; }
+
  private:
   friend Result CreateSdlWindowSystem(std::unique_ptr<SdlWindowSystem>& out);
   SdlWindowSystem() = default;
@@ -48,6 +53,8 @@ class SdlWindowSystem : public WindowSystem {
   void CatchUpTitle();
 
   SDL_Window* window_ = nullptr;
+  std::unique_ptr<SdlGlSurface> surface_;
+  std::string withoutOpenGl_;  // SDL's reason when the window had to be made without OpenGL
   // On X11 a caption is written straight to the one property that window managers show; SDL's
   // title, and the legacy WM_NAME that SDL writes with it, follow at the next quiet moment: an
   // input check, an event pass with no caption since the one before, a message box, showing

@@ -9,6 +9,7 @@
 #include "backends/gl/gl_direct3d.h"
 #include "backends/gl/gl_test_hooks.h"
 #include "backends/gl/gl_test_device.h"
+#include "backends/sdl/sdl_gl_surface.h"
 
 namespace {
 struct ScriptedCall {
@@ -240,14 +241,15 @@ TEST_F(GlDeviceTest, CapabilitiesDisplayModeAndDeviceTypes) {
   D3DPRESENT_PARAMETERS parameters{};
   parameters.Windowed = 1;
   parameters.SwapEffect = D3DSWAPEFFECT_COPY_VSYNC;
-  parameters.hDeviceWindow = window_;
+  parameters.hDeviceWindow = surface_.get();
   std::shared_ptr<IDirect3DDevice8> other;
-  const Result refDevice = direct3D_->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_REF, window_,
+  const Result refDevice = direct3D_->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_REF, surface_.get(),
                                                    D3DCREATE_SOFTWARE_VERTEXPROCESSING, parameters,
                                                    other);
   EXPECT_EQ(refDevice.Code, D3DERR_NOTAVAILABLE);
   EXPECT_EQ(other, nullptr);
-  EXPECT_EQ(direct3D_->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window_, 0, parameters, other).Code,
+  EXPECT_EQ(direct3D_->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, surface_.get(), 0,
+                                    parameters, other).Code,
             D3DERR_INVALIDCALL);
   parameters.hDeviceWindow = nullptr;
   EXPECT_EQ(direct3D_->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, nullptr,
@@ -328,12 +330,8 @@ TEST_F(GlDeviceTest, TextOutsideTheFontsRangeOrRectangleIsHarmless) {
   EXPECT_OK(device_->EndScene());
 }
 
-TEST(GlNoDisplayTest, WithoutADisplayHalIsInvalidAndOnlyReferenceCapsRemain) {
-  // X11 only, on a display that does not exist: no GL context can be had.
-  const char* display = std::getenv("DISPLAY");
-  const std::string saved = display != nullptr ? display : "";
-  setenv("DISPLAY", ":59999", 1);
-  setenv("SDL_VIDEODRIVER", "x11", 1);
+TEST(GlNoDisplayTest, WithoutASurfaceHalIsInvalidAndOnlyReferenceCapsRemain) {
+  // No window system handed a surface: no GL context can be had, and no display is known.
   std::shared_ptr<IDirectX8> directX;
   std::shared_ptr<IDirect3D8> direct3D;
   ASSERT_OK(CreateOpenGLDirectX(directX));
@@ -348,22 +346,16 @@ TEST(GlNoDisplayTest, WithoutADisplayHalIsInvalidAndOnlyReferenceCapsRemain) {
   EXPECT_EQ(caps.DevCaps & D3DDEVCAPS_HWTRANSFORMANDLIGHT, 0u);
 
   D3DDISPLAYMODE mode{};
-  EXPECT_TRUE(direct3D->GetAdapterDisplayMode(D3DADAPTER_DEFAULT, mode).Failed());
+  EXPECT_EQ(direct3D->GetAdapterDisplayMode(D3DADAPTER_DEFAULT, mode).Code, D3DERR_NOTAVAILABLE);
   D3DPRESENT_PARAMETERS parameters{};
   parameters.Windowed = 1;
   parameters.SwapEffect = D3DSWAPEFFECT_COPY_VSYNC;
-  int notAWindow = 0;
-  parameters.hDeviceWindow = &notAWindow;  // never reached: there is no display
   std::shared_ptr<IDirect3DDevice8> device;
-  EXPECT_EQ(direct3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, &notAWindow,
+  EXPECT_EQ(direct3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, nullptr,
                                    D3DCREATE_SOFTWARE_VERTEXPROCESSING, parameters, device)
                 .Code,
-            D3DERR_NOTAVAILABLE);
+            D3DERR_INVALIDCALL);
   EXPECT_EQ(device, nullptr);
-  direct3D.reset();
-  SDL_Quit();
-  setenv("DISPLAY", saved.c_str(), 1);
-  unsetenv("SDL_VIDEODRIVER");
 }
 
 TEST(GlDepthRemapTest, NearAndFarPlanesLandOnGlsClipBounds) {
@@ -391,31 +383,30 @@ TEST(GlDepthRemapTest, NearAndFarPlanesLandOnGlsClipBounds) {
 }
 
 TEST_F(GlDeviceTest, TheCapabilityQueryOnTheDeviceWindowMakesTheDevicesOnlyContext) {
+  // A window of its own: the fixture's surface already has its device's context.
+  SDL_Window* own = SDL_CreateWindow("query", 0, 0, TestWidth, TestHeight, SDL_WINDOW_OPENGL);
+  ASSERT_NE(own, nullptr) << SDL_GetError();
+  auto surface = std::make_unique<SdlGlSurface>(own);
   std::shared_ptr<IDirectX8> directX;
   std::shared_ptr<IDirect3D8> direct3D;
-  ASSERT_OK(CreateOpenGLDirectXOnWindow(window_, directX));
+  ASSERT_OK(CreateOpenGLDirectXOnWindow(surface.get(), directX));
   ASSERT_OK(directX->Direct3DCreate8(direct3D));
   SDL_GL_MakeCurrent(window_, nullptr);
   D3DCAPS8 caps{};
   ASSERT_OK(direct3D->GetDeviceCaps(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, caps));
-  // The query made its context on the device window, and no window of its own: the next
-  // window SDL makes takes the next number after the fixture's.
+  // The query made its context on the device window.
   SDL_GLContext queried = SDL_GL_GetCurrentContext();
   ASSERT_NE(queried, nullptr);
-  EXPECT_EQ(SDL_GL_GetCurrentWindow(), window_);
-  SDL_Window* next = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN);
-  ASSERT_NE(next, nullptr);
-  EXPECT_EQ(SDL_GetWindowID(next), SDL_GetWindowID(window_) + 1);
-  SDL_DestroyWindow(next);
+  EXPECT_EQ(SDL_GL_GetCurrentWindow(), own);
 
   D3DPRESENT_PARAMETERS parameters{};
   parameters.Windowed = 1;
   parameters.SwapEffect = D3DSWAPEFFECT_COPY;
-  parameters.hDeviceWindow = window_;
+  parameters.hDeviceWindow = surface.get();
   parameters.BackBufferWidth = TestWidth;
   parameters.BackBufferHeight = TestHeight;
   std::shared_ptr<IDirect3DDevice8> device;
-  ASSERT_OK(direct3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window_,
+  ASSERT_OK(direct3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, surface.get(),
                                    D3DCREATE_SOFTWARE_VERTEXPROCESSING, parameters, device));
   EXPECT_EQ(SDL_GL_GetCurrentContext(), queried);  // taken, not made again
   // The answers stay those of the renderer.
@@ -428,4 +419,8 @@ TEST_F(GlDeviceTest, TheCapabilityQueryOnTheDeviceWindowMakesTheDevicesOnlyConte
   EXPECT_EQ(again.DevCaps, caps.DevCaps);
   EXPECT_EQ(again.MaxTextureWidth, caps.MaxTextureWidth);
   device.reset();
+  direct3D.reset();
+  directX.reset();
+  surface.reset();
+  SDL_DestroyWindow(own);
 }

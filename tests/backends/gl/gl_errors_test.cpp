@@ -102,5 +102,5 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"TextAfterInvalidEnum", LeaveInvalidEnum, "DrawText",
                   D3DERR_DRIVERINTERNALERROR, "glEnd", "GL_INVALID_ENUM"},
         ErrorCase{"PresentAfterOutOfMemory", LeaveOutOfMemory, "Present",
-                  D3DERR_OUTOFVIDEOMEMORY, "SDL_GL_SwapWindow", "GL_OUT_OF_MEMORY"}),
+                  D3DERR_OUTOFVIDEOMEMORY, "the buffer swap", "GL_OUT_OF_MEMORY"}),
     [](const auto& info) { return std::string(info.param.Name); });

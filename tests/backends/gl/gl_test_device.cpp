@@ -5,6 +5,7 @@
 
 #include "backends/gl/gl_direct3d.h"
 #include "backends/gl/gl_test_hooks.h"
+#include "backends/sdl/sdl_gl_surface.h"
 #include "platform/d3dx_math.h"
 #include "support/png_writer.h"
 
@@ -12,7 +13,8 @@ void GlDeviceTest::SetUp() {
   ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
   window_ = SDL_CreateWindow("hillmesh gl test", 40, 40, TestWidth, TestHeight, SDL_WINDOW_OPENGL);
   ASSERT_NE(window_, nullptr) << SDL_GetError();
-  ASSERT_OK(CreateOpenGLDirectX(directX_));
+  surface_ = std::make_unique<SdlGlSurface>(window_);
+  ASSERT_OK(CreateOpenGLDirectXOnWindow(surface_.get(), directX_));
   ASSERT_OK(directX_->Direct3DCreate8(direct3D_));
   ASSERT_OK(directX_->CreateD3DX(d3dx_));
   D3DDISPLAYMODE mode{};
@@ -21,13 +23,13 @@ void GlDeviceTest::SetUp() {
   parameters.Windowed = 1;
   parameters.SwapEffect = D3DSWAPEFFECT_COPY;
   parameters.BackBufferFormat = mode.Format;
-  parameters.hDeviceWindow = window_;
+  parameters.hDeviceWindow = surface_.get();
   parameters.AutoDepthStencilFormat = D3DFMT_D16;
   parameters.EnableAutoDepthStencil = 1;
   parameters.BackBufferCount = 1;
   parameters.BackBufferWidth = TestWidth;
   parameters.BackBufferHeight = TestHeight;
-  ASSERT_OK(direct3D_->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window_,
+  ASSERT_OK(direct3D_->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, surface_.get(),
                                     D3DCREATE_SOFTWARE_VERTEXPROCESSING, parameters, device_));
 }
 
@@ -36,6 +38,7 @@ void GlDeviceTest::TearDown() {
   d3dx_.reset();
   direct3D_.reset();
   directX_.reset();
+  surface_.reset();
   if (window_ != nullptr) SDL_DestroyWindow(window_);
   SDL_Quit();
 }

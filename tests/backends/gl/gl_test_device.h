@@ -1,5 +1,6 @@
-// A real OpenGL device on a 400 x 300 SDL window for the backend's tests, with helpers to
-// build vertex buffers and to read the back buffer. It sets no device state of its own.
+// A real OpenGL device on a 400 x 300 SDL window (through its GL surface) for the backend's
+// tests, with helpers to build vertex buffers and to read the back buffer. It sets no device
+// state of its own.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "backends/sdl/sdl_gl_surface.h"
 #include "platform/d3d8.h"
 #include "support/rgb_image.h"
 #include "records/patch_vertex.h"
@@ -40,6 +42,7 @@ class GlDeviceTest : public ::testing::Test {
   static void SavePicture(const RgbImage& image, const std::string& name);
 
   SDL_Window* window_ = nullptr;
+  std::unique_ptr<SdlGlSurface> surface_;  // the device's window, passed as its HWND
   std::shared_ptr<IDirectX8> directX_;
   std::shared_ptr<IDirect3D8> direct3D_;
   std::shared_ptr<ID3DX8> d3dx_;

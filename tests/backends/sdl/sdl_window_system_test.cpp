@@ -253,7 +253,7 @@ TEST_P(PushedEventTest, CountsAsInputAndDispatches) {
   SDL_Event event{};
   event.type = c.Type;
   if (c.Type == SDL_WINDOWEVENT) {
-    event.window.windowID = SDL_GetWindowID(static_cast<SDL_Window*>(ws->WindowHandle()));
+    event.window.windowID = SDL_GetWindowID(ws->SdlWindow());
     event.window.event = c.WindowEvent;
   }
   if (c.Type == SDL_MOUSEBUTTONDOWN) event.button.button = SDL_BUTTON_LEFT;
@@ -311,7 +311,7 @@ TEST_P(CaptionAfterAnUpdateTest, TheWindowManagerShowsTheLastRowsCaption) {
   EXPECT_TRUE(WaitForCaption(probe.get(), window, "100% complete", DefaultTimeout,
                              CaptionSource::Legacy))
       << Caption(probe.get(), window, CaptionSource::Legacy);
-  EXPECT_STREQ(SDL_GetWindowTitle(static_cast<SDL_Window*>(ws->WindowHandle())),
+  EXPECT_STREQ(SDL_GetWindowTitle(ws->SdlWindow()),
                "100% complete");
 }
 

@@ -1,0 +1,107 @@
+// The SDL GL surface: context creation, current context, swap and the display's mode; and
+// the reason a window has no OpenGL, asked of the X server where SDL cannot tell.
+#include "backends/sdl/sdl_gl_surface.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+
+namespace {
+// Whether the window is on an X server without GLX: SDL then reports only that it found no
+// matching visual.
+bool OnXServerWithoutGlx(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+  int opcode = 0;
+  int event = 0;
+  int error = 0;
+  return !XQueryExtension(info.info.x11.display, "GLX", &opcode, &event, &error);
+}
+}  // namespace
+
+SdlGlSurface::~SdlGlSurface() { ReleaseContext(); }
+
+Result SdlGlSurface::OpenGlAvailable() {
+  if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_OPENGL) != 0) return Ok();
+  if (OnXServerWithoutGlx(window_)) {
+    return Fail(D3DERR_NOTAVAILABLE,
+                "no OpenGL on this display (the X server has no GLX extension)");
+  }
+  if (!withoutOpenGl_.empty()) {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const std::string through =
+        driver != nullptr && std::string(driver) == "wayland" ? "EGL: " : "";
+    return Fail(D3DERR_NOTAVAILABLE, "no OpenGL on this display (" + through + withoutOpenGl_ + ")");
+  }
+  return Fail(D3DERR_NOTAVAILABLE, "the window was not made for OpenGL");
+}
+
+Result SdlGlSurface::MakeCurrent() {
+  if (context_ == nullptr) {
+    // The pixel format (double buffer, depth) was fixed when the window was made.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
+    context_ = SDL_GL_CreateContext(window_);
+    if (context_ == nullptr) {
+      return Fail(D3DERR_NOTAVAILABLE, std::string("no OpenGL context: ") + SDL_GetError());
+    }
+    return Ok();  // SDL makes a new context current
+  }
+  if (SDL_GL_MakeCurrent(window_, context_) != 0) {
+    return Fail(D3DERR_DRIVERINTERNALERROR,
+                std::string("the OpenGL context cannot be made current: ") + SDL_GetError());
+  }
+  return Ok();
+}
+
+bool SdlGlSurface::IsCurrent() {
+  return context_ != nullptr && SDL_GL_GetCurrentContext() == context_;
+}
+
+void SdlGlSurface::ReleaseContext() {
+  if (context_ == nullptr) return;
+  SDL_GL_DeleteContext(context_);
+  context_ = nullptr;
+}
+
+Result SdlGlSurface::SwapBuffers() {
+  SDL_GL_SwapWindow(window_);
+  return Ok();
+}
+
+ClientSize SdlGlSurface::DrawableSize() {
+  int width = 0;
+  int height = 0;
+  SDL_GL_GetDrawableSize(window_, &width, &height);
+  return {width, height};
+}
+
+std::int32_t SdlGlSurface::DepthBits() {
+  int bits = 0;
+  if (context_ == nullptr || SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &bits) != 0) return 0;
+  return bits;
+}
+
+void* SdlGlSurface::ProcedureAddress(const char* name) { return SDL_GL_GetProcAddress(name); }
+
+void SdlGlSurface::SetSwapInterval(std::int32_t interval) {
+  (void)SDL_GL_SetSwapInterval(interval);
+}
+
+Result SdlGlSurface::DesktopDisplayMode(SurfaceDisplayMode& mode) {
+  int display = SDL_GetWindowDisplayIndex(window_);
+  if (display < 0) display = 0;
+  SDL_DisplayMode desktop{};
+  if (SDL_GetDesktopDisplayMode(display, &desktop) != 0) {
+    return Fail(D3DERR_NOTAVAILABLE, SDL_GetError());
+  }
+  mode.Width = desktop.w;
+  mode.Height = desktop.h;
+  mode.RefreshRate = desktop.refresh_rate;
+  mode.BitsPerPixel = static_cast<std::int32_t>(SDL_BITSPERPIXEL(desktop.format));
+  return Ok();
+}
