@@ -69,6 +69,8 @@ class WindowSystem {
   virtual Result ShowWindow() = 0;
   virtual Result SetCaption(std::string_view caption) = 0;  // UTF-8
   virtual bool IsWindowOpen() = 0;  // false once a close request has been handled
+  // The handle a graphics device presents into: for a real window, its GL surface
+  // (gl_surface.h).
   virtual HWND WindowHandle() = 0;
   virtual ClientSize InnerSize() = 0;
 

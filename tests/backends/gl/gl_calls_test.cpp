@@ -358,6 +358,62 @@ TEST(GlNoDisplayTest, WithoutASurfaceHalIsInvalidAndOnlyReferenceCapsRemain) {
   EXPECT_EQ(device, nullptr);
 }
 
+// A surface whose display has no OpenGL, whatever the display system: the device says so in
+// the surface's own words, and never asks it for a context.
+class NoOpenGlSurface final : public GlSurface {
+ public:
+  Result OpenGlAvailable() override {
+    return Fail(D3DERR_NOTAVAILABLE, "no OpenGL on this display (EGL: no display)");
+  }
+  Result MakeCurrent() override {
+    ++ContextRequests;
+    return Fail(D3DERR_NOTAVAILABLE, "no OpenGL context");
+  }
+  bool IsCurrent() override { return false; }
+  void ReleaseContext() override {}
+  Result SwapBuffers() override { return Ok(); }
+  ClientSize DrawableSize() override { return {400, 300}; }
+  std::int32_t DepthBits() override { return 0; }
+  void* ProcedureAddress(const char*) override { return nullptr; }
+  void SetSwapInterval(std::int32_t) override {}
+  Result DesktopDisplayMode(SurfaceDisplayMode& mode) override {
+    mode = SurfaceDisplayMode{1280, 800, 60, 32};
+    return Ok();
+  }
+  int ContextRequests = 0;
+};
+
+TEST(GlNoOpenGlTest, TheQueryAndTheDeviceNameTheSurfacesReason) {
+  NoOpenGlSurface surface;
+  std::shared_ptr<IDirectX8> directX;
+  std::shared_ptr<IDirect3D8> direct3D;
+  ASSERT_OK(CreateOpenGLDirectXOnWindow(&surface, directX));
+  ASSERT_OK(directX->Direct3DCreate8(direct3D));
+  D3DDISPLAYMODE mode{};
+  ASSERT_OK(direct3D->GetAdapterDisplayMode(D3DADAPTER_DEFAULT, mode));
+  EXPECT_EQ(mode.Width, 1280u);
+  EXPECT_EQ(mode.Height, 800u);
+  EXPECT_EQ(mode.RefreshRate, 60u);
+  EXPECT_EQ(mode.Format, D3DFMT_X8R8G8B8);
+
+  D3DCAPS8 caps{};
+  const Result hal = direct3D->GetDeviceCaps(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, caps);
+  EXPECT_EQ(hal.Code, D3DERR_INVALIDDEVICE);
+  EXPECT_EQ(hal.Description, "GetDeviceCaps: no OpenGL on this display (EGL: no display)");
+  D3DPRESENT_PARAMETERS parameters{};
+  parameters.Windowed = 1;
+  parameters.SwapEffect = D3DSWAPEFFECT_COPY_VSYNC;
+  parameters.hDeviceWindow = &surface;
+  std::shared_ptr<IDirect3DDevice8> device;
+  const Result created = direct3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, &surface,
+                                                D3DCREATE_SOFTWARE_VERTEXPROCESSING, parameters,
+                                                device);
+  EXPECT_EQ(created.Code, D3DERR_NOTAVAILABLE);
+  EXPECT_EQ(created.Description, "CreateDevice: no OpenGL on this display (EGL: no display)");
+  EXPECT_EQ(device, nullptr);
+  EXPECT_EQ(surface.ContextRequests, 0);
+}
+
 TEST(GlDepthRemapTest, NearAndFarPlanesLandOnGlsClipBounds) {
   // A left-handed perspective with near 0.1 and far 500: view depth z goes to clip (z, w).
   D3DMATRIX p{};
