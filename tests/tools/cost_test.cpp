@@ -148,7 +148,9 @@ struct CostBadInput {
 };
 
 const CostBadInput CostBadInputs[] = {
-    {"UnknownOption", {"--lod", "3"}, 2, "--lod: unknown option"},
+    {"UnknownOption", {"--level", "3"}, 2, "--level: unknown option"},
+    {"ValueForAnOptionWithout", {"--help=yes"}, 2, "--help: takes no value"},
+    {"StrayArgument", {"--lods", "0", "40"}, 2, "40: unexpected argument"},
     {"MissingValue", {"--lods"}, 2, "--lods: missing value"},
     {"LevelNotInteger", {"--lods", "0,x"}, 2, "--lods: 'x' is not an integer"},
     {"LevelEmptyItem", {"--lods", "0,,4"}, 2, "--lods: '' is not an integer"},

@@ -15,11 +15,15 @@ namespace {
 const std::string Export = HILLMESH_EXPORT_PROGRAM;
 
 // What the folder holds before the run; the run must leave exactly that.
-enum class Setup { Nothing, HeightsFile, HeightsFolder, HeightsFifo, OutputIsFolder };
+enum class Setup {
+  Nothing, HeightsFile, HeightsFolder, HeightsFifo, OutputIsFolder, PictureFolder,
+  MaterialLibraryIsFolder
+};
 
 struct BadInput {
   const char* Name;
-  std::vector<std::string> Args;  // "@OUT" and "@HEIGHTS" stand for paths in the scratch folder
+  // "@OUT", "@OBJ", "@HEIGHTS" and "@PICTURE" stand for paths in the scratch folder.
+  std::vector<std::string> Args;
   Setup Prepare;
   int Status;
   const char* Heights;            // content for Setup::HeightsFile
@@ -95,6 +99,31 @@ const BadInput BadInputs[] = {
      "@HEIGHTS:1: '-1e400' is beyond the float range"},
     {"HeightsBinary", Heights(), Setup::HeightsFile, 2, "1 2 3\n4 5 \x01\x02 6\n7 8 9\n",
      "@HEIGHTS:2: '\x01\x02' is not a decimal number"},
+    {"AmbiguousOption", With(Degree2, {"--h", "x", "-o", "@OUT"}), Setup::Nothing, 2, "",
+     "--h: ambiguous (--heights, --help)"},
+    {"ValueForAnOptionWithout", With(Degree2, {"--version=2", "-o", "@OUT"}), Setup::Nothing, 2,
+     "", "--version: takes no value"},
+    {"UnknownLetter", With(Degree2, {"-x", "-o", "@OUT"}), Setup::Nothing, 2, "",
+     "-x: unknown option"},
+    {"MissingValueOfALetter", With(Degree2, {"-o"}), Setup::Nothing, 2, "", "-o: missing value"},
+    {"OptionsEndAtTwoDashes", {"-o", "@OUT", "--", "--degree", "2", "--lod", "1"}, Setup::Nothing,
+     2, "", "--degree: unexpected argument"},
+    {"EmptyOutputAfterEquals", With(Degree2, {"--output="}), Setup::Nothing, 2, "",
+     "--output: empty file name"},
+    {"StandardOutputWithoutFormat", With(Degree2, {"-o", "-"}), Setup::Nothing, 2, "",
+     "--format: missing, and standard output ('-o -') has no extension"},
+    {"PictureMissing", With(Degree2, {"--texture", "@PICTURE", "-o", "@OBJ"}), Setup::Nothing, 2,
+     "", "--texture: @PICTURE: cannot open: No such file or directory"},
+    {"PictureIsAFolder", With(Degree2, {"--texture", "@PICTURE", "-o", "@OBJ"}),
+     Setup::PictureFolder, 2, "", "--texture: @PICTURE: not a regular file"},
+    {"PictureForAPly", With(Degree2, {"--texture", "@PICTURE", "-o", "@OUT.ply"}),
+     Setup::PictureFolder, 2, "", "--texture: only an obj output has a material"},
+    {"PictureOnStandardOutput", With(Degree2, {"--texture", "@PICTURE", "--format=obj", "-o", "-"}),
+     Setup::PictureFolder, 2, "", "--texture: standard output has no folder"},
+    {"PictureCopyOverTheLibrary", With(Degree2, {"--texture", "/elsewhere/hill.mtl", "-o", "@OBJ"}),
+     Setup::Nothing, 2, "", "--texture: its copy '@MTL' would replace the output"},
+    {"MaterialLibraryIsAFolder", With(Degree2, {"-o", "@OBJ"}), Setup::MaterialLibraryIsFolder, 1,
+     "", "@MTL: cannot write: Is a directory"},
     {"OutputFolderMissing", With(Degree2, {"-o", "@OUT/none/mesh.bin"}), Setup::Nothing, 1, "",
      "@OUT/none/mesh.bin: cannot create: No such file or directory"},
     {"OutputIsAFolder", With(Degree2, {"-o", "@OUT", "--format", "raw"}), Setup::OutputIsFolder,
@@ -103,7 +132,10 @@ const BadInput BadInputs[] = {
 
 std::string Substitute(std::string text, const ScratchFolder& folder) {
   for (const auto& [mark, name] : {std::pair<std::string, std::string>{"@OUT", "out.bin"},
-                                   {"@HEIGHTS", "heights.txt"}}) {
+                                   {"@OBJ", "hill.obj"},
+                                   {"@MTL", "hill.mtl"},
+                                   {"@HEIGHTS", "heights.txt"},
+                                   {"@PICTURE", "picture.bmp"}}) {
     for (std::size_t at; (at = text.find(mark)) != std::string::npos;) {
       text.replace(at, mark.size(), folder.File(name));
     }
@@ -134,6 +166,14 @@ TEST_P(ExportBadInput, FailsCleanly) {
     case Setup::OutputIsFolder:
       std::filesystem::create_directory(folder.Path() / "out.bin");
       before = {"out.bin"};
+      break;
+    case Setup::PictureFolder:
+      std::filesystem::create_directory(folder.Path() / "picture.bmp");
+      before = {"picture.bmp"};
+      break;
+    case Setup::MaterialLibraryIsFolder:
+      std::filesystem::create_directory(folder.Path() / "hill.mtl");
+      before = {"hill.mtl"};
       break;
   }
   std::vector<std::string> args;

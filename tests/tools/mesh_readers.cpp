@@ -113,6 +113,7 @@ bool ReadObj(const std::string& text, Mesh& mesh, std::string& error) {
   mesh = Mesh{};
   std::istringstream in(text);
   std::size_t lineNumber = 0;
+  std::string material;
   for (std::string line; std::getline(in, line);) {
     ++lineNumber;
     if (line.empty() || line[0] == '#') continue;
@@ -152,10 +153,48 @@ bool ReadObj(const std::string& text, Mesh& mesh, std::string& error) {
           return fail("bad corner '" + c + "'");
         }
       }
+      if (mesh.Faces.empty()) mesh.Material = material;
+      if (material != mesh.Material) return fail("faces under different materials");
       mesh.Faces.push_back(face);
+    } else if (kind == "mtllib" && rest.size() == 1 && mesh.MaterialLibrary.empty()) {
+      mesh.MaterialLibrary = rest[0];
+    } else if (kind == "usemtl" && rest.size() == 1) {
+      material = rest[0];
     } else {
-      return fail("unexpected '" + kind + "'");
+      return fail("unexpected '" + line + "'");
     }
   }
   return true;
+}
+
+bool ReadMaterial(const std::string& text, const std::string& name, MeshMaterial& material,
+                  std::string& error) {
+  std::istringstream in(text);
+  bool inside = false;
+  bool found = false;
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream fields(line);
+    std::string kind;
+    if (!(fields >> kind) || kind[0] == '#') continue;
+    std::vector<std::string> rest;
+    for (std::string f; fields >> f;) rest.push_back(f);
+    if (kind == "newmtl") {
+      inside = rest.size() == 1 && rest[0] == name;
+      found = found || inside;
+    } else if (inside && kind == "Kd") {
+      if (rest.size() != 3) {
+        error = "bad Kd";
+        return false;
+      }
+      for (std::size_t k = 0; k < 3; ++k) ParseFloat(rest[k], material.Diffuse[k]);
+    } else if (inside && kind == "map_Kd") {
+      if (rest.size() != 1) {
+        error = "bad map_Kd";
+        return false;
+      }
+      material.DiffuseMap = rest[0];
+    }
+  }
+  if (!found) error = "no material '" + name + "'";
+  return found;
 }

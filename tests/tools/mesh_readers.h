@@ -20,9 +20,20 @@ struct Mesh {
   std::vector<std::array<float, 2>> TexCoords;
   std::vector<Vec3> Normals;
   std::vector<std::array<MeshCorner, 3>> Faces;
+  std::string MaterialLibrary;  // OBJ: the mtllib file; empty: none
+  std::string Material;         // OBJ: the usemtl in force at every face; empty: none
+};
+
+// One material of an MTL file: its diffuse colour and the picture map_Kd names.
+struct MeshMaterial {
+  std::array<float, 3> Diffuse{};
+  std::string DiffuseMap;
 };
 
 // Both return false with a reason on anything they do not expect, including indices out of
-// range and bytes left over.
+// range and bytes left over. The OBJ reader also refuses faces under different materials.
 bool ReadPly(const std::string& bytes, Mesh& mesh, std::string& error);
 bool ReadObj(const std::string& text, Mesh& mesh, std::string& error);
+// The material named `name` in an MTL file's text; false when it is not defined there.
+bool ReadMaterial(const std::string& text, const std::string& name, MeshMaterial& material,
+                  std::string& error);

@@ -12,7 +12,8 @@
 #include <sstream>
 #include <stdexcept>
 
-ToolResult RunTool(const std::string& program, const std::vector<std::string>& args) {
+ToolResult RunTool(const std::string& program, const std::vector<std::string>& args,
+                   const ToolSetting& setting) {
   // The child writes into two files; reading them after it ends cannot deadlock on full pipes.
   char outName[] = "/tmp/hillmesh-tool-out-XXXXXX";
   char errName[] = "/tmp/hillmesh-tool-err-XXXXXX";
@@ -25,6 +26,12 @@ ToolResult RunTool(const std::string& program, const std::vector<std::string>& a
   argv.push_back(nullptr);
   const pid_t pid = ::fork();
   if (pid == 0) {
+    if (!setting.StandardOutput.empty()) {
+      const int fd = ::open(setting.StandardOutput.c_str(), O_WRONLY | O_CLOEXEC);
+      if (fd < 0) ::_exit(126);
+      ::dup2(fd, outFd);
+    }
+    if (!setting.Folder.empty() && ::chdir(setting.Folder.c_str()) != 0) ::_exit(126);
     ::dup2(outFd, 1);
     ::dup2(errFd, 2);
     ::execv(program.c_str(), argv.data());

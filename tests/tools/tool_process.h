@@ -12,7 +12,14 @@ struct ToolResult {
   std::string Err;
 };
 
-ToolResult RunTool(const std::string& program, const std::vector<std::string>& args);
+// Where the child runs and where its standard output goes.
+struct ToolSetting {
+  std::string Folder;          // working folder; empty: the test's own
+  std::string StandardOutput;  // a file to open as standard output; empty: captured in Out
+};
+
+ToolResult RunTool(const std::string& program, const std::vector<std::string>& args,
+                   const ToolSetting& setting = {});
 
 // A fresh folder under the system's temporary folder, removed with everything in it.
 class ScratchFolder {

@@ -60,7 +60,9 @@ bool AtomicOutput::Open(const std::string& target, std::string& error) {
   return false;
 }
 
-bool AtomicOutput::Commit(std::string& error) {
+bool AtomicOutput::Commit(std::string& error) { return Finish(error) && Publish(error); }
+
+bool AtomicOutput::Finish(std::string& error) {
   if (stream_ == nullptr) {
     error = target_ + ": not open";
     return false;
@@ -76,20 +78,32 @@ bool AtomicOutput::Commit(std::string& error) {
     reason = errno;
   }
   stream_ = nullptr;
-  if (ok && ::rename(temporary_.c_str(), target_.c_str()) != 0) {
-    ok = false;
-    reason = errno;
-  }
   if (!ok) {
     error = target_ + ": cannot write: " + std::strerror(reason != 0 ? reason : EIO);
     Discard();
     return false;
   }
+  finished_ = true;
+  return true;
+}
+
+bool AtomicOutput::Publish(std::string& error) {
+  if (!finished_) {
+    error = target_ + ": not finished";
+    return false;
+  }
+  if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
+    error = target_ + ": cannot write: " + std::strerror(errno);
+    Discard();
+    return false;
+  }
+  finished_ = false;
   temporary_.clear();
   return true;
 }
 
 void AtomicOutput::Discard() {
+  finished_ = false;
   if (stream_ != nullptr) {
     std::fclose(stream_);
     stream_ = nullptr;
@@ -98,4 +112,13 @@ void AtomicOutput::Discard() {
     ::unlink(temporary_.c_str());
     temporary_.clear();
   }
+}
+
+bool CommitAll(const std::vector<AtomicOutput*>& outputs, std::string& error) {
+  bool ok = true;
+  for (AtomicOutput* output : outputs) ok = ok && output->Finish(error);
+  for (AtomicOutput* output : outputs) ok = ok && output->Publish(error);
+  // Whatever was not published goes.
+  for (AtomicOutput* output : outputs) output->Discard();
+  return ok;
 }

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 class AtomicOutput {
  public:
@@ -21,6 +22,10 @@ class AtomicOutput {
   // Flushes, syncs, closes and renames into place. False (temporary removed) when any write
   // failed on the way or the rename is refused.
   bool Commit(std::string& error);
+  // Commit in two steps, for outputs that belong together: Finish flushes, syncs and closes
+  // (false, temporary removed, when a write failed); Publish renames a finished file into place.
+  bool Finish(std::string& error);
+  bool Publish(std::string& error);
   // Gives up: removes the temporary file.
   void Discard();
 
@@ -28,4 +33,10 @@ class AtomicOutput {
   std::string target_;
   std::string temporary_;
   std::FILE* stream_ = nullptr;
+  bool finished_ = false;
 };
+
+// Commits outputs that belong together: all are finished first, so that a failed write leaves
+// none of them; then they are renamed in the order given. Put the file that refers to the
+// others last. False with the first failure in `error`; every unpublished temporary is removed.
+bool CommitAll(const std::vector<AtomicOutput*>& outputs, std::string& error);

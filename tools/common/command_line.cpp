@@ -15,13 +15,6 @@ int ReportToolFailure(const char* program, int status, const std::string& messag
   return status;
 }
 
-std::string TakeValue(int& k, int argc, char** argv) {
-  const std::string option = argv[k];
-  if (k + 1 >= argc) throw UsageError(option + ": missing value");
-  ++k;
-  return argv[k];
-}
-
 std::int64_t ParseInteger(std::string_view option, std::string_view text, std::int64_t min,
                           std::int64_t max) {
   std::int64_t value = 0;

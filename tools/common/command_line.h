@@ -1,5 +1,6 @@
-// Small helpers the two tools share for reading their options: values that must be whole
-// numbers or decimal numbers in a range. Each failure names the option; it parses no layout.
+// Small helpers the two tools share for reading their options' values: whole numbers or
+// decimal numbers in a range, and the degree. Each failure names the option; reading the
+// command line itself is option_reader's.
 #pragma once
 
 #include <cstdint>
@@ -20,9 +21,6 @@ inline constexpr int ExitUsage = 2;    // bad arguments or input file
 // Prints "<program>: <message>" on standard error (with a pointer to --help for a usage
 // error) and gives back `status`, for the tool's main to return.
 int ReportToolFailure(const char* program, int status, const std::string& message);
-
-// The value that follows option argv[k]; advances k. Throws when there is none.
-std::string TakeValue(int& k, int argc, char** argv);
 
 // The whole text as an integer within [min, max]; throws naming `option` otherwise.
 std::int64_t ParseInteger(std::string_view option, std::string_view text, std::int64_t min,

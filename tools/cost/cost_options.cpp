@@ -3,9 +3,11 @@
 #include "cost_options.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string_view>
 
 #include "command_line.h"
+#include "option_reader.h"
 
 namespace {
 
@@ -25,35 +27,36 @@ std::vector<std::int32_t> ParseLODList(const std::string& text) {
   return lods;
 }
 
-std::string TakePath(int& k, int argc, char** argv) {
-  const std::string option = argv[k];
-  std::string path = TakeValue(k, argc, argv);
-  if (path.empty()) throw UsageError(option + ": empty file name");
-  return path;
+enum CostOption : std::size_t { LODs, ReferenceBudget, Csv, Plot, Help, Version };
+
+// In the order of CostOption.
+constexpr OptionSpec CostOptionSpecs[] = {
+    {"lods", 0, true}, {"reference-budget", 0, true}, {"csv", 0, true},
+    {"plot", 0, true}, {"help", 'h', false},          {"version", 0, false},
+};
+static_assert(std::size(CostOptionSpecs) == Version + 1);
+
+std::string Path(const GivenOption& given) {
+  if (given.Value.empty()) {
+    throw UsageError(OptionName(CostOptionSpecs[given.Spec]) + ": empty file name");
+  }
+  return given.Value;
 }
 
 }  // namespace
 
 CostOptions ParseCostOptions(int argc, char** argv) {
   CostOptions options;
-  for (int k = 1; k < argc; ++k) {
-    const std::string_view arg = argv[k];
-    if (arg == "--help" || arg == "-h") {
-      options.Help = true;
-    } else if (arg == "--version") {
-      options.Version = true;
-    } else if (arg == "--lods") {
-      options.LODs = ParseLODList(TakeValue(k, argc, argv));
-    } else if (arg == "--reference-budget") {
-      options.ReferenceBudget = ParsePositiveNumber("--reference-budget", TakeValue(k, argc, argv));
-    } else if (arg == "--csv") {
-      options.CsvPath = TakePath(k, argc, argv);
-    } else if (arg == "--plot") {
-      options.PlotPath = TakePath(k, argc, argv);
-    } else if (arg.size() > 1 && arg[0] == '-') {
-      throw UsageError(std::string(arg) + ": unknown option");
-    } else {
-      throw UsageError(std::string(arg) + ": unexpected argument");
+  for (const GivenOption& given : ReadOptions(argc, argv, CostOptionSpecs)) {
+    switch (static_cast<CostOption>(given.Spec)) {
+      case LODs: options.LODs = ParseLODList(given.Value); break;
+      case ReferenceBudget:
+        options.ReferenceBudget = ParsePositiveNumber("--reference-budget", given.Value);
+        break;
+      case Csv: options.CsvPath = Path(given); break;
+      case Plot: options.PlotPath = Path(given); break;
+      case Help: options.Help = true; break;
+      case Version: options.Version = true; break;
     }
   }
   if (!options.CsvPath.empty() && options.CsvPath == options.PlotPath) {
@@ -77,8 +80,10 @@ std::string CostUsage() {
          "                          predicted to take longer are skipped (default 10)\n"
          "  --csv FILE              also write the numbers as CSV, one row per degree and level\n"
          "  --plot FILE.svg         also write a chart of time against level\n"
-         "  --help                  this text\n"
+         "  -h, --help              this text\n"
          "  --version               the version\n"
+         "\n"
+         "Options may be written --name=value and abbreviated; -- ends the options.\n"
          "\n"
          "Exit status: 0 done, 1 the evaluations differ or an output could not be written,\n"
          "2 bad arguments.\n";

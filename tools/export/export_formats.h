@@ -20,6 +20,7 @@ struct ExportSurface {
   std::int32_t LOD = 0;
   std::vector<float> Heights;
   GridTables Tables;
+  std::string MaterialLibrary;  // obj: the file name of its .mtl; empty: none
 };
 
 // A failed write shows in the stream's error flag.
@@ -36,6 +37,12 @@ void WriteRawTriangles(const ExportSurface& surface, std::FILE* out);
 void WritePly(const ExportSurface& surface, std::FILE* out);
 void WriteObj(const ExportSurface& surface, std::FILE* out);
 void WriteGrid(const ExportSurface& surface, std::FILE* out);
+
+// The material library an obj names: the viewers' patch material (white ambient and diffuse,
+// no specular) showing the picture `textureName`, a name relative to the library's folder.
+void WriteMaterialLibrary(const std::string& textureName, std::FILE* out);
+// The one material's name in the library and the obj.
+inline constexpr const char* MaterialName = "terrain";
 
 inline constexpr ExportFormatRow ExportFormats[] = {
     {"raw", {".bin", ".raw"}, "the viewer's vertex buffer: 96 bytes per triangle, little-endian",

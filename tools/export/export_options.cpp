@@ -2,18 +2,34 @@
 // so that --help and --version work whatever else is on the line.
 #include "export_options.h"
 
+#include <iterator>
 #include <optional>
 #include <string_view>
 
 #include "command_line.h"
+#include "option_reader.h"
 
 namespace {
+
+enum ExportOption : std::size_t { Degree, LOD, Heights, Format, Output, Texture, Help, Version };
+
+// In the order of ExportOption.
+constexpr OptionSpec ExportOptionSpecs[] = {
+    {"degree", 0, true},   {"lod", 0, true},    {"heights", 0, true}, {"format", 0, true},
+    {"output", 'o', true}, {"texture", 0, true}, {"help", 'h', false}, {"version", 0, false},
+};
+static_assert(std::size(ExportOptionSpecs) == Version + 1);
 
 const ExportFormatRow& ParseFormat(const std::string& text) {
   for (const ExportFormatRow& row : ExportFormats) {
     if (text == row.Name) return row;
   }
   throw UsageError("--format: '" + text + "' is not one of " + FormatNames(", "));
+}
+
+std::string Folder(const std::string& path) {
+  const auto slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
 }  // namespace
@@ -31,31 +47,42 @@ const ExportFormatRow* FormatFromExtension(const std::string& path) {
   return nullptr;
 }
 
+std::string FileName(const std::string& path) {
+  const auto slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string MaterialPath(const std::string& objPath) {
+  const std::string_view obj = ".obj";
+  const std::string name = FileName(objPath);
+  if (name.size() > obj.size() && std::string_view(name).ends_with(obj)) {
+    return objPath.substr(0, objPath.size() - obj.size()) + ".mtl";
+  }
+  return objPath + ".mtl";
+}
+
+std::string TextureCopyPath(const std::string& objPath, const std::string& texturePath) {
+  return Folder(objPath) + FileName(texturePath);
+}
+
 ExportOptions ParseExportOptions(int argc, char** argv) {
   ExportOptions options;
   std::optional<std::string> degree, lod, format, output;
-  for (int k = 1; k < argc; ++k) {
-    const std::string_view arg = argv[k];
-    if (arg == "--help" || arg == "-h") {
-      options.Help = true;
-    } else if (arg == "--version") {
-      options.Version = true;
-    } else if (arg == "--degree") {
-      degree = TakeValue(k, argc, argv);
-    } else if (arg == "--lod") {
-      lod = TakeValue(k, argc, argv);
-    } else if (arg == "--heights") {
-      options.HeightsPath = TakeValue(k, argc, argv);
-      if (options.HeightsPath.empty()) throw UsageError("--heights: empty file name");
-    } else if (arg == "--format") {
-      format = TakeValue(k, argc, argv);
-    } else if (arg == "-o" || arg == "--output") {
-      output = TakeValue(k, argc, argv);
-      if (output->empty()) throw UsageError(std::string(arg) + ": empty file name");
-    } else if (arg.size() > 1 && arg[0] == '-') {
-      throw UsageError(std::string(arg) + ": unknown option");
-    } else {
-      throw UsageError(std::string(arg) + ": unexpected argument");
+  auto path = [](const GivenOption& given, const OptionSpec& spec) {
+    if (given.Value.empty()) throw UsageError(OptionName(spec) + ": empty file name");
+    return given.Value;
+  };
+  for (const GivenOption& given : ReadOptions(argc, argv, ExportOptionSpecs)) {
+    const OptionSpec& spec = ExportOptionSpecs[given.Spec];
+    switch (static_cast<ExportOption>(given.Spec)) {
+      case Degree: degree = given.Value; break;
+      case LOD: lod = given.Value; break;
+      case Heights: options.HeightsPath = path(given, spec); break;
+      case Format: format = given.Value; break;
+      case Output: output = path(given, spec); break;
+      case Texture: options.TexturePath = path(given, spec); break;
+      case Help: options.Help = true; break;
+      case Version: options.Version = true; break;
     }
   }
   if (options.Help || options.Version) return options;
@@ -65,13 +92,29 @@ ExportOptions ParseExportOptions(int argc, char** argv) {
   options.Degree = ParseDegree("--degree", *degree);
   options.LOD = static_cast<std::int32_t>(ParseInteger("--lod", *lod, 0, MaxExportLOD));
   options.Output = *output;
+  const bool standardOutput = options.Output == StandardOutput;
   if (format) {
     options.Format = &ParseFormat(*format);
+  } else if (standardOutput) {
+    throw UsageError("--format: missing, and standard output ('-o -') has no extension");
   } else if (const ExportFormatRow* implied = FormatFromExtension(*output)) {
     options.Format = implied;
   } else {
     throw UsageError("--format: missing, and '" + *output + "' has none of the extensions " +
                      FormatExtensions(", ", ", "));
+  }
+  if (!options.TexturePath.empty()) {
+    if (options.Format->Write != WriteObj) {
+      throw UsageError("--texture: only an obj output has a material");
+    }
+    if (standardOutput) {
+      throw UsageError("--texture: standard output has no folder to copy the picture into");
+    }
+    const std::string copy = TextureCopyPath(options.Output, options.TexturePath);
+    if (FileName(copy) == FileName(options.Output) ||
+        FileName(copy) == FileName(MaterialPath(options.Output))) {
+      throw UsageError("--texture: its copy '" + copy + "' would replace the output");
+    }
   }
   return options;
 }
@@ -87,7 +130,8 @@ std::string ExportUsage() {
   }
   return "Usage: hillmesh-export --degree N --lod L [--heights FILE] [--format " +
          FormatNames("|") +
-         "] -o OUT\n"
+         "]\n"
+         "                       [--texture PICTURE] -o OUT\n"
          "\n"
          "Writes the surface the viewer of degree N draws at level of detail L.\n"
          "\n"
@@ -99,9 +143,17 @@ std::string ExportUsage() {
          "                 viewer's own grid\n"
          + formats +
          "                 default: from OUT's extension (" + FormatExtensions(", ", "/") + ")\n"
-         "  -o OUT         output file; written completely or not at all\n"
-         "  --help         this text\n"
+         "  -o, --output OUT\n"
+         "                 output file; written completely or not at all; '-' writes to\n"
+         "                 standard output (then --format is needed)\n"
+         "  --texture PICTURE\n"
+         "                 obj only: the picture the material shows, copied beside OUT;\n"
+         "                 default: the material names " + DefaultTextureName + "\n"
+         "  -h, --help     this text\n"
          "  --version      the version\n"
          "\n"
-         "Exit status: 0 done, 1 the output could not be written, 2 bad arguments or heights.\n";
+         "An obj output comes with a material library beside it: OUT with .mtl for .obj.\n"
+         "Options may be written --name=value and abbreviated; -- ends the options.\n"
+         "\n"
+         "Exit status: 0 done, 1 the output could not be written, 2 bad arguments or input.\n";
 }

@@ -12,12 +12,17 @@ struct ExportOptions {
   std::int32_t LOD = 0;
   std::string HeightsPath;  // empty: the viewer's own grid
   const ExportFormatRow* Format = &ExportFormats[0];
-  std::string Output;
+  std::string Output;        // StandardOutput: written to standard output
+  std::string TexturePath;   // empty: the material names texture.bmp
   bool Help = false;
   bool Version = false;
 };
 
 inline constexpr std::int32_t MaxExportLOD = 1000;
+// The output name that means standard output.
+inline constexpr const char* StandardOutput = "-";
+// The picture an OBJ's material names when --texture gives none: the viewers' own.
+inline constexpr const char* DefaultTextureName = "texture.bmp";
 
 // Throws UsageError with a message naming the argument. With --help or --version the other
 // arguments are not required.
@@ -25,5 +30,13 @@ ExportOptions ParseExportOptions(int argc, char** argv);
 
 // The format a file name's extension implies; null for any other extension.
 const ExportFormatRow* FormatFromExtension(const std::string& path);
+
+// The material library written beside an OBJ output: its name with ".obj" replaced by (or,
+// without it, followed by) ".mtl".
+std::string MaterialPath(const std::string& objPath);
+// Where --texture's picture is copied: beside the OBJ output, under the picture's own name.
+std::string TextureCopyPath(const std::string& objPath, const std::string& texturePath);
+// The last component of a path.
+std::string FileName(const std::string& path);
 
 std::string ExportUsage();

@@ -132,6 +132,9 @@ void WriteObj(const ExportSurface& surface, std::FILE* out) {
   const std::int32_t s = lod + 1;
   std::fprintf(out, "# hillmesh degree %d, level of detail %d\n", surface.Degree,
                static_cast<int>(lod));
+  if (!surface.MaterialLibrary.empty()) {
+    std::fprintf(out, "mtllib %s\nusemtl %s\n", surface.MaterialLibrary.c_str(), MaterialName);
+  }
   ForEachGridRow(surface, [&](std::int32_t a, const std::vector<GridPoint>& row) {
     for (std::int32_t b = 0; b <= s; ++b) {
       const PatchVertex v = MakeGridVertex(a, b, s, row[static_cast<std::size_t>(b)]);
@@ -158,4 +161,14 @@ void WriteGrid(const ExportSurface& surface, std::FILE* out) {
     }
     std::fputc('\n', out);
   }
+}
+
+void WriteMaterialLibrary(const std::string& textureName, std::FILE* out) {
+  std::fprintf(out,
+               "# hillmesh patch material\n"
+               "newmtl %s\n"
+               "Ka 1 1 1\nKd 1 1 1\nKs 0 0 0\n"
+               "illum 1\n"
+               "map_Kd %s\n",
+               MaterialName, textureName.c_str());
 }

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "atomic_output.h"
 #include "command_line.h"
 #include "export_formats.h"
 #include "export_options.h"
+#include "export_output.h"
 #include "heights_file.h"
 #include "model/degrees.h"
 #include "model/grid_sampler.h"
@@ -35,10 +35,6 @@ int Export(int degree, const ExportOptions& options) {
       }
     }
   }
-  AtomicOutput output;
-  std::string error;
-  if (!output.Open(options.Output, error))
-    return ReportToolFailure(ProgramName, ExitFailure, error);
   ExportSurface surface;
   surface.Degree = degree;
   surface.LOD = options.LOD;
@@ -46,9 +42,9 @@ int Export(int degree, const ExportOptions& options) {
                          patch.Heights.begin() + static_cast<std::ptrdiff_t>(patch.HeightCount()));
   BuildGridTables(surface.Heights.data(), degree, options.LOD, FastestSamplerKernel(),
                   surface.Tables);
-  options.Format->Write(surface, output.Stream());
-  if (!output.Commit(error)) return ReportToolFailure(ProgramName, ExitFailure, error);
-  return ExitOk;
+  std::string error;
+  const int status = WriteExport(options, surface, error);
+  return status == ExitOk ? ExitOk : ReportToolFailure(ProgramName, status, error);
 }
 
 }  // namespace

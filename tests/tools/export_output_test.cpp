@@ -1,0 +1,164 @@
+// hillmesh-export as people type it: the GNU spellings of one command line give the same file;
+// "-o -" gives the same bytes on standard output and a failed write there a non-zero status;
+// an obj comes with a material library that names its picture, copied beside it on request.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "mesh_readers.h"
+#include "tool_process.h"
+#include "viewer_reference.h"
+
+namespace {
+
+const std::string Export = HILLMESH_EXPORT_PROGRAM;
+
+// "@" in an argument stands for the scratch folder.
+std::vector<std::string> In(const ScratchFolder& folder, std::vector<std::string> args) {
+  for (std::string& a : args) {
+    for (std::size_t at; (at = a.find('@')) != std::string::npos;) {
+      a.replace(at, 1, folder.Path().string());
+    }
+  }
+  return args;
+}
+
+TEST(ExportCommandLine, EverySpellingOfOneCommandWritesTheSameFile) {
+  const std::string expected = ListBytes(ViewerTriangles(3, 4, ViewerHeights(3)));
+  const std::vector<std::vector<std::string>> spellings = {
+      {"--degree", "3", "--lod", "4", "-o", "@/m.bin"},
+      {"--degree=3", "--lod=4", "--output=@/m.bin"},
+      {"-o@/m.bin", "--lod", "4", "--degree", "3"},        // value joined to its letter
+      {"--deg", "3", "--lo=4", "--out", "@/m.bin"},         // unambiguous abbreviations
+      {"--degree", "3", "--lod", "4", "--format=raw", "-o", "@/m.bin", "--"},
+      {"--degree", "3", "--lod", "4", "-o", "@/other.bin", "-o", "@/m.bin"},  // the last wins
+  };
+  for (const auto& spelling : spellings) {
+    ScratchFolder folder;
+    const std::vector<std::string> args = In(folder, spelling);
+    SCOPED_TRACE(::testing::PrintToString(spelling));
+    const ToolResult run = RunTool(Export, args);
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    EXPECT_TRUE(ReadWholeFile(folder.File("m.bin")) == expected);
+    EXPECT_EQ(folder.Entries(), std::vector<std::string>{"m.bin"});
+  }
+}
+
+TEST(ExportCommandLine, JoinedShortOptionsAreReadOneByOne) {
+  ScratchFolder folder;
+  // -h, then o with the rest of the argument as its value: help is printed, nothing written.
+  const ToolResult run = RunTool(Export, In(folder, {"-ho@/m.bin"}));
+  EXPECT_EQ(run.Status, 0) << run.Err;
+  EXPECT_NE(run.Out.find("Usage: hillmesh-export"), std::string::npos);
+  EXPECT_TRUE(folder.Entries().empty());
+}
+
+// Every format on standard output is the file's bytes; the obj names no material library,
+// as no folder lies beside it. No file appears in the working folder, not even one named "-".
+TEST(ExportStandardOutput, GivesTheBytesOfTheFile) {
+  for (const std::string format : {"raw", "ply", "obj", "grid"}) {
+    SCOPED_TRACE(format);
+    ScratchFolder folder;
+    const ToolResult run = RunTool(Export, {"--degree", "5", "--lod", "6", "--format", format,
+                                            "-o", "-"},
+                                   ToolSetting{folder.Path().string(), ""});
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    EXPECT_TRUE(run.Err.empty()) << run.Err;
+    EXPECT_TRUE(folder.Entries().empty());
+    ScratchFolder files;
+    ASSERT_EQ(RunTool(Export, {"--degree", "5", "--lod", "6", "--format", format, "-o",
+                               files.File("mesh")}).Status, 0);
+    std::string file = ReadWholeFile(files.File("mesh"));
+    if (format == "obj") {
+      const std::string names = "mtllib mesh.mtl\nusemtl terrain\n";
+      ASSERT_NE(file.find(names), std::string::npos);
+      file.erase(file.find(names), names.size());
+    }
+    EXPECT_TRUE(run.Out == file) << run.Out.size() << " bytes against " << file.size();
+  }
+}
+
+TEST(ExportStandardOutput, AFailedWriteEndsWithStatusOne) {
+  for (const std::string format : {"raw", "grid"}) {
+    SCOPED_TRACE(format);
+    const ToolResult run = RunTool(Export, {"--degree", "2", "--lod", "3", "--format", format,
+                                            "-o", "-"},
+                                   ToolSetting{"", "/dev/full"});
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_NE(run.Err.find("hillmesh-export: standard output: cannot write: No space left"),
+              std::string::npos)
+        << run.Err;
+  }
+}
+
+// What a modelling program reads: the obj's library, the material it uses, and its picture.
+struct Material {
+  std::string Library;
+  MeshMaterial Properties;
+  std::size_t Faces = 0;
+};
+
+Material ReadMaterialOf(const ScratchFolder& folder, const std::string& obj) {
+  Material result;
+  Mesh mesh;
+  std::string error;
+  EXPECT_TRUE(ReadObj(ReadWholeFile(folder.File(obj)), mesh, error)) << error;
+  result.Library = mesh.MaterialLibrary;
+  result.Faces = mesh.Faces.size();
+  EXPECT_FALSE(mesh.Material.empty()) << "the faces use no material";
+  EXPECT_TRUE(ReadMaterial(ReadWholeFile(folder.File(mesh.MaterialLibrary)), mesh.Material,
+                           result.Properties, error))
+      << error;
+  return result;
+}
+
+TEST(ExportMaterial, WithoutAPictureTheMaterialNamesTheViewersTexture) {
+  ScratchFolder folder;
+  const ToolResult run = RunTool(Export, {"--degree", "2", "--lod", "1", "-o", folder.File("hill.obj")});
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  const Material m = ReadMaterialOf(folder, "hill.obj");
+  EXPECT_EQ(m.Library, "hill.mtl");
+  EXPECT_EQ(m.Faces, 8u);
+  EXPECT_EQ(m.Properties.DiffuseMap, "texture.bmp");
+  // The viewers' patch material: white, so the picture shows in its own colours.
+  EXPECT_EQ(m.Properties.Diffuse, (std::array<float, 3>{1.0f, 1.0f, 1.0f}));
+  EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"hill.mtl", "hill.obj"}));
+}
+
+TEST(ExportMaterial, APictureElsewhereIsCopiedBesideTheObj) {
+  ScratchFolder pictures;
+  const std::string picture = "BM fake picture bytes\n\x01\x02";
+  pictures.Write("rock.bmp", picture);
+  ScratchFolder folder;
+  // Without the .obj extension the library is the name with .mtl appended.
+  const ToolResult run = RunTool(Export, {"--degree", "3", "--lod", "2", "--format", "obj",
+                                          "--texture", pictures.File("rock.bmp"), "-o",
+                                          folder.File("hill")});
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  const Material m = ReadMaterialOf(folder, "hill");
+  EXPECT_EQ(m.Library, "hill.mtl");
+  EXPECT_EQ(m.Properties.DiffuseMap, "rock.bmp");
+  EXPECT_EQ(ReadWholeFile(folder.File("rock.bmp")), picture);
+  EXPECT_EQ(ReadWholeFile(pictures.File("rock.bmp")), picture);
+  EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"hill", "hill.mtl", "rock.bmp"}));
+}
+
+TEST(ExportMaterial, APictureAlreadyBesideTheObjIsNamedWhereItIs) {
+  ScratchFolder folder;
+  folder.Write("grass.bmp", "picture");
+  struct stat before {};
+  ASSERT_EQ(::stat(folder.File("grass.bmp").c_str(), &before), 0);
+  const ToolResult run = RunTool(Export, {"--degree", "2", "--lod", "0", "--texture",
+                                          folder.File("grass.bmp"), "-o", folder.File("a.obj")});
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  EXPECT_EQ(ReadMaterialOf(folder, "a.obj").Properties.DiffuseMap, "grass.bmp");
+  struct stat after {};
+  ASSERT_EQ(::stat(folder.File("grass.bmp").c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino) << "the picture was replaced by a copy of itself";
+  EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"a.mtl", "a.obj", "grass.bmp"}));
+}
+
+}  // namespace

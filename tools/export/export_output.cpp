@@ -1,0 +1,111 @@
+// The obj's three files are committed together: the picture and the library first, the obj
+// that names them last, so that a reader never finds an obj whose material is missing.
+#include "export_output.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "atomic_output.h"
+#include "command_line.h"
+
+namespace {
+
+// Owns the descriptor so that every early return closes it.
+struct FileDescriptor {
+  int fd = -1;
+  ~FileDescriptor() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+int WriteToStandardOutput(const ExportOptions& options, const ExportSurface& surface,
+                          std::string& error) {
+  // Before any output: the writers hand over one row at a time.
+  std::setvbuf(stdout, nullptr, _IOFBF, 1 << 20);
+  options.Format->Write(surface, stdout);
+  errno = 0;
+  if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+    error = std::string("standard output: cannot write: ") + std::strerror(errno != 0 ? errno : EIO);
+    return ExitFailure;
+  }
+  return ExitOk;
+}
+
+// Copies the open picture `source` into `copy`; false when a read fails.
+bool CopyPicture(int source, std::FILE* copy, std::string& reason) {
+  char buffer[65536];
+  for (;;) {
+    const ssize_t got = ::read(source, buffer, sizeof buffer);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      reason = std::string("cannot read: ") + std::strerror(errno);
+      return false;
+    }
+    if (got == 0) return true;
+    std::fwrite(buffer, 1, static_cast<std::size_t>(got), copy);
+  }
+}
+
+}  // namespace
+
+int WriteExport(const ExportOptions& options, ExportSurface& surface, std::string& error) {
+  if (options.Output == StandardOutput) return WriteToStandardOutput(options, surface, error);
+  const bool obj = options.Format->Write == WriteObj;
+
+  // The picture is input: it is checked before any output exists.
+  FileDescriptor picture;
+  bool copyPicture = false;
+  const std::string copyPath =
+      options.TexturePath.empty() ? "" : TextureCopyPath(options.Output, options.TexturePath);
+  if (!options.TexturePath.empty()) {
+    auto fail = [&](const std::string& reason) {
+      error = "--texture: " + options.TexturePath + ": " + reason;
+      return ExitUsage;
+    };
+    // Non-blocking so that a FIFO given by mistake is refused instead of waited on.
+    picture.fd = ::open(options.TexturePath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (picture.fd < 0) return fail(std::string("cannot open: ") + std::strerror(errno));
+    struct stat source {};
+    if (::fstat(picture.fd, &source) != 0) {
+      return fail(std::string("cannot read: ") + std::strerror(errno));
+    }
+    if (!S_ISREG(source.st_mode)) return fail("not a regular file");
+    struct stat there {};
+    // Already beside the output: the material names it where it is.
+    copyPicture = !(::stat(copyPath.c_str(), &there) == 0 && there.st_dev == source.st_dev &&
+                    there.st_ino == source.st_ino);
+  }
+
+  AtomicOutput output;
+  AtomicOutput library;
+  AtomicOutput copy;
+  if (!output.Open(options.Output, error)) return ExitFailure;
+  if (obj) {
+    const std::string libraryPath = MaterialPath(options.Output);
+    if (!library.Open(libraryPath, error)) return ExitFailure;
+    surface.MaterialLibrary = FileName(libraryPath);
+    const std::string textureName =
+        options.TexturePath.empty() ? DefaultTextureName : FileName(copyPath);
+    WriteMaterialLibrary(textureName, library.Stream());
+  }
+  if (copyPicture) {
+    if (!copy.Open(copyPath, error)) return ExitFailure;
+    std::string reason;
+    if (!CopyPicture(picture.fd, copy.Stream(), reason)) {
+      error = "--texture: " + options.TexturePath + ": " + reason;
+      return ExitUsage;
+    }
+  }
+  options.Format->Write(surface, output.Stream());
+  std::vector<AtomicOutput*> together;
+  if (copyPicture) together.push_back(&copy);
+  if (obj) together.push_back(&library);
+  together.push_back(&output);
+  return CommitAll(together, error) ? ExitOk : ExitFailure;
+}
