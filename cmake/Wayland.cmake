@@ -9,13 +9,11 @@
 # Every test on either carries the label wayland.
 set(HILLMESH_SWAY_STATE ${CMAKE_BINARY_DIR}/sway)
 set(HILLMESH_WESTON_STATE ${CMAKE_BINARY_DIR}/weston)
-# -DHILLMESH_X_WESTON_DISPLAY=:N picks weston's X server; otherwise it is 400 above the main one.
-if(NOT HILLMESH_X_WESTON_DISPLAY)
-  string(SUBSTRING "${HILLMESH_X_DISPLAY}" 1 -1 _hillmesh_weston_number)
-  math(EXPR _hillmesh_weston_number "${_hillmesh_weston_number} + 400")
-  set(HILLMESH_X_WESTON_DISPLAY ":${_hillmesh_weston_number}")
-endif()
-set(HILLMESH_X_WESTON_ENV "DISPLAY=${HILLMESH_X_WESTON_DISPLAY}")
+hillmesh_server_state(Sway ${HILLMESH_SWAY_STATE})
+hillmesh_server_state(Weston ${HILLMESH_WESTON_STATE})
+# What runs on weston's X server goes through this launcher (see tests/x_server/start_x.sh).
+set(HILLMESH_ON_X_WESTON ${PROJECT_SOURCE_DIR}/tests/x_server/with_display.sh
+                         ${CMAKE_BINARY_DIR}/x_server_weston)
 
 if(NOT TEST sway_start)
   add_test(NAME sway_start
@@ -25,23 +23,14 @@ if(NOT TEST sway_start)
            COMMAND ${PROJECT_SOURCE_DIR}/tests/wayland/stop_sway.sh ${HILLMESH_SWAY_STATE})
   set_tests_properties(sway_stop PROPERTIES FIXTURES_CLEANUP Sway TIMEOUT 60 LABELS wayland)
 
-  add_test(NAME x_server_weston_start
-           COMMAND ${PROJECT_SOURCE_DIR}/tests/x_server/start_x.sh ${HILLMESH_X_WESTON_DISPLAY}
-                   ${CMAKE_BINARY_DIR}/x_server_weston)
-  set_tests_properties(x_server_weston_start PROPERTIES FIXTURES_SETUP XServerWeston TIMEOUT 60
-                                                        LABELS wayland)
-  add_test(NAME x_server_weston_stop
-           COMMAND ${PROJECT_SOURCE_DIR}/tests/x_server/stop_x.sh ${HILLMESH_X_WESTON_DISPLAY}
-                   ${CMAKE_BINARY_DIR}/x_server_weston)
-  set_tests_properties(x_server_weston_stop PROPERTIES FIXTURES_CLEANUP XServerWeston
-                                                       LABELS wayland)
+  hillmesh_x_server(XServerWeston x_server_weston LABEL wayland)
 
   # weston's window lives on that X server, so it starts after it and stops before it.
   add_test(NAME weston_start
-           COMMAND ${PROJECT_SOURCE_DIR}/tests/wayland/start_weston.sh ${HILLMESH_WESTON_STATE})
+           COMMAND ${HILLMESH_ON_X_WESTON}
+                   ${PROJECT_SOURCE_DIR}/tests/wayland/start_weston.sh ${HILLMESH_WESTON_STATE})
   set_tests_properties(weston_start PROPERTIES FIXTURES_SETUP Weston
-                       FIXTURES_REQUIRED XServerWeston ENVIRONMENT "${HILLMESH_X_WESTON_ENV}"
-                       TIMEOUT 60 LABELS wayland)
+                       FIXTURES_REQUIRED XServerWeston TIMEOUT 60 LABELS wayland)
   add_test(NAME weston_stop
            COMMAND ${PROJECT_SOURCE_DIR}/tests/wayland/stop_weston.sh ${HILLMESH_WESTON_STATE})
   set_tests_properties(weston_stop PROPERTIES FIXTURES_CLEANUP Weston

@@ -1,39 +1,109 @@
 #!/usr/bin/env bash
-# Starts Xvfb on display $1 with openbox, records their pids in $2, and returns once the window
-# manager has taken the screen. $3 is the screen's resolution in dots per inch (96 when not
-# given); $4, when given, names an extension the server leaves out (GLX: a display without
-# OpenGL). Fails (does not skip) when either cannot be started.
+# Starts Xvfb with openbox for the tests and returns once the window manager has taken the
+# screen; stop_x.sh with the same state folder stops them again.
+#   start_x.sh STATE [DPI [EXTENSION]]
+# DPI is the screen's resolution (96 when not given); EXTENSION, when given, is one the server
+# leaves out (GLX: a display without OpenGL). Fails (does not skip) when either program cannot
+# be started.
+#
+# The state folder is the fixture's whole record, and every server fixture keeps the same one:
+#   STATE/<program>.pid  one file per process the fixture started, checked by name before the
+#                        stop signals it (here xvfb.pid names Xvfb, openbox.pid openbox);
+#   STATE/environment    NAME=value lines, one per variable a client needs to reach the server
+#                        (here DISPLAY=:N); written last, once the server is ready, and
+#                        removed by the stop.
+# A test reaches "its" server through with_display.sh STATE COMMAND..., which sets exactly those
+# variables (DISPLAY and WAYLAND_DISPLAY unset otherwise) and runs COMMAND; cmake/XServer.cmake
+# makes it the launcher of every X test binary.
+# The server picks a free display itself (-displayfd), so trees and other people's servers on
+# the same machine never meet; nothing here touches a server that this fixture did not start.
 set -euo pipefail
-display=${1:?display}
-state=${2:?state folder}
-dpi=${3:-96}
+state=${1:?state folder}
+dpi=${2:-96}
 without=()
-[ -n "${4:-}" ] && without=(-extension "$4")
-num=${display#:}
-mkdir -p "$state"
-"$(dirname "$0")/stop_x.sh" "$display" "$state" || true
-if [ -f "/tmp/.X$num-lock" ]; then
-  echo "display $display is held by another X server (pid $(tr -d ' ' < "/tmp/.X$num-lock")); pick another display" >&2
-  exit 1
-fi
+[ -n "${3:-}" ] && without=(-extension "$3")
+here=$(dirname "$0")
 
 command -v Xvfb >/dev/null || { echo "Xvfb is not installed" >&2; exit 1; }
 command -v openbox >/dev/null || { echo "openbox is not installed" >&2; exit 1; }
 
-setsid Xvfb "$display" -screen 0 1280x1024x24 -dpi "$dpi" -nolisten tcp -noreset "${without[@]}" \
-  >"$state/xvfb.log" 2>&1 < /dev/null &
-echo $! > "$state/xvfb.pid"
+mkdir -p "$state"
+# What an earlier run of this fixture left running (its own recorded pids only).
+"$here/stop_x.sh" "$state"
 
-deadline=$((SECONDS + 20))
-until [ -S "/tmp/.X11-unix/X$num" ] && DISPLAY=$display xdpyinfo >/dev/null 2>&1; do
-  if [ $SECONDS -ge $deadline ]; then echo "Xvfb did not start:" >&2; cat "$state/xvfb.log" >&2; exit 1; fi
-  sleep 0.1
+started=false
+# A start that fails half way stops what it did start.
+trap '$started || "$here/stop_x.sh" "$state"' EXIT
+
+# The folder of the servers' sockets, shared by every X server on the machine: several servers
+# starting at once race to create it and the loser gives up, so it is made before any starts.
+# mkdir -p does not fail when another process made it first.
+sockets=/tmp/.X11-unix
+make_socket_folder() {
+  mkdir -p "$sockets"
+  if [ "$(id -u)" = 0 ]; then
+    chown root:root "$sockets"
+    chmod 1777 "$sockets"
+  elif [ -O "$sockets" ]; then
+    chmod 1777 "$sockets"
+  fi
+}
+make_socket_folder
+
+fail() { echo "$1" >&2; cat "$2" >&2; exit 1; }
+running() {
+  local s
+  s=$(awk '{print $3}' "/proc/$1/stat" 2>/dev/null) || return 1
+  [ -n "$s" ] && [ "$s" != Z ]
+}
+
+# Starts Xvfb and waits for the display number it writes once it accepts connections; sets
+# display. Returns 1 when the server ended without one.
+start_xvfb() {
+  : >"$state/xvfb.display"
+  setsid Xvfb -displayfd 3 -screen 0 1280x1024x24 -dpi "$dpi" -nolisten tcp -noreset \
+    "${without[@]}" 3>"$state/xvfb.display" >"$state/xvfb.log" 2>&1 </dev/null &
+  local pid=$!
+  echo "$pid" >"$state/xvfb.pid"
+  local number
+  # read succeeds only on a whole line: the number is complete once its newline is there.
+  until IFS= read -r number <"$state/xvfb.display" && [[ $number =~ ^[0-9]+$ ]]; do
+    if ! running "$pid"; then
+      # The line may have come just before the end.
+      IFS= read -r number <"$state/xvfb.display" && [[ $number =~ ^[0-9]+$ ]] && break
+      rm -f "$state/xvfb.pid"
+      return 1
+    fi
+    [ $SECONDS -lt $deadline ] || fail "Xvfb did not start:" "$state/xvfb.log"
+    sleep 0.05
+  done
+  display=:$number
+}
+
+deadline=$((SECONDS + 30))
+if ! start_xvfb; then
+  # A start that still failed over the socket folder (something else was making or changing
+  # it at that moment) is tried once more.
+  if grep -qF "$sockets" "$state/xvfb.log"; then
+    make_socket_folder
+    start_xvfb || fail "Xvfb did not start:" "$state/xvfb.log"
+  else
+    fail "Xvfb did not start:" "$state/xvfb.log"
+  fi
+fi
+until DISPLAY=$display xdpyinfo >/dev/null 2>&1; do
+  [ $SECONDS -lt $deadline ] || fail "Xvfb on $display does not answer:" "$state/xvfb.log"
+  sleep 0.05
 done
 
-DISPLAY=$display setsid openbox --sm-disable >"$state/openbox.log" 2>&1 < /dev/null &
-echo $! > "$state/openbox.pid"
+DISPLAY=$display setsid openbox --sm-disable >"$state/openbox.log" 2>&1 </dev/null &
+echo $! >"$state/openbox.pid"
 until DISPLAY=$display xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
-  if [ $SECONDS -ge $deadline ]; then echo "openbox did not start:" >&2; cat "$state/openbox.log" >&2; exit 1; fi
-  sleep 0.1
+  [ $SECONDS -lt $deadline ] || fail "openbox did not start:" "$state/openbox.log"
+  sleep 0.05
 done
-echo "X server $display with openbox is up"
+
+echo "DISPLAY=$display" >"$state/environment.new"
+mv "$state/environment.new" "$state/environment"
+started=true
+echo "X server $display with openbox is up (recorded in $state/environment)"
