@@ -56,8 +56,13 @@ unshare -m --propagation private "$0" "$work" --in-fresh-tmp
 echo "four fixtures at once in a fresh /tmp: all up, each on its own display"
 
 foreign="" bystander=""
-trap '[ -z "$foreign" ] || kill "$foreign"; [ -z "$bystander" ] || kill "$bystander"
-      "$here/stop_x.sh" "$work/own"' EXIT
+# Our own two children by pid, and the fixture's server; each whether or not the others went.
+cleanup() {
+  set +e
+  for pid in $foreign $bystander; do kill "$pid" 2>/dev/null; done
+  "$here/stop_x.sh" "$work/own"
+}
+trap cleanup EXIT
 : >"$work/foreign.display"
 setsid Xvfb -displayfd 3 -nolisten tcp 3>"$work/foreign.display" >"$work/foreign.log" 2>&1 \
   </dev/null &
