@@ -80,6 +80,9 @@ bool TessellatePatch(const Patch& patch, std::int32_t lod, VertexList& list,
   sampleRow(0, upper);
   ReserveFor(list, lod);
 
+  // The count lives in a local between the points where the caller can see it (a failed
+  // append, the row hook, the end), so that it need not go through memory on every append.
+  std::int32_t count = triangleCount;
   for (std::int32_t i = 0; i <= lod; ++i) {
     std::swap(lower, upper);
     sampleRow(i + 1, upper);
@@ -88,15 +91,16 @@ bool TessellatePatch(const Patch& patch, std::int32_t lod, VertexList& list,
       const auto corner = [&](int k) -> const PatchVertex& {
         return rows[CellCorners[k].di][j + static_cast<std::size_t>(CellCorners[k].dj)];
       };
-      if (!AppendTriangle(list, triangleCount, corner(0), corner(1),
-                                             corner(2)) ||
-          !AppendTriangle(list, triangleCount, corner(3), corner(4),
-                                             corner(5))) {
+      if (!AppendTriangle(list, count, corner(0), corner(1), corner(2)) ||
+          !AppendTriangle(list, count, corner(3), corner(4), corner(5))) {
+        triangleCount = count;
         return false;
       }
     }
+    triangleCount = count;
     if (afterRow) {
       afterRow(i);
+      count = triangleCount;
     }
   }
   return true;
@@ -131,8 +135,7 @@ bool TessellatePatchLiteral(const Patch& patch, std::int32_t lod, VertexList& li
         for (PatchVertex& corner : corners) {
           corner.Normal = ComputeNormal(corner.X, corner.Z, patch);
         }
-        if (!AppendTriangle(list, triangleCount, corners[0], corners[1],
-                                               corners[2])) {
+        if (!AppendTriangle(list, triangleCount, corners[0], corners[1], corners[2])) {
           return false;
         }
       }
