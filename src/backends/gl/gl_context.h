@@ -11,7 +11,6 @@
 #include <string>
 
 #include "backends/gl/gl_direct3d.h"
-#include "backends/gl/gl_test_hooks.h"
 #include "platform/gl_surface.h"
 #include "platform/result_codes.h"
 
@@ -33,7 +32,6 @@ struct GlContext {
   std::int32_t MaxTextureSize = 0;  // texels
   std::string Renderer;             // GL_RENDERER
   PFNGLCLIPCONTROLPROC ClipControl = nullptr;
-  GlLiveObjects Live;
 
   GlContext() = default;
   GlContext(const GlContext&) = delete;

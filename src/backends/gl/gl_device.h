@@ -13,6 +13,10 @@
 
 inline constexpr DWORD GlMaxLights = 8;
 
+// For a context without glClipControl: the layer's clip depth 0..w becomes GL's -w..w
+// (z' = 2z - w), so that the same depth values reach the depth buffer.
+D3DMATRIX RemapDepthToGl(const D3DMATRIX& projection);
+
 // Every value the program can set, as it was last set.
 struct GlRecordedState {
   DWORD VertexFormat = 0;

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "backends/gl/gl_object_notes.h"
+
 namespace {
 // Code points of UTF-8 text; a malformed sequence gives U+FFFD and moves on one byte.
 std::vector<char32_t> DecodeUtf8(std::string_view text) {
@@ -67,7 +69,7 @@ GlFont::GlFont(std::weak_ptr<GlDevice> device, std::shared_ptr<GlContext> contex
       face_(face),
       atlas_(atlas),
       side_(atlasSide) {
-  ++context_->Live.Fonts;
+  NoteGlObjectMade(*context_, GlObjectKind::Font);
   if (renderAhead && face_->size->metrics.y_ppem <= GlFontPreparedMaxPixelHeight) {
     try {
       prepared_ = std::async(std::launch::async, PrepareGlyphs, face_, side_);
@@ -83,7 +85,7 @@ GlFont::~GlFont() {
   glDeleteTextures(1, &atlas_);
   FT_Done_Face(face_);
   FT_Done_FreeType(library_);
-  --context_->Live.Fonts;
+  NoteGlObjectGone(*context_, GlObjectKind::Font);
 }
 
 void GlFont::ResetAtlas() {

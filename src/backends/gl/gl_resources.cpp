@@ -7,18 +7,19 @@
 #include <utility>
 
 #include "backends/gl/gl_edge_index.h"
+#include "backends/gl/gl_object_notes.h"
 
 GlVertexBuffer::GlVertexBuffer(std::shared_ptr<GlContext> context, GLuint name,
                                std::vector<BYTE> shadow)
     : context_(std::move(context)), name_(name), shadow_(std::move(shadow)) {
-  ++context_->Live.VertexBuffers;
+  NoteGlObjectMade(*context_, GlObjectKind::VertexBuffer);
 }
 
 GlVertexBuffer::~GlVertexBuffer() {
   context_->MakeCurrent();
   DropDerived();
   glDeleteBuffers(1, &name_);
-  --context_->Live.VertexBuffers;
+  NoteGlObjectGone(*context_, GlObjectKind::VertexBuffer);
 }
 
 void GlVertexBuffer::DropDerived() {
@@ -135,13 +136,13 @@ Result CreateGlVertexBuffer(const std::shared_ptr<GlContext>& context, UINT leng
 
 GlTexture::GlTexture(std::shared_ptr<GlContext> context, GLuint name, UINT width, UINT height)
     : context_(std::move(context)), name_(name), width_(width), height_(height) {
-  ++context_->Live.Textures;
+  NoteGlObjectMade(*context_, GlObjectKind::Texture);
 }
 
 GlTexture::~GlTexture() {
   context_->MakeCurrent();
   glDeleteTextures(1, &name_);
-  --context_->Live.Textures;
+  NoteGlObjectGone(*context_, GlObjectKind::Texture);
 }
 
 Result CreateGlTexture(const std::shared_ptr<GlContext>& context, const TextureImage& image,

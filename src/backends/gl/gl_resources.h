@@ -1,5 +1,5 @@
-// Vertex buffers and textures of the OpenGL device: GL objects that count themselves in their
-// context's live-object tally. They hold no device state; the device binds them when it draws.
+// Vertex buffers and textures of the OpenGL device: GL objects that note their making and
+// their end (gl_object_notes.h). They hold no device state; the device binds them when it draws.
 #pragma once
 
 #include <cstdint>

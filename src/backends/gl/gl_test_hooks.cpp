@@ -15,11 +15,6 @@ Result Invalid(const std::string& what) { return Fail(D3DERR_INVALIDCALL, what);
 GlDevice* AsGlDevice(IDirect3DDevice8& device) { return dynamic_cast<GlDevice*>(&device); }
 }  // namespace
 
-GlLiveObjects GetGlLiveObjects(IDirect3DDevice8& device) {
-  GlDevice* gl = AsGlDevice(device);
-  return gl != nullptr ? gl->Context()->Live : GlLiveObjects{};
-}
-
 std::string GetGlRenderer(IDirect3DDevice8& device) {
   GlDevice* gl = AsGlDevice(device);
   return gl != nullptr ? gl->Context()->Renderer : std::string();

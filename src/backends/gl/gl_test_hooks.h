@@ -1,6 +1,7 @@
-// Read-only hooks behind the OpenGL backend, for tests and benchmarks: live GL objects, the
-// renderer, the back buffer's pixels, the depth remap and a texture from a decoded picture.
-// The programs never call them. Nothing here includes SDL or GL.
+// Hooks behind the OpenGL backend, for tests and benchmarks: live GL objects, the renderer, the
+// back buffer's pixels, the two ways of drawing triangle lists and a texture from a decoded
+// picture. A library of their own (hillmesh_gl_test_hooks) that the programs do not link.
+// Nothing here includes SDL or GL.
 #pragma once
 
 #include <cstdint>
@@ -18,7 +19,7 @@ struct GlLiveObjects {
   std::int32_t Fonts = 0;
 };
 
-// The counts for an OpenGL device; all zero for any other device.
+// The counts for an OpenGL device since the program started; all zero for any other device.
 GlLiveObjects GetGlLiveObjects(IDirect3DDevice8& device);
 
 // The GL_RENDERER string of an OpenGL device's context; empty for any other device.
@@ -43,10 +44,6 @@ void SetGlSharedVertices(IDirect3DDevice8& device, bool on);
 // render ahead are; fails for any other device. For tests that compare the two ways.
 Result CreateFontRenderingOnDemand(IDirect3DDevice8& device, const FontHandle& handle,
                                    std::shared_ptr<ID3DXFont>& out);
-
-// For a context without glClipControl: the layer's clip depth 0..w becomes GL's -w..w
-// (z' = 2z - w), so that the same depth values reach the depth buffer.
-D3DMATRIX RemapDepthToGl(const D3DMATRIX& projection);
 
 // Uploads a decoded picture as the device's texture: the path CreateTextureFromFile takes
 // after the loader.

@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 
+#include "backends/gl/gl_device.h"
 #include "backends/gl/gl_direct3d.h"
 #include "backends/gl/gl_test_hooks.h"
 #include "backends/gl/gl_test_device.h"
