@@ -142,12 +142,15 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# SDL opens the OpenGL library by name when it makes the window's context; libgl1 also brings
-# Mesa's drivers, with software rendering where there is no GPU.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libgl1")
+# SDL opens the OpenGL library by name when it makes the window's context: libGL (GLX) on X11,
+# libEGL on Wayland; each also brings Mesa's drivers, with software rendering where there is no
+# GPU.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libgl1, libegl1")
 # The overlay asks fontconfig for a face that Debian does not ship; fontconfig gives DejaVu
 # Sans in its place. libfontconfig1 already brings some scalable font, so this only recommends.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-dejavu-core")
+# A Wayland compositor that leaves decorations to the client draws no title bar or close button
+# without a libdecor plugin; X11 and compositors that decorate need none.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-dejavu-core, libdecor-0-plugin-1-cairo")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "real-time viewer of a Bezier terrain patch
 Seven viewers, one per patch degree (2, 3, 4, 5, 10, 20 and 50), each spin one
