@@ -79,20 +79,66 @@ GlDevice::GlDevice(std::shared_ptr<GlContext> context, UINT backBufferWidth,
   state_.Projection = IdentityMatrix();
   state_.Lights.fill(DefaultLight());
   context_->MakeCurrent();
-  UpdateViewportY();
+  ChooseTarget();
   ApplyState(DirtyAll);
   dirty_ = 0;
 }
 
-void GlDevice::UpdateViewportY() {
-  const ClientSize drawable = context_->Surface->DrawableSize();
-  const int drawableWidth = drawable.Width;
-  const int drawableHeight = drawable.Height;
-  const GLint y = std::max(0, drawableHeight - static_cast<int>(height_));
+GlDevice::~GlDevice() {
+  context_->MakeCurrent();
+  ReleaseOwnFramebuffer();
+}
+
+GLenum GlDevice::BackBufferReadSource() const {
+  return drawsOwn_ ? GL_COLOR_ATTACHMENT0 : GL_BACK;
+}
+
+bool GlDevice::MakeOwnFramebuffer() {
+  ClearGlErrors();
+  const auto w = static_cast<GLsizei>(width_);
+  const auto h = static_cast<GLsizei>(height_);
+  glGenFramebuffers(1, &ownFramebuffer_);
+  glBindFramebuffer(GL_FRAMEBUFFER, ownFramebuffer_);
+  glGenRenderbuffers(1, &ownColour_);
+  glBindRenderbuffer(GL_RENDERBUFFER, ownColour_);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, ownColour_);
+  if (hasDepthBuffer_) {
+    glGenRenderbuffers(1, &ownDepth_);
+    glBindRenderbuffer(GL_RENDERBUFFER, ownDepth_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, w, h);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, ownDepth_);
+  }
+  glBindRenderbuffer(GL_RENDERBUFFER, 0);
+  const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  if (glGetError() == GL_NO_ERROR && complete) return true;
+  ClearGlErrors();
+  ReleaseOwnFramebuffer();
+  return false;
+}
+
+void GlDevice::ReleaseOwnFramebuffer() {
+  if (ownFramebuffer_ == 0 && ownColour_ == 0 && ownDepth_ == 0) return;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (ownFramebuffer_ != 0) glDeleteFramebuffers(1, &ownFramebuffer_);
+  if (ownColour_ != 0) glDeleteRenderbuffers(1, &ownColour_);
+  if (ownDepth_ != 0) glDeleteRenderbuffers(1, &ownDepth_);
+  ownFramebuffer_ = ownColour_ = ownDepth_ = 0;
+  drawsOwn_ = false;
+}
+
+void GlDevice::ChooseTarget() {
+  drawable_ = context_->Surface->DrawableSize();
+  const bool asked = drawable_.Width == static_cast<int>(width_) &&
+                     drawable_.Height == static_cast<int>(height_);
+  const bool stretch = !asked && drawable_.Width > 0 && drawable_.Height > 0;
+  if (stretch && ownFramebuffer_ == 0 && !ownFailed_) ownFailed_ = !MakeOwnFramebuffer();
+  drawsOwn_ = stretch && ownFramebuffer_ != 0;
+  glBindFramebuffer(GL_FRAMEBUFFER, drawsOwn_ ? ownFramebuffer_ : 0);
+  const GLint y = drawsOwn_ ? 0 : std::max(0, drawable_.Height - static_cast<int>(height_));
   if (y != viewportY_) dirty_ |= DirtyViewport;
   viewportY_ = y;
-  fillsDrawable_ = drawableWidth == static_cast<int>(width_) &&
-                   drawableHeight == static_cast<int>(height_);
+  fillsDrawable_ = asked || drawsOwn_;
 }
 
 Result GlDevice::SetVertexShader(DWORD vertexFormat) {
@@ -265,7 +311,6 @@ Result GlDevice::BeginScene() {
   if (inScene_) return Invalid("BeginScene: already inside a scene");
   inScene_ = true;
   context_->MakeCurrent();
-  UpdateViewportY();
   return Ok();
 }
 
@@ -352,10 +397,21 @@ Result GlDevice::Present(const RECT* source, const RECT* destination, HWND windo
   }
   if (inScene_) return Invalid("Present: inside BeginScene and EndScene");
   context_->MakeCurrent();
+  if (drawsOwn_) {
+    // The whole back buffer over the whole window, filtered, as a windowed present without a
+    // destination rectangle does. The recorded state has the scissor test off.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, ownFramebuffer_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, static_cast<GLint>(width_), static_cast<GLint>(height_), 0, 0,
+                      drawable_.Width, drawable_.Height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    if (Result r = CheckGlStep("Present: glBlitFramebuffer"); r.Failed()) return r;
+  }
   if (const Result swapped = context_->Surface->SwapBuffers(); swapped.Failed()) {
     return Fail(D3DERR_DRIVERINTERNALERROR, "Present: " + swapped.Description);
   }
-  return CheckGl("Present: the buffer swap");
+  const Result swappedClean = CheckGl("Present: the buffer swap");
+  ChooseTarget();
+  return swappedClean;
 }
 
 Result GlDevice::CreateVertexBuffer(UINT length, DWORD usage, DWORD vertexFormat,

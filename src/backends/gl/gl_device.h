@@ -44,6 +44,9 @@ class GlDevice final : public IDirect3DDevice8, public std::enable_shared_from_t
  public:
   GlDevice(std::shared_ptr<GlContext> context, UINT backBufferWidth, UINT backBufferHeight,
            bool hasDepthBuffer);
+  ~GlDevice() override;
+  GlDevice(const GlDevice&) = delete;
+  GlDevice& operator=(const GlDevice&) = delete;
 
   Result SetVertexShader(DWORD vertexFormat) override;
   Result SetRenderState(std::int32_t state, DWORD value) override;
@@ -69,9 +72,13 @@ class GlDevice final : public IDirect3DDevice8, public std::enable_shared_from_t
   const GlRecordedState& Recorded() const { return state_; }
   UINT BackBufferWidth() const { return width_; }
   UINT BackBufferHeight() const { return height_; }
-  // Bottom edge of the back buffer in the window's GL coordinates: the back buffer sits in
-  // the window's top-left corner.
+  // Bottom edge of the back buffer in the GL coordinates of what the device draws into: 0,
+  // except where a window of another size has no framebuffer of its own (see below) and the
+  // back buffer sits in its top-left corner.
   GLint ViewportY() const { return viewportY_; }
+  // Where the back buffer's pixels are read: the window's back buffer, or the colour buffer
+  // of the device's own framebuffer.
+  GLenum BackBufferReadSource() const;
 
   // Wireframe triangle lists with each distinct edge once (the default), or as polygon-mode
   // lines that draw shared edges twice (for tests and benchmarks that compare the two).
@@ -98,14 +105,28 @@ class GlDevice final : public IDirect3DDevice8, public std::enable_shared_from_t
   };
   void ApplyState(std::uint32_t dirty);
   void ApplyLight(DWORD index) const;
-  void UpdateViewportY();
+  // After each Present: where the next frame is drawn. A window at the back buffer's size
+  // gets it drawn straight into its own back buffer; a window of another size (a tiling
+  // manager's, a compositor's) gets a framebuffer of the back buffer's size that Present
+  // stretches over the whole window.
+  void ChooseTarget();
+  bool MakeOwnFramebuffer();
+  void ReleaseOwnFramebuffer();
 
   std::shared_ptr<GlContext> context_;
   UINT width_;
   UINT height_;
   bool hasDepthBuffer_;
   GLint viewportY_ = 0;
-  bool fillsDrawable_ = false;  // the back buffer covers the whole window
+  bool fillsDrawable_ = false;  // the target is exactly the back buffer's size
+  ClientSize drawable_;          // the window's GL pixels when the target was chosen
+  // The device's own framebuffer (colour and depth renderbuffers) while the window is of
+  // another size; 0 while it draws straight into the window.
+  GLuint ownFramebuffer_ = 0;
+  GLuint ownColour_ = 0;
+  GLuint ownDepth_ = 0;
+  bool drawsOwn_ = false;
+  bool ownFailed_ = false;  // the driver could not make one: the top-left corner, as a fallback
   bool inScene_ = false;
   bool edgesOnce_ = true;
   bool sharedVertices_ = true;

@@ -38,7 +38,7 @@ Result ReadBackBuffer(IDirect3DDevice8& device, std::int32_t& width, std::int32_
   const std::size_t row = static_cast<std::size_t>(width) * 4;
   std::vector<std::uint8_t> bottomUp(row * static_cast<std::size_t>(height));
   ClearGlErrors();
-  glReadBuffer(GL_BACK);
+  glReadBuffer(gl->BackBufferReadSource());
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, gl->ViewportY(), width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
   Result checked = CheckGl("glReadPixels");

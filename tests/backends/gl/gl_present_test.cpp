@@ -1,0 +1,109 @@
+// Present into a window of another size than the back buffer, as a tiling window manager or a
+// compositor gives one: the whole back buffer is stretched over the whole window, and the back
+// buffer keeps its own size. Back at the asked size the frame is drawn as it always is, pixel
+// for pixel. The window's pixels are read from the X server, as a person would see them.
+#include <SDL.h>
+
+#include <chrono>
+#include <thread>
+
+#include "backends/gl/gl_test_device.h"
+#include "backends/gl/gl_test_hooks.h"
+#include "support/x11_window_probe.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr std::uint32_t Red = 0xFF0000;
+constexpr std::uint32_t Blue = 0x0000FF;
+
+class GlPresentTest : public GlDeviceTest {
+ protected:
+  // Resizes the window and waits until its drawable has the new size.
+  bool Resize(int width, int height) {
+    SDL_SetWindowSize(window_, width, height);
+    const auto deadline = Clock::now() + std::chrono::seconds(10);
+    while (Clock::now() < deadline) {
+      SDL_PumpEvents();
+      const ClientSize size = surface_->DrawableSize();
+      if (size.Width == width && size.Height == height) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+  }
+
+  // A blue back buffer with a red top-left quarter (200 x 150 of 400 x 300), presented.
+  void PresentQuarterFrame() {
+    ASSERT_OK(device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF0000FF, 1.0f, 0));
+    const D3DRECT quarter{0, 0, TestWidth / 2, TestHeight / 2};
+    ASSERT_OK(device_->Clear(1, &quarter, D3DCLEAR_TARGET, 0xFFFF0000, 1.0f, 0));
+    ASSERT_OK(device_->Present(nullptr, nullptr, nullptr, nullptr));
+  }
+
+  struct Probe {
+    int X, Y;               // window pixels
+    std::uint32_t Colour;
+  };
+
+  // Presents frames until the window shows every probe's colour, or the deadline passes; the
+  // last picture stays in `seen`.
+  bool WindowShows(std::initializer_list<Probe> probes, RgbImage& seen) {
+    std::string error;
+    const auto display = x11probe::OpenDisplay(error);
+    if (display == nullptr) return false;
+    const x11probe::XWindow window =
+        x11probe::FindWindowByCaption(display.get(), "hillmesh gl test");
+    if (window == 0) return false;
+    const auto deadline = Clock::now() + std::chrono::seconds(10);
+    while (Clock::now() < deadline) {
+      PresentQuarterFrame();
+      seen = x11probe::CaptureWindow(display.get(), window);
+      bool all = seen.Width > 0;
+      for (const Probe& p : probes) {
+        all = all && p.X < seen.Width && p.Y < seen.Height &&
+              NearColour(seen.At(p.X, p.Y), p.Colour, 8);
+      }
+      if (all) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+  }
+};
+
+TEST_F(GlPresentTest, AWindowOfAnotherSizeShowsTheWholeBackBufferStretchedOverIt) {
+  ASSERT_TRUE(Resize(800, 600));
+  RgbImage seen;
+  // Twice the size: the red quarter covers the window's top-left 400 x 300, blue the rest,
+  // to the far corner. Drawn in the corner unstretched, (300, 200) would be blue and
+  // (780, 580) no part of the frame.
+  EXPECT_TRUE(WindowShows({{100, 100, Red}, {300, 200, Red}, {390, 290, Red}, {420, 100, Blue},
+                           {100, 320, Blue}, {600, 450, Blue}, {780, 580, Blue}},
+                          seen));
+  SavePicture(seen, "gl_present_stretched.png");
+  // The back buffer kept the size it was made with.
+  EXPECT_EQ(seen.Width, 800);
+  ASSERT_OK(device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FF, 1.0f, 0));
+  const D3DRECT quarter{0, 0, TestWidth / 2, TestHeight / 2};
+  ASSERT_OK(device_->Clear(1, &quarter, D3DCLEAR_TARGET, 0xFFFF0000, 1.0f, 0));
+  const RgbImage back = ReadBack();
+  ASSERT_EQ(back.Width, TestWidth);
+  ASSERT_EQ(back.Height, TestHeight);
+  EXPECT_EQ(back.At(199, 149), Red);
+  EXPECT_EQ(back.At(200, 150), Blue);
+  ASSERT_OK(device_->Present(nullptr, nullptr, nullptr, nullptr));
+
+  // Narrower and taller than asked: stretched the same way on each axis.
+  ASSERT_TRUE(Resize(300, 450));
+  EXPECT_TRUE(WindowShows({{140, 215, Red}, {160, 235, Blue}, {290, 440, Blue}, {5, 5, Red}},
+                          seen));
+
+  // Back at the asked size: the frame as drawn, the quarter's edge exactly where it was set.
+  ASSERT_TRUE(Resize(TestWidth, TestHeight));
+  EXPECT_TRUE(WindowShows({{0, 0, Red}, {199, 149, Red}, {200, 149, Blue}, {199, 150, Blue},
+                           {399, 299, Blue}},
+                          seen));
+  EXPECT_EQ(seen.Width, TestWidth);
+}
+
+}  // namespace
