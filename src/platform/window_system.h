@@ -73,6 +73,9 @@ class WindowSystem {
   // (gl_surface.h).
   virtual HWND WindowHandle() = 0;
   virtual ClientSize InnerSize() = 0;
+  // A length in pixels of a 96-dpi display as pixels of this one: the value x dpi / 96,
+  // rounded, the factor that sizes the window from its twips and the font from its points.
+  virtual std::int32_t ScaleToDisplay(std::int32_t pixelsAt96Dpi) = 0;
 
   // The folder that holds the running program, without a trailing separator.
   virtual std::string ProgramFolder() = 0;

@@ -41,8 +41,9 @@ Result RenderSteps(frmMain& app) {
       return r;
   }
 
+  // Rectangles of a 96-dpi display, grown with the display's resolution as the font is.
   struct Line {
-    std::int32_t Top, Bottom, Right;
+    std::int32_t Top, Bottom, Right;  // pixels at 96 dpi
     std::string Text;
   };
   const Line lines[] = {
@@ -51,10 +52,11 @@ Result RenderSteps(frmMain& app) {
       {40, 55, 150, "Triangles: " + std::to_string(terrain.TriangleCount)},
       {60, 75, 150, "Update Time: " + std::to_string(app.UpdateTimeMs) + "ms"},
   };
+  WindowSystem& window = *app.Window;
   for (const Line& line : lines) {
-    app.TextRect.top = line.Top;
-    app.TextRect.bottom = line.Bottom;
-    app.TextRect.right = line.Right;
+    app.TextRect.top = window.ScaleToDisplay(line.Top);
+    app.TextRect.bottom = window.ScaleToDisplay(line.Bottom);
+    app.TextRect.right = window.ScaleToDisplay(line.Right);
     r = D3DXDrawText(app.D3DXObject.get(), app.OverlayFont.get(), OverlayColour, line.Text,
                      app.TextRect, 0);
     if (r.Failed()) return r;

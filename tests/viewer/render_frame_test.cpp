@@ -79,6 +79,45 @@ TEST(Render, StepsInOrderWithTheOverlay) {
   EXPECT_TRUE(s.Window.MessageBoxes.empty());
 }
 
+struct OverlayAtDpi {
+  float Dpi;
+  RECT Rects[4];  // left, top, right, bottom of each line
+};
+
+void PrintTo(const OverlayAtDpi& c, std::ostream* os) { *os << c.Dpi << " dpi"; }
+
+class OverlayResolution : public ::testing::TestWithParam<OverlayAtDpi> {};
+
+// Each side of the 96-dpi rectangles times dpi / 96, rounded, worked by hand; left stays 0.
+TEST_P(OverlayResolution, RectanglesGrowWithTheDisplay) {
+  App s;
+  s.Window.Dpi = GetParam().Dpi;
+  Prepare(s, 0);
+  EXPECT_TRUE(Render(s.App).Succeeded());
+  ASSERT_EQ(s.Graphics.Texts().size(), 4u);
+  for (std::size_t k = 0; k < 4; ++k) {
+    const RECT& want = GetParam().Rects[k];
+    const RECT& got = s.Graphics.Texts()[k].Rect;
+    EXPECT_EQ((std::vector<std::int32_t>{got.left, got.top, got.right, got.bottom}),
+              (std::vector<std::int32_t>{want.left, want.top, want.right, want.bottom}))
+        << "line " << k + 1;
+  }
+  EXPECT_EQ(s.App.TextRect.left, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dpi, OverlayResolution,
+    ::testing::Values(
+        OverlayAtDpi{96.0f, {{0, 0, 75, 15}, {0, 20, 75, 35}, {0, 40, 150, 55}, {0, 60, 150, 75}}},
+        // 22.5, 52.5, 82.5 and 112.5 round up.
+        OverlayAtDpi{144.0f,
+                     {{0, 0, 113, 23}, {0, 30, 113, 53}, {0, 60, 225, 83}, {0, 90, 225, 113}}},
+        OverlayAtDpi{192.0f,
+                     {{0, 0, 150, 30}, {0, 40, 150, 70}, {0, 80, 300, 110}, {0, 120, 300, 150}}},
+        // 18.75, 93.75, 43.75, 68.75, 187.5 and 93.75 again.
+        OverlayAtDpi{120.0f,
+                     {{0, 0, 94, 19}, {0, 25, 94, 44}, {0, 50, 188, 69}, {0, 75, 188, 94}}}));
+
 TEST(Render, NegativeNumbersArePlainDecimal) {
   App s;
   Prepare(s, 0);

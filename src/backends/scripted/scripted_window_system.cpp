@@ -1,6 +1,7 @@
 // The scripted window system: the queue, the counters and the records.
 #include "backends/scripted/scripted_window_system.h"
 
+#include <cmath>
 #include <utility>
 
 ScriptedWindowSystem::ScriptedWindowSystem() = default;
@@ -101,4 +102,8 @@ Result ScriptedWindowSystem::CreateSystemFont(std::shared_ptr<SystemFont>& font)
   Fonts.push_back(made);
   font = made;
   return result;
+}
+
+std::int32_t ScriptedWindowSystem::ScaleToDisplay(std::int32_t pixelsAt96Dpi) {
+  return static_cast<std::int32_t>(std::lround(static_cast<double>(pixelsAt96Dpi) * Dpi / 96.0));
 }

@@ -58,6 +58,7 @@ class ScriptedWindowSystem : public WindowSystem {
   std::vector<ScriptedEvent> Queue;  // in arrival order
   std::string Folder = "/scripted/program";
   ClientSize Inner{400, 300};
+  float Dpi = 96.0f;  // the display's resolution, for ScaleToDisplay
   HWND Handle = &handleTarget_;  // some non-null native window
   // Shared with every font made here, so that font calls can be made to fail too.
   std::shared_ptr<ScriptedFailures> Failures = std::make_shared<ScriptedFailures>();
@@ -93,6 +94,7 @@ class ScriptedWindowSystem : public WindowSystem {
   bool IsWindowOpen() override { return WindowOpen; }
   HWND WindowHandle() override { return Handle; }
   ClientSize InnerSize() override { return Inner; }
+  std::int32_t ScaleToDisplay(std::int32_t pixelsAt96Dpi) override;
   std::string ProgramFolder() override { return Folder; }
   float NextRandom() override;
   Result CreateSystemFont(std::shared_ptr<SystemFont>& font) override;

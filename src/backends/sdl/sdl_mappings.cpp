@@ -64,6 +64,10 @@ int PointsToPixels(float points, float dpi) {
   return static_cast<int>(std::lround(static_cast<double>(points) * dpi / 72.0));
 }
 
+int Pixels96ToPixels(int pixels, float dpi) {
+  return static_cast<int>(std::lround(static_cast<double>(pixels) * dpi / 96.0));
+}
+
 float SettingNumber(std::string_view text) {
   std::size_t at = 0;
   while (at < text.size() && (text[at] == ' ' || text[at] == '\t')) ++at;

@@ -35,6 +35,8 @@ float ChooseDpi(float desktopDpi, float screenDpi);
 int TwipsToPixels(int twips, float dpi);
 // points * dpi / 72, rounded to the nearest pixel.
 int PointsToPixels(float points, float dpi);
+// pixels of a 96-dpi display * dpi / 96, rounded to the nearest pixel.
+int Pixels96ToPixels(int pixels, float dpi);
 
 // A carriage return breaks the line: "\r\n" and a lone "\r" both become "\n".
 std::string MessageBoxText(std::string_view text);

@@ -295,6 +295,10 @@ ClientSize SdlWindowSystem::InnerSize() {
   return {width, height};
 }
 
+std::int32_t SdlWindowSystem::ScaleToDisplay(std::int32_t pixelsAt96Dpi) {
+  return Pixels96ToPixels(pixelsAt96Dpi, dpi_);
+}
+
 std::string SdlWindowSystem::ProgramFolder() {
   char* base = SDL_GetBasePath();
   if (!base) return ".";

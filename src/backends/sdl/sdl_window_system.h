@@ -37,6 +37,7 @@ class SdlWindowSystem : public WindowSystem {
   bool IsWindowOpen() override { return open_; }
   HWND WindowHandle() override;
   ClientSize InnerSize() override;
+  std::int32_t ScaleToDisplay(std::int32_t pixelsAt96Dpi) override;
   std::string ProgramFolder() override;
   float NextRandom() override;
   Result CreateSystemFont(std::shared_ptr<SystemFont>& font) override;

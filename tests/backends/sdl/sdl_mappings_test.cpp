@@ -70,26 +70,36 @@ struct ResolutionCase {
   int Width;
   int Height;
   int TenPoints;
+  int Overlay[3];  // the overlay's 15, 75 and 150 pixels of a 96-dpi display
 };
 
 class ResolutionTest : public ::testing::TestWithParam<ResolutionCase> {};
 
-TEST_P(ResolutionTest, InnerAreaAndFontSizeFollowTheDpi) {
+TEST_P(ResolutionTest, InnerAreaFontAndOverlayFollowTheDpi) {
   const ResolutionCase& c = GetParam();
   const float dpi = UsableDpi(c.ReportedDpi);
   EXPECT_EQ(TwipsToPixels(6000, dpi), c.Width);
   EXPECT_EQ(TwipsToPixels(4500, dpi), c.Height);
   EXPECT_EQ(PointsToPixels(10.0f, dpi), c.TenPoints);
+  EXPECT_EQ(Pixels96ToPixels(15, dpi), c.Overlay[0]);
+  EXPECT_EQ(Pixels96ToPixels(75, dpi), c.Overlay[1]);
+  EXPECT_EQ(Pixels96ToPixels(150, dpi), c.Overlay[2]);
 }
 
+// 144 dpi: 15 x 1.5 = 22.5 and 75 x 1.5 = 112.5 round up; 120 dpi: 18.75, 93.75, 187.5.
 INSTANTIATE_TEST_SUITE_P(
     Dpi, ResolutionTest,
-    ::testing::Values(ResolutionCase{96.0f, 400, 300, 13}, ResolutionCase{144.0f, 600, 450, 20},
-                      ResolutionCase{120.0f, 500, 375, 17},
-                      ResolutionCase{95.9f, 400, 300, 13},  // measured, not exactly 96
+    ::testing::Values(ResolutionCase{96.0f, 400, 300, 13, {15, 75, 150}},
+                      ResolutionCase{144.0f, 600, 450, 20, {23, 113, 225}},
+                      ResolutionCase{120.0f, 500, 375, 17, {19, 94, 188}},
+                      ResolutionCase{192.0f, 800, 600, 27, {30, 150, 300}},
+                      // measured, not exactly 96
+                      ResolutionCase{95.9f, 400, 300, 13, {15, 75, 150}},
                       // The display reports none: 96.
-                      ResolutionCase{0.0f, 400, 300, 13}, ResolutionCase{-1.0f, 400, 300, 13},
-                      ResolutionCase{std::numeric_limits<float>::quiet_NaN(), 400, 300, 13}));
+                      ResolutionCase{0.0f, 400, 300, 13, {15, 75, 150}},
+                      ResolutionCase{-1.0f, 400, 300, 13, {15, 75, 150}},
+                      ResolutionCase{std::numeric_limits<float>::quiet_NaN(), 400, 300, 13,
+                                     {15, 75, 150}}));
 
 TEST(DisplayDpi, ScreenSizeGivesWholeDotsAndDesktopSettingWins) {
   EXPECT_EQ(ScreenDpi(1280, 339), 96.0f);  // 95.9 from whole millimetres
