@@ -63,6 +63,9 @@ class WindowSystem {
   virtual void ProcessPendingEvents() = 0;
   // Modal, with an OK button and the style's icon; a carriage return in `text` breaks the line.
   virtual Result ShowMessageBox(std::string_view text, std::int32_t style, std::string_view title) = 0;
+  // One line on standard error for whoever started the program, "hillmesh: " then `text`,
+  // written at once so that it stays whole; no box appears.
+  virtual void ReportOnStandardError(std::string_view text) = 0;
 
   // The main window.
   virtual void SetHandlers(WindowHandlers handlers) = 0;

@@ -10,6 +10,14 @@
 #include "records/patch_vertex.h"
 #include "records/vectors.h"
 
+std::string TextureProblemText(const std::string& path, const Result& failure) {
+  std::string reason = failure.Description.empty()
+                           ? std::string(DefaultDescription(failure.Code))
+                           : failure.Description;
+  if (reason.rfind(path + ": ", 0) != 0) reason = path + ": " + reason;
+  return reason + "; running without a texture";
+}
+
 bool Initialise(frmMain& app) {
   auto& window = *app.Window;
 
@@ -123,8 +131,13 @@ bool Initialise(frmMain& app) {
   {
     const std::string path = window.ProgramFolder() + "/" + TextureFileName;
     std::shared_ptr<IDirect3DTexture8> texture;
-    if (D3DXCreateTextureFromFile(app.D3DXObject.get(), device, path, texture).Succeeded()) {
+    const Result loaded = D3DXCreateTextureFromFile(app.D3DXObject.get(), device, path, texture);
+    if (loaded.Succeeded()) {
       app.Terrain.Texture = std::move(texture);
+    } else if (device != nullptr) {
+      // Without a device no texture could be had whatever the file; the geometry update's
+      // message says why.
+      window.ReportOnStandardError(TextureProblemText(path, loaded));
     }
   }
 

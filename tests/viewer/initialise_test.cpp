@@ -269,6 +269,55 @@ TEST(Initialise, FontAndTextureFailuresLeaveTheirFieldsEmpty) {
   EXPECT_EQ(s.Graphics.Count("LightEnable"), 1);
 }
 
+struct TextureReport {
+  const char* Name;
+  bool FilePresent;
+  bool WithDevice;
+  HRESULT Code;             // a planned failure of the texture step, 0 for none
+  const char* Description;  // of that failure
+  const char* Line;         // what standard error gets; nullptr for nothing
+};
+
+void PrintTo(const TextureReport& c, std::ostream* os) { *os << c.Name; }
+
+class TextureProblem : public ::testing::TestWithParam<TextureReport> {};
+
+// The reason reaches standard error once, named for the file whether or not the failing layer
+// named it; a texture that was had, or one that could not be had for want of a device, says
+// nothing.
+TEST_P(TextureProblem, IsReportedOnceWithTheFileAndTheReason) {
+  const TextureReport& c = GetParam();
+  App s;
+  if (c.FilePresent) s.Graphics.AddTexture("/scripted/program/texture.bmp", 8, 8);
+  if (!c.WithDevice) s.Graphics.SetHalMissing(true);
+  if (c.Code != 0) s.Graphics.FailCall("CreateTextureFromFile", 1, c.Code, c.Description);
+  EXPECT_TRUE(Initialise(s.App));
+  if (c.Line == nullptr) {
+    EXPECT_TRUE(s.Window.StandardErrorLines.empty());
+  } else {
+    EXPECT_EQ(s.Window.StandardErrorLines, std::vector<std::string>{c.Line});
+  }
+  EXPECT_TRUE(s.Window.MessageBoxes.empty());
+  EXPECT_EQ(s.App.Terrain.Texture != nullptr, c.Line == nullptr && c.WithDevice);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, TextureProblem,
+    ::testing::Values(
+        TextureReport{"Good", true, true, 0, "", nullptr},
+        TextureReport{"Missing", false, true, 0, "",
+                      "/scripted/program/texture.bmp: file not found; running without a texture"},
+        TextureReport{"RefusedByTheReader", true, true, D3DXERR_INVALIDDATA,
+                      "/scripted/program/texture.bmp: not a BMP file (no 'BM' signature)",
+                      "/scripted/program/texture.bmp: not a BMP file (no 'BM' signature); "
+                      "running without a texture"},
+        TextureReport{"FailureThatDoesNotNameTheFile", true, true, E_OUTOFMEMORY,
+                      "not enough memory",
+                      "/scripted/program/texture.bmp: not enough memory; running without a "
+                      "texture"},
+        TextureReport{"NoDevice", false, false, 0, "", nullptr}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
 TEST(Initialise, AspectIsOneWhateverTheClientSize) {
   App s;
   s.Window.Inner = {800, 200};

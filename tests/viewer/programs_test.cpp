@@ -1,7 +1,8 @@
 // The real programs under the X server with its window manager: the window and its caption,
-// the overlay, wireframe and solid drawing, the texture switch with a good, a missing and a
-// malformed texture.bmp, pause, the level keys, the progress caption, the close button, and
-// what happens with no display at all. Screenshots go to the build tree for a look.
+// the overlay, wireframe and solid drawing, the texture switch with a good texture.bmp and
+// each kind of bad one (and what standard error says of it), pause, the level keys, the
+// progress caption, the close button, and what happens with no display at all. Screenshots
+// go to the build tree for a look.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -58,9 +59,11 @@ std::string ReadFile(const fs::path& path) {
   return text.str();
 }
 
-// A folder of its own for one test, with a copy of the program and, if wanted, a texture.
+// A folder of its own for one test, with a copy of the program and, if wanted, a texture:
+// the real one or the bytes given, then cut or extended (with a hole) to `resizeTo` bytes.
 fs::path ProgramCopy(const std::string& test, const std::string& program,
-                     const std::optional<std::string>& textureBytes, bool realTexture) {
+                     const std::optional<std::string>& textureBytes, bool realTexture,
+                     std::uintmax_t resizeTo = 0) {
   const fs::path folder = fs::path(HILLMESH_TEST_WORK_DIR) / test;
   fs::remove_all(folder);
   fs::create_directories(folder);
@@ -70,6 +73,7 @@ fs::path ProgramCopy(const std::string& test, const std::string& program,
   if (textureBytes) {
     std::ofstream(folder / "texture.bmp", std::ios::binary) << *textureBytes;
   }
+  if (resizeTo != 0) fs::resize_file(folder / "texture.bmp", resizeTo);
   return folder / program;
 }
 
@@ -210,22 +214,27 @@ struct TextureCase {
   const char* Name;
   bool RealTexture;
   std::optional<std::string> Bytes;
-  bool Changes;
+  std::uintmax_t ResizeTo;  // bytes; 0 leaves the file as written
+  const char* Reason;       // on standard error; nullptr for a texture that is used
 };
 
 void PrintTo(const TextureCase& c, std::ostream* os) { *os << c.Name; }
 
 class TextureSwitch : public Viewer, public ::testing::WithParamInterface<TextureCase> {};
 
+// A good texture changes the surface and nothing is said; a bad one leaves the surface as it
+// was, the program running, and one line on standard error that names the file and the reason.
 TEST_P(TextureSwitch, ChangesTheSurfaceOnlyWithAGoodTexture) {
   const TextureCase& c = GetParam();
-  Start(ProgramCopy(std::string("texture_") + c.Name, "hillmesh-d3", c.Bytes, c.RealTexture));
+  const fs::path program = ProgramCopy(std::string("texture_") + c.Name, "hillmesh-d3", c.Bytes,
+                                       c.RealTexture, c.ResizeTo);
+  Start(program);
   Tap(XK_p);
   Tap(XK_s);
   ASSERT_TRUE(WaitFor([&](const RgbImage& image) { return LitPixels(image) > 10000; }));
   const RgbImage before = Settled();
   Tap(XK_t);
-  if (c.Changes) {
+  if (c.Reason == nullptr) {
     const bool green = WaitFor([&](const RgbImage& image) { return GreenishPixels(image) > 500; });
     Save(Settled(), std::string("d3_textured_") + c.Name);
     EXPECT_TRUE(green);
@@ -234,15 +243,33 @@ TEST_P(TextureSwitch, ChangesTheSurfaceOnlyWithAGoodTexture) {
     ExpectUnchangedOnceFramesShow(before, std::string("d3_textured_") + c.Name);
     ASSERT_FALSE(program_->Exited(0ms)) << "the program ended";
   }
+  // Written during start-up, before the first frame.
+  const std::string errors = ReadFile(program.parent_path() / "stderr.txt");
+  if (c.Reason == nullptr) {
+    EXPECT_EQ(errors, "");
+  } else {
+    const fs::path texture = fs::canonical(program.parent_path()) / "texture.bmp";
+    EXPECT_EQ(errors, "hillmesh: " + texture.string() + ": " + c.Reason +
+                          "; running without a texture\n");
+  }
 }
+
+constexpr std::uintmax_t MiB = 1024 * 1024;
 
 INSTANTIATE_TEST_SUITE_P(
     Files, TextureSwitch,
-    ::testing::Values(TextureCase{"good", true, std::nullopt, true},
-                      TextureCase{"missing", false, std::nullopt, false},
-                      TextureCase{"malformed", false, std::string("BM\x10\x00\x00\x00" "garbage", 13),
-                                  false},
-                      TextureCase{"empty", false, std::string(), false}),
+    ::testing::Values(
+        TextureCase{"good", true, std::nullopt, 0, nullptr},
+        TextureCase{"missing", false, std::nullopt, 0, "file not found"},
+        TextureCase{"empty", false, std::string(), 0, "file is empty"},
+        TextureCase{"truncated", true, std::nullopt, 4096, "truncated pixel data"},
+        TextureCase{"malformed", false, std::string("BM\x10\x00\x00\x00" "garbage", 13), 0,
+                    "truncated header"},
+        // One byte over the reader's 64 MiB, a hole in the file rather than written bytes.
+        TextureCase{"too_large", false, std::string("BM"), 64 * MiB + 1,
+                    "file too large (67108865 bytes, at most 67108864)"},
+        TextureCase{"not_bmp", false, std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), 0,
+                    "not a BMP file (no 'BM' signature)"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(Viewer, PauseFreezesThePicture) {

@@ -223,7 +223,10 @@ class GlD3DX final : public ID3DX8 {
     TextureImage image;
     Result loaded = LoadTextureFile(path, maxDimension, image);
     if (loaded.Failed()) return loaded;
-    return CreateGlTexture(gl->Context(), image, out);
+    // The reader's failures name the file; the upload's are named for it here.
+    Result uploaded = CreateGlTexture(gl->Context(), image, out);
+    if (uploaded.Failed()) uploaded.Description = path + ": " + uploaded.Description;
+    return uploaded;
   }
 };
 

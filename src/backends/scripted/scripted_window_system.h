@@ -66,6 +66,7 @@ class ScriptedWindowSystem : public WindowSystem {
   // --- What the test reads back ---
   std::vector<std::string> Captions;  // every SetCaption, in order, failed ones included
   std::vector<RecordedMessageBox> MessageBoxes;  // every box shown, failed ones included
+  std::vector<std::string> StandardErrorLines;   // every ReportOnStandardError text, in order
   std::vector<DispatchedEvent> Dispatched;
   std::vector<std::shared_ptr<ScriptedSystemFont>> Fonts;  // every font made, in order
   WindowHandlers Handlers;
@@ -88,6 +89,9 @@ class ScriptedWindowSystem : public WindowSystem {
   // repeats it.
   void ProcessPendingEvents() override;
   Result ShowMessageBox(std::string_view text, std::int32_t style, std::string_view title) override;
+  void ReportOnStandardError(std::string_view text) override {
+    StandardErrorLines.emplace_back(text);
+  }
   void SetHandlers(WindowHandlers handlers) override;
   Result ShowWindow() override;
   Result SetCaption(std::string_view caption) override;

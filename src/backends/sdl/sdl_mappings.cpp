@@ -80,9 +80,11 @@ float SettingNumber(std::string_view text) {
 }
 
 std::string MessageBoxLogLine(std::string_view title, std::string_view text) {
+  return StandardErrorLine(std::string(title) + ": " + std::string(text));
+}
+
+std::string StandardErrorLine(std::string_view text) {
   std::string out = "hillmesh: ";
-  out += title;
-  out += ": ";
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '\r' || text[i] == '\n') {
       out += " | ";

@@ -40,9 +40,10 @@ int Pixels96ToPixels(int pixels, float dpi);
 
 // A carriage return breaks the line: "\r\n" and a lone "\r" both become "\n".
 std::string MessageBoxText(std::string_view text);
-// The line a message box also leaves on standard error: "hillmesh: <title>: <text>" and a
-// newline, each line break of the text ("\r\n", "\r" or "\n") shown as " | " so that the
-// whole message stays one line.
+// A line for standard error: "hillmesh: <text>" and a newline, each line break of the text
+// ("\r\n", "\r" or "\n") shown as " | " so that the whole message stays one line.
+std::string StandardErrorLine(std::string_view text);
+// The line a message box also leaves on standard error: "hillmesh: <title>: <text>", as above.
 std::string MessageBoxLogLine(std::string_view title, std::string_view text);
 // The SDL message-box flag for the style's icon: error for 16, information for 64, warning
 // for 48, none otherwise.

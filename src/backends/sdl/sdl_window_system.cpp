@@ -251,6 +251,12 @@ Result SdlWindowSystem::ShowMessageBox(std::string_view text, std::int32_t style
   return Ok();
 }
 
+void SdlWindowSystem::ReportOnStandardError(std::string_view text) {
+  const std::string line = StandardErrorLine(text);
+  (void)std::fwrite(line.data(), 1, line.size(), stderr);
+  (void)std::fflush(stderr);
+}
+
 void SdlWindowSystem::SetHandlers(WindowHandlers handlers) { handlers_ = std::move(handlers); }
 
 Result SdlWindowSystem::ShowWindow() {

@@ -31,6 +31,7 @@ class SdlWindowSystem : public WindowSystem {
   std::int32_t GetInputState() override;
   void ProcessPendingEvents() override;
   Result ShowMessageBox(std::string_view text, std::int32_t style, std::string_view title) override;
+  void ReportOnStandardError(std::string_view text) override;
   void SetHandlers(WindowHandlers handlers) override;
   Result ShowWindow() override;
   Result SetCaption(std::string_view caption) override;

@@ -78,14 +78,14 @@ bool CheckBmpHeaders(const std::uint8_t* data, std::size_t size, std::int32_t ma
   }
   if (size < FileHeaderSize + 4) {
     if (size < 2 || data[0] != 'B' || data[1] != 'M') {
-      reason = "not a BMP file (no \"BM\" signature)";
+      reason = "not a BMP file (no 'BM' signature)";
     } else {
       reason = "truncated header";
     }
     return false;
   }
   if (data[0] != 'B' || data[1] != 'M') {
-    reason = "not a BMP file (no \"BM\" signature)";
+    reason = "not a BMP file (no 'BM' signature)";
     return false;
   }
   const std::uint32_t headerSize = ReadU32(data + FileHeaderSize);

@@ -161,6 +161,16 @@ TEST(MessageBoxLogLine, TitleAndTextOnOneLine) {
   EXPECT_EQ(MessageBoxLogLine("", ""), "hillmesh: : \n");
 }
 
+TEST(StandardErrorLine, ProgramNameThenTheTextOnOneLine) {
+  EXPECT_EQ(StandardErrorLine("/usr/lib/hillmesh/texture.bmp: file not found; running without a "
+                              "texture"),
+            "hillmesh: /usr/lib/hillmesh/texture.bmp: file not found; running without a "
+            "texture\n");
+  // A file name with a line break in it cannot start a line of its own.
+  EXPECT_EQ(StandardErrorLine("/tmp/a\nhillmesh: b/texture.bmp: x"),
+            "hillmesh: /tmp/a | hillmesh: b/texture.bmp: x\n");
+}
+
 TEST(MessageBoxIconFlag, StyleSelectsTheIcon) {
   EXPECT_EQ(MessageBoxIconFlag(16), SDL_MESSAGEBOX_ERROR);
   EXPECT_EQ(MessageBoxIconFlag(64), SDL_MESSAGEBOX_INFORMATION);

@@ -242,7 +242,7 @@ std::vector<BadBmpCase> BadBmpCases() {
     cases.push_back({std::move(name), std::move(bytes), std::move(reason), maxDimension});
   };
   const BmpLayout rgb = Rgb24(4, 3);
-  const std::string noSignature = "not a BMP file (no \"BM\" signature)";
+  const std::string noSignature = "not a BMP file (no 'BM' signature)";
 
   add("Empty", {}, "file is empty");
   add("ThirteenBytes", Cut(rgb, 13), "truncated header");
