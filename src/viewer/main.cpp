@@ -1,5 +1,6 @@
 // The seven programs: one source, built once per degree of the degree table (HILLMESH_DEGREE
-// constants). main picks the SDL2 window system and the OpenGL device; nothing else does.
+// constants). main answers --help and --version, else picks the SDL2 window system and the
+// OpenGL device; nothing else does.
 #include <malloc.h>
 
 #include <clocale>
@@ -8,6 +9,8 @@
 #include <string>
 
 #include "backends/gl/gl_direct3d.h"
+#include "viewer/command_line.h"
+#include "viewer/initialise.h"
 #include "model/degrees.h"
 #include "viewer/viewer.h"
 #include "backends/sdl/sdl_window_system.h"
@@ -16,8 +19,34 @@
 #error "HILLMESH_DEGREE must name one of the degrees in model/degrees.h"
 #endif
 static_assert(IsSupportedDegree(HILLMESH_DEGREE), "HILLMESH_DEGREE is not in the degree table");
+#ifndef HILLMESH_VERSION
+#error "HILLMESH_VERSION must be the project's version"
+#endif
 
-int main() {
+namespace {
+
+// The answer to --help or --version; a text that could not be written is a failure.
+int WriteAnswer(const std::string& text) {
+  if (std::fputs(text.c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
+    std::fprintf(stderr, "hillmesh: cannot write to standard output\n");
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Before anything else: these need no window and no display.
+  switch (ReadCommandLine(argc, argv)) {
+    case CommandLineRequest::ShowHelp:
+      return WriteAnswer(ViewerHelpText(RowOfDegree(HILLMESH_DEGREE),
+                                        SdlProgramFolder() + "/" + TextureFileName));
+    case CommandLineRequest::ShowVersion:
+      return WriteAnswer(ViewerVersionText(HILLMESH_DEGREE, HILLMESH_VERSION));
+    case CommandLineRequest::RunViewer:
+      break;
+  }
   // One malloc arena, for the renderer's worker threads too: see the mmap threshold below.
   mallopt(M_ARENA_MAX, 1);
   // The progress caption writes numbers with the user's decimal separator.

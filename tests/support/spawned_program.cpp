@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 
 #include <thread>
+#include <utility>
 
 extern char** environ;
 
@@ -16,14 +17,25 @@ std::vector<std::string> CurrentEnvironment() {
 }
 
 SpawnedProgram::SpawnedProgram(const std::string& path, std::vector<std::string> environment,
-                               const std::string& errorsPath) {
-  std::vector<char*> argv = {const_cast<char*>(path.c_str()), nullptr};
+                               const std::string& errorsPath)
+    : SpawnedProgram(path, {}, std::move(environment), errorsPath, {}) {}
+
+SpawnedProgram::SpawnedProgram(const std::string& path, std::vector<std::string> arguments,
+                               std::vector<std::string> environment,
+                               const std::string& errorsPath, const std::string& outputPath) {
+  std::vector<char*> argv = {const_cast<char*>(path.c_str())};
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
   std::vector<char*> envp;
   envp.reserve(environment.size() + 1);
   for (std::string& entry : environment) envp.push_back(entry.data());
   envp.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
+  if (!outputPath.empty()) {
+    posix_spawn_file_actions_addopen(&actions, 1, outputPath.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  }
   if (!errorsPath.empty()) {
     posix_spawn_file_actions_addopen(&actions, 2, errorsPath.c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);

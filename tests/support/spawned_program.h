@@ -17,6 +17,11 @@ class SpawnedProgram {
   // Starts `path` with exactly `environment`; standard error goes to `errorsPath` when given.
   SpawnedProgram(const std::string& path, std::vector<std::string> environment,
                  const std::string& errorsPath = {});
+  // The same with `arguments` after the program's name, and standard output to `outputPath`
+  // when given.
+  SpawnedProgram(const std::string& path, std::vector<std::string> arguments,
+                 std::vector<std::string> environment, const std::string& errorsPath,
+                 const std::string& outputPath);
   ~SpawnedProgram();
   SpawnedProgram(const SpawnedProgram&) = delete;
   SpawnedProgram& operator=(const SpawnedProgram&) = delete;

@@ -339,6 +339,73 @@ TEST_F(Viewer, CloseButtonEndsTheProgramWithStatusZero) {
   EXPECT_EQ(program_->ExitCode(), 0);
 }
 
+struct AnswerCase {
+  const char* Name;
+  std::vector<std::string> Arguments;
+  std::vector<std::string> Parts;  // each in standard output
+};
+
+void PrintTo(const AnswerCase& c, std::ostream* os) { *os << c.Name; }
+
+class CommandLineAnswer : public ::testing::TestWithParam<AnswerCase> {};
+
+// Answered on standard output with status 0, without a display; nothing on standard error.
+TEST_P(CommandLineAnswer, NeedsNoDisplay) {
+  const AnswerCase& c = GetParam();
+  const fs::path folder = fs::path(HILLMESH_TEST_WORK_DIR) / (std::string("answer_") + c.Name);
+  fs::create_directories(folder);
+  SpawnedProgram program(Built("hillmesh-d3"), c.Arguments, Environment(false),
+                         folder / "stderr.txt", folder / "stdout.txt");
+  ASSERT_TRUE(program.Exited(10s));
+  EXPECT_EQ(program.ExitCode(), 0);
+  const std::string output = ReadFile(folder / "stdout.txt");
+  for (const std::string& part : c.Parts) {
+    EXPECT_NE(output.find(part), std::string::npos) << part << "\nin\n" << output;
+  }
+  EXPECT_EQ(ReadFile(folder / "stderr.txt"), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, CommandLineAnswer,
+    ::testing::Values(
+        AnswerCase{"help",
+                   {"--help"},
+                   {"Usage: hillmesh-d3 ", "pause or resume the spin",
+                    "  " + (fs::canonical(HILLMESH_BIN_DIR) / "texture.bmp").string() + "\n",
+                    "man hillmesh-d3"}},
+        AnswerCase{"version", {"--lod=5", "--version"}, {"hillmesh-d3 " HILLMESH_VERSION "\n"}}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(CommandLineAnswer, VersionIsExactlyOneLine) {
+  const fs::path folder = fs::path(HILLMESH_TEST_WORK_DIR) / "answer_exact";
+  fs::create_directories(folder);
+  SpawnedProgram program(Built("hillmesh-d50"), {"--version"}, Environment(false), {},
+                         folder / "stdout.txt");
+  ASSERT_TRUE(program.Exited(10s));
+  EXPECT_EQ(program.ExitCode(), 0);
+  EXPECT_EQ(ReadFile(folder / "stdout.txt"), "hillmesh-d50 " HILLMESH_VERSION "\n");
+}
+
+// An answer that cannot be written is not a success.
+TEST(CommandLineAnswer, AFullOutputIsAFailure) {
+  SpawnedProgram program(Built("hillmesh-d3"), {"--help"}, Environment(false), "/dev/null",
+                         "/dev/full");
+  ASSERT_TRUE(program.Exited(10s));
+  EXPECT_EQ(program.ExitCode(), 1);
+}
+
+// Other arguments are ignored: the viewer runs as without them.
+TEST_F(Viewer, OtherArgumentsAreIgnored) {
+  const fs::path path = Built("hillmesh-d3");
+  program_.emplace(path, std::vector<std::string>{"--bogus", "x", "--", "--help"},
+                   Environment(true), fs::path(HILLMESH_TEST_WORK_DIR) / "ignored_stderr.txt",
+                   std::string());
+  window_ = x11probe::FindWindowByPid(display_.get(), program_->Pid());
+  ASSERT_NE(window_, 0u);
+  ASSERT_TRUE(x11probe::WaitForOnScreen(display_.get(), window_));
+  EXPECT_TRUE(WaitFor([&](const RgbImage& image) { return AmberPixels(image) > 10; }));
+}
+
 TEST(NoDisplay, TellsWhyAndExitsWithOne) {
   const fs::path errors = fs::path(HILLMESH_TEST_WORK_DIR) / "no_display_stderr.txt";
   fs::create_directories(errors.parent_path());

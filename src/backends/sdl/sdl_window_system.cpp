@@ -305,7 +305,9 @@ std::int32_t SdlWindowSystem::ScaleToDisplay(std::int32_t pixelsAt96Dpi) {
   return Pixels96ToPixels(pixelsAt96Dpi, dpi_);
 }
 
-std::string SdlWindowSystem::ProgramFolder() {
+std::string SdlWindowSystem::ProgramFolder() { return SdlProgramFolder(); }
+
+std::string SdlProgramFolder() {
   char* base = SDL_GetBasePath();
   if (!base) return ".";
   std::string folder(base);

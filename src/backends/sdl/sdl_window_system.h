@@ -78,3 +78,7 @@ class SdlWindowSystem : public WindowSystem {
 // Starts SDL video and creates the hidden main window. When no window can be had (no display,
 // SDL video cannot start) it fails, and the description says why.
 Result CreateSdlWindowSystem(std::unique_ptr<SdlWindowSystem>& out);
+
+// The folder that holds the running program, without a trailing separator; "." when it cannot
+// be told. Needs neither a window nor a display.
+std::string SdlProgramFolder();
