@@ -1,13 +1,17 @@
 // Frames per second of the viewer, solid and wireframe at levels 0, 40 and 100, against a bare
 // SDL2/OpenGL loop that draws the same vertex buffer with polygon mode GL_FILL or GL_LINE in a
 // window of the same size. Each case alternates rounds of the two in one run, then prints one
-// table row from the totals. Needs a display; prints figures, asserts nothing.
+// table row from the totals. The viewer's device asks for plain copies rather than the
+// retrace, so that neither loop is held to the display's refresh rate where the driver does
+// not wait for it. Needs a display; prints figures, asserts nothing.
 #include <SDL.h>
 #include <SDL_opengl.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "bench/viewer/viewer_on_screen.h"
@@ -46,11 +50,56 @@ struct Count {
   }
 };
 
+// The viewer's Direct3D object with every device made for plain copies: a device that asks
+// for the retrace keeps to the refresh rate where the driver does not wait, and the rounds
+// compare drawing, not pacing.
+class WithoutRetrace final : public IDirect3D8 {
+ public:
+  explicit WithoutRetrace(std::shared_ptr<IDirect3D8> inner) : inner_(std::move(inner)) {}
+  Result GetAdapterDisplayMode(UINT adapter, D3DDISPLAYMODE& mode) override {
+    return inner_->GetAdapterDisplayMode(adapter, mode);
+  }
+  Result GetDeviceCaps(UINT adapter, std::int32_t deviceType, D3DCAPS8& caps) override {
+    return inner_->GetDeviceCaps(adapter, deviceType, caps);
+  }
+  Result CreateDevice(UINT adapter, std::int32_t deviceType, HWND focusWindow,
+                      DWORD behaviourFlags, D3DPRESENT_PARAMETERS& parameters,
+                      std::shared_ptr<IDirect3DDevice8>& device) override {
+    parameters.SwapEffect = D3DSWAPEFFECT_COPY;
+    return inner_->CreateDevice(adapter, deviceType, focusWindow, behaviourFlags, parameters,
+                                device);
+  }
+
+ private:
+  std::shared_ptr<IDirect3D8> inner_;
+};
+
+class DirectXWithoutRetrace final : public IDirectX8 {
+ public:
+  explicit DirectXWithoutRetrace(std::shared_ptr<IDirectX8> inner) : inner_(std::move(inner)) {}
+  Result Direct3DCreate8(std::shared_ptr<IDirect3D8>& out) override {
+    std::shared_ptr<IDirect3D8> made;
+    Result result = inner_->Direct3DCreate8(made);
+    if (made != nullptr) out = std::make_shared<WithoutRetrace>(std::move(made));
+    return result;
+  }
+  Result CreateD3DX(std::shared_ptr<ID3DX8>& out) override { return inner_->CreateD3DX(out); }
+
+ private:
+  std::shared_ptr<IDirectX8> inner_;
+};
+
 // The viewer: start-up, the fill mode through its own key command, the level, then run-loop
 // passes for one round.
 Count ViewerRound(const Case& c) {
   ViewerOnScreen viewer(RowOfDegree(50));
   auto& app = *viewer.App;
+  app.CreateDirectX = [make = app.CreateDirectX](std::shared_ptr<IDirectX8>& out) {
+    std::shared_ptr<IDirectX8> made;
+    Result result = make(made);
+    if (made != nullptr) out = std::make_shared<DirectXWithoutRetrace>(std::move(made));
+    return result;
+  };
   Count count;
   if (!StartUp(app)) return count;
   KeyUp(app, c.Wireframe ? KeyWireframe : KeySolid, 0);
@@ -84,7 +133,8 @@ Count BareRound(const VertexList& list, const Case& c, int width, int height) {
     SDL_DestroyWindow(window);
     return count;
   }
-  SDL_GL_SetSwapInterval(1);
+  // No retrace, as the viewer's device here: both draw as fast as they can.
+  SDL_GL_SetSwapInterval(0);
   GLuint buffer = 0;
   auto glGenBuffersP = reinterpret_cast<PFNGLGENBUFFERSPROC>(SDL_GL_GetProcAddress("glGenBuffers"));
   auto glBindBufferP = reinterpret_cast<PFNGLBINDBUFFERPROC>(SDL_GL_GetProcAddress("glBindBuffer"));

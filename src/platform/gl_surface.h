@@ -39,9 +39,9 @@ class GlSurface {
   virtual std::int32_t DepthBits() = 0;
   // The address of a GL function of the current context, or null.
   virtual void* ProcedureAddress(const char* name) = 0;
-  // 1 waits for the display's vertical blank at each swap, 0 swaps at once; a display that
-  // cannot wait swaps at once.
-  virtual void SetSwapInterval(std::int32_t interval) = 0;
+  // 1 waits for the display's vertical blank at each swap, 0 swaps at once. Fails when the
+  // display cannot do as asked; a display that cannot wait swaps at once.
+  virtual Result SetSwapInterval(std::int32_t interval) = 0;
   // The desktop's mode on the display that holds the window.
   virtual Result DesktopDisplayMode(SurfaceDisplayMode& mode) = 0;
 };

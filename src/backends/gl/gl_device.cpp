@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <thread>
 #include <utility>
 
 #include "backends/gl/gl_enums.h"
@@ -68,11 +69,12 @@ D3DMATRIX RemapDepthToGl(const D3DMATRIX& projection) {
 }
 
 GlDevice::GlDevice(std::shared_ptr<GlContext> context, UINT backBufferWidth,
-                   UINT backBufferHeight, bool hasDepthBuffer)
+                   UINT backBufferHeight, bool hasDepthBuffer, PresentPacing pacing)
     : context_(std::move(context)),
       width_(backBufferWidth),
       height_(backBufferHeight),
-      hasDepthBuffer_(hasDepthBuffer) {
+      hasDepthBuffer_(hasDepthBuffer),
+      pacing_(pacing) {
   state_.ZEnable = hasDepthBuffer ? D3DZB_TRUE : D3DZB_FALSE;
   state_.World = IdentityMatrix();
   state_.View = IdentityMatrix();
@@ -411,6 +413,10 @@ Result GlDevice::Present(const RECT* source, const RECT* destination, HWND windo
   }
   const Result swappedClean = CheckGl("Present: the buffer swap");
   ChooseTarget();
+  // Asleep, not spinning: the wait is the processor time a driver that ignores the retrace
+  // would otherwise spend on frames nobody sees.
+  const PresentClock::duration wait = PaceAfterPresent(pacing_, PresentClock::now());
+  if (wait > PresentClock::duration::zero()) std::this_thread::sleep_for(wait);
   return swappedClean;
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "backends/gl/gl_context.h"
+#include "backends/gl/gl_present_pacing.h"
 #include "backends/gl/gl_resources.h"
 #include "platform/d3d8.h"
 
@@ -43,7 +44,7 @@ struct GlRecordedState {
 class GlDevice final : public IDirect3DDevice8, public std::enable_shared_from_this<GlDevice> {
  public:
   GlDevice(std::shared_ptr<GlContext> context, UINT backBufferWidth, UINT backBufferHeight,
-           bool hasDepthBuffer);
+           bool hasDepthBuffer, PresentPacing pacing);
   ~GlDevice() override;
   GlDevice(const GlDevice&) = delete;
   GlDevice& operator=(const GlDevice&) = delete;
@@ -72,6 +73,7 @@ class GlDevice final : public IDirect3DDevice8, public std::enable_shared_from_t
   const GlRecordedState& Recorded() const { return state_; }
   UINT BackBufferWidth() const { return width_; }
   UINT BackBufferHeight() const { return height_; }
+  const PresentPacing& Pacing() const { return pacing_; }
   // Bottom edge of the back buffer in the GL coordinates of what the device draws into: 0,
   // except where a window of another size has no framebuffer of its own (see below) and the
   // back buffer sits in its top-left corner.
@@ -132,4 +134,5 @@ class GlDevice final : public IDirect3DDevice8, public std::enable_shared_from_t
   bool sharedVertices_ = true;
   GlRecordedState state_;
   std::uint32_t dirty_ = DirtyAll;
+  PresentPacing pacing_;
 };

@@ -170,10 +170,16 @@ class GlDirect3D final : public IDirect3D8 {
       if (parameters.BackBufferHeight == 0) parameters.BackBufferHeight = static_cast<UINT>(std::max(1, drawable.Height));
     }
     parameters.BackBufferCount = 1;
-    // Vsync where the display offers it; a display without it simply presents at once.
-    surface->SetSwapInterval(parameters.SwapEffect == D3DSWAPEFFECT_COPY_VSYNC ? 1 : 0);
+    // Vsync where the driver offers it; where it refuses, or accepts and does not wait, the
+    // device keeps to the display's refresh rate itself.
+    const bool retrace = parameters.SwapEffect == D3DSWAPEFFECT_COPY_VSYNC;
+    const bool intervalHeld = surface->SetSwapInterval(retrace ? 1 : 0).Succeeded();
+    SurfaceDisplayMode shown;
+    const std::int32_t refreshHz =
+        surface->DesktopDisplayMode(shown).Succeeded() ? shown.RefreshRate : 0;
     device = std::make_shared<GlDevice>(std::move(context), parameters.BackBufferWidth,
-                                        parameters.BackBufferHeight, depth);
+                                        parameters.BackBufferHeight, depth,
+                                        MakePresentPacing(retrace, intervalHeld, refreshHz));
     return Ok();
   }
 

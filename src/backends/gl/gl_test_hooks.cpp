@@ -20,6 +20,11 @@ std::string GetGlRenderer(IDirect3DDevice8& device) {
   return gl != nullptr ? gl->Context()->Renderer : std::string();
 }
 
+PresentPacing GetPresentPacing(IDirect3DDevice8& device) {
+  GlDevice* gl = AsGlDevice(device);
+  return gl != nullptr ? gl->Pacing() : PresentPacing{};
+}
+
 void SetGlEdgesOnce(IDirect3DDevice8& device, bool on) {
   if (GlDevice* gl = AsGlDevice(device)) gl->SetEdgesOnce(on);
 }

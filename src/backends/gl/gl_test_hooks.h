@@ -1,7 +1,7 @@
 // Hooks behind the OpenGL backend, for tests and benchmarks: live GL objects, the renderer, the
-// back buffer's pixels, the two ways of drawing triangle lists and a texture from a decoded
-// picture. A library of their own (hillmesh_gl_test_hooks) that the programs do not link.
-// Nothing here includes SDL or GL.
+// present pacing, the back buffer's pixels, the two ways of drawing triangle lists and a
+// texture from a decoded picture. A library of their own (hillmesh_gl_test_hooks) that the
+// programs do not link. Nothing here includes SDL or GL.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "backends/gl/gl_present_pacing.h"
 #include "backends/texture_file/texture_file.h"
 #include "platform/d3d8.h"
 
@@ -24,6 +25,9 @@ GlLiveObjects GetGlLiveObjects(IDirect3DDevice8& device);
 
 // The GL_RENDERER string of an OpenGL device's context; empty for any other device.
 std::string GetGlRenderer(IDirect3DDevice8& device);
+
+// How an OpenGL device paces its presents; a rule that never paces for any other device.
+PresentPacing GetPresentPacing(IDirect3DDevice8& device);
 
 // Reads the back buffer (before Present) as RGBA8, rows top-down, width x height of the
 // back buffer.

@@ -88,8 +88,11 @@ std::int32_t SdlGlSurface::DepthBits() {
 
 void* SdlGlSurface::ProcedureAddress(const char* name) { return SDL_GL_GetProcAddress(name); }
 
-void SdlGlSurface::SetSwapInterval(std::int32_t interval) {
-  (void)SDL_GL_SetSwapInterval(interval);
+Result SdlGlSurface::SetSwapInterval(std::int32_t interval) {
+  if (SDL_GL_SetSwapInterval(interval) != 0) {
+    return Fail(D3DERR_NOTAVAILABLE, std::string("swap interval: ") + SDL_GetError());
+  }
+  return Ok();
 }
 
 Result SdlGlSurface::DesktopDisplayMode(SurfaceDisplayMode& mode) {

@@ -27,7 +27,7 @@ class SdlGlSurface final : public GlSurface {
   ClientSize DrawableSize() override;
   std::int32_t DepthBits() override;
   void* ProcedureAddress(const char* name) override;
-  void SetSwapInterval(std::int32_t interval) override;
+  Result SetSwapInterval(std::int32_t interval) override;
   Result DesktopDisplayMode(SurfaceDisplayMode& mode) override;
 
   SDL_Window* Window() const { return window_; }

@@ -2,6 +2,7 @@
 // unknown values, capabilities, device types, fonts, and the live-object count.
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <limits>
 #include <string>
@@ -259,6 +260,32 @@ TEST_F(GlDeviceTest, CapabilitiesDisplayModeAndDeviceTypes) {
   EXPECT_EQ(other, nullptr);
 }
 
+TEST_F(GlDeviceTest, OnlyADeviceThatAsksForTheRetraceKeepsToTheDisplaysRefreshRate) {
+  // The fixture's device asked for plain copies.
+  EXPECT_FALSE(GetPresentPacing(*device_).AskedForRetrace);
+
+  // A surface has one context: the device that asks for the retrace takes the fixture's place.
+  device_.reset();
+  D3DDISPLAYMODE mode{};
+  ASSERT_OK(direct3D_->GetAdapterDisplayMode(D3DADAPTER_DEFAULT, mode));
+  D3DPRESENT_PARAMETERS parameters{};
+  parameters.Windowed = 1;
+  parameters.SwapEffect = D3DSWAPEFFECT_COPY_VSYNC;
+  parameters.hDeviceWindow = surface_.get();
+  parameters.BackBufferWidth = TestWidth;
+  parameters.BackBufferHeight = TestHeight;
+  ASSERT_OK(direct3D_->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, surface_.get(),
+                                    D3DCREATE_SOFTWARE_VERTEXPROCESSING, parameters, device_));
+  const PresentPacing pacing = GetPresentPacing(*device_);
+  EXPECT_TRUE(pacing.AskedForRetrace);
+  // Xvfb's mode has no refresh rate: 60 Hz then.
+  const long hz = mode.RefreshRate > 0 ? static_cast<long>(mode.RefreshRate) : 60;
+  EXPECT_EQ(std::chrono::duration_cast<std::chrono::nanoseconds>(pacing.Period).count(),
+            1000000000L / hz);
+  // Whether the driver takes one retrace per present, asked of it here again.
+  EXPECT_EQ(pacing.DriverWaits, SDL_GL_SetSwapInterval(1) == 0);
+}
+
 TEST_F(GlDeviceTest, ExactlyTheObjectsStillHeldAreAlive) {
   SetLitScene(ColorValue{1.0f, 1.0f, 1.0f, 1.0f});
   std::shared_ptr<IDirect3DVertexBuffer8> current;
@@ -376,7 +403,7 @@ class NoOpenGlSurface final : public GlSurface {
   ClientSize DrawableSize() override { return {400, 300}; }
   std::int32_t DepthBits() override { return 0; }
   void* ProcedureAddress(const char*) override { return nullptr; }
-  void SetSwapInterval(std::int32_t) override {}
+  Result SetSwapInterval(std::int32_t) override { return Ok(); }
   Result DesktopDisplayMode(SurfaceDisplayMode& mode) override {
     mode = SurfaceDisplayMode{1280, 800, 60, 32};
     return Ok();
