@@ -24,9 +24,13 @@ inline constexpr std::array<DegreeRow, 7> DegreeRows = {{
     {50, 40, true},
 }};
 
-inline constexpr std::array<int, DegreeRows.size()> SupportedDegrees = [] {
-  std::array<int, DegreeRows.size()> degrees{};
-  for (std::size_t k = 0; k < DegreeRows.size(); ++k) degrees[k] = DegreeRows[k].Degree;
+// The number of programs. Named so that no loop bound reads DegreeRows.size() inside a template
+// argument, which cppcheck cannot parse.
+inline constexpr std::size_t DegreeCount = DegreeRows.size();
+
+inline constexpr std::array<int, DegreeCount> SupportedDegrees = [] {
+  std::array<int, DegreeCount> degrees{};
+  for (std::size_t k = 0; k < DegreeCount; ++k) degrees[k] = DegreeRows[k].Degree;
   return degrees;
 }();
 
