@@ -5,7 +5,9 @@
 #      of its own, and the folder is left world-writable and sticky;
 #   2. beside a foreign Xvfb, a fixture whose state folder still names the foreign display and
 #      a live process of another program starts and stops its own server, and the foreign
-#      server and that process are still there afterwards.
+#      server and that process are still there afterwards;
+#   3. a server start that fails over the socket folder is tried once more, one that fails for
+#      another reason is not.
 #   fixture_test.sh WORK
 # Skips (77) where no mount namespace can be made (not root).
 set -euo pipefail
@@ -56,11 +58,11 @@ unshare -m --propagation private "$0" "$work" --in-fresh-tmp
 echo "four fixtures at once in a fresh /tmp: all up, each on its own display"
 
 foreign="" bystander=""
-# Our own two children by pid, and the fixture's server; each whether or not the others went.
+# Our own two children by pid, and the fixtures' servers; each whether or not the others went.
 cleanup() {
   set +e
   for pid in $foreign $bystander; do kill "$pid" 2>/dev/null; done
-  "$here/stop_x.sh" "$work/own"
+  for state in own socket/state other/state; do "$here/stop_x.sh" "$work/$state"; done
 }
 trap cleanup EXIT
 : >"$work/foreign.display"
@@ -89,3 +91,30 @@ check 'running "$foreign"' "the foreign server is still running"
 check 'DISPLAY=:$number xdpyinfo >/dev/null 2>&1' "the foreign server still answers"
 check 'running "$bystander"' "the process of another program is still running"
 echo "beside a foreign Xvfb on :$number: the fixture stopped its own server only"
+
+# An Xvfb that fails its first start, with the given error, and is the real one after that.
+real=$(command -v Xvfb)
+fails_once() {
+  mkdir -p "$work/$1/bin"
+  cat >"$work/$1/bin/Xvfb" <<SHIM
+#!/bin/sh
+echo start >>"$work/$1/starts"
+[ -e "$work/$1/failed" ] && exec "$real" "\$@"
+: >"$work/$1/failed"
+echo "$2" >&2
+exit 1
+SHIM
+  chmod +x "$work/$1/bin/Xvfb"
+}
+fails_once socket "_XSERVTransmkdir: ERROR: Cannot create /tmp/.X11-unix, errno = 17"
+fails_once other "(EE) Fatal server error: out of memory"
+check 'PATH="$work/socket/bin:$PATH" "$here/start_x.sh" "$work/socket/state"' \
+  "a start failed over the socket folder succeeds the second time"
+check '[ "$(wc -l <"$work/socket/starts")" = 2 ]' "a start failed over the socket folder is retried"
+check '"$here/with_display.sh" "$work/socket/state" xdpyinfo >/dev/null' \
+  "the retried server answers"
+"$here/stop_x.sh" "$work/socket/state"
+check '! PATH="$work/other/bin:$PATH" "$here/start_x.sh" "$work/other/state" 2>/dev/null' \
+  "a start failed for another reason fails"
+check '[ "$(wc -l <"$work/other/starts")" = 1 ]' "a start failed for another reason is not retried"
+echo "a start failed over the socket folder is retried once, another failure is not"
