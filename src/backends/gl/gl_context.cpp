@@ -37,7 +37,7 @@ bool HasExtension(const char* name) {
 }  // namespace
 
 Result CreateGlContext(GlSurface& surface, GlContext& out) {
-  if (const Result made = surface.MakeCurrent(); made.Failed()) return made;
+  if (Result made = surface.MakeCurrent(); made.Failed()) return made;
   out.Surface = &surface;
   const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   out.Renderer = renderer != nullptr ? renderer : "";

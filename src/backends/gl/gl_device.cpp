@@ -411,7 +411,7 @@ Result GlDevice::Present(const RECT* source, const RECT* destination, HWND windo
   if (const Result swapped = context_->Surface->SwapBuffers(); swapped.Failed()) {
     return Fail(D3DERR_DRIVERINTERNALERROR, "Present: " + swapped.Description);
   }
-  const Result swappedClean = CheckGl("Present: the buffer swap");
+  Result swappedClean = CheckGl("Present: the buffer swap");
   ChooseTarget();
   // Asleep, not spinning: the wait is the processor time a driver that ignores the retrace
   // would otherwise spend on frames nobody sees.
