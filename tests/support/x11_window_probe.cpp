@@ -307,6 +307,10 @@ std::vector<std::string> AllowedActions(XDisplay* d, XWindow w) {
   return AtomNames(d, LongProperty(d, w, "_NET_WM_ALLOWED_ACTIONS", XA_ATOM));
 }
 
+std::vector<unsigned long> MotifHints(XDisplay* d, XWindow w) {
+  return LongProperty(d, w, "_MOTIF_WM_HINTS", Intern(d, "_MOTIF_WM_HINTS"));
+}
+
 XWindow TransientFor(XDisplay* d, XWindow w) {
   Window owner = 0;
   if (!XGetTransientForHint(d, w, &owner)) return 0;

@@ -70,6 +70,9 @@ bool WaitForWindowGone(XDisplay* display, XWindow window, Millis timeout = Defau
 std::vector<std::string> WindowTypes(XDisplay* display, XWindow window);
 std::vector<std::string> WindowStates(XDisplay* display, XWindow window);
 std::vector<std::string> AllowedActions(XDisplay* display, XWindow window);
+// The five words of _MOTIF_WM_HINTS (flags, functions, decorations, input mode, status); empty
+// when the window has none.
+std::vector<unsigned long> MotifHints(XDisplay* display, XWindow window);
 
 // The window that `window` is a dialog of (WM_TRANSIENT_FOR); 0 for none.
 XWindow TransientFor(XDisplay* display, XWindow window);

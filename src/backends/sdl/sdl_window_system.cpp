@@ -120,7 +120,11 @@ Result CreateSdlWindowSystem(std::unique_ptr<SdlWindowSystem>& out) {
   // double buffering and a depth buffer.
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
-  constexpr Uint32 Flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_UTILITY | SDL_WINDOW_SKIP_TASKBAR;
+  // A normal window: window managers that honour the Motif hints (SetUpX11Window) give it a
+  // small title bar with a close button only, and skip-taskbar keeps it off the taskbar. A
+  // utility window would say as much, but weston's X window manager never gives one the
+  // keyboard, not even when clicked.
+  constexpr Uint32 Flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_SKIP_TASKBAR;
   system->window_ = SDL_CreateWindow(MainWindowCaption, SDL_WINDOWPOS_CENTERED,
                                      SDL_WINDOWPOS_CENTERED, width, height,
                                      Flags | SDL_WINDOW_OPENGL);
@@ -263,8 +267,8 @@ Result SdlWindowSystem::ShowWindow() {
   if (!open_) return Fail(D3DERR_INVALIDCALL, "the main window has been closed");
   CatchUpTitle();
   SDL_ShowWindow(window_);
-  // The window takes the keyboard when it appears. Window managers do not give focus to a
-  // new utility window of their own accord (openbox does not).
+  // The window takes the keyboard when it appears, also under window managers that leave a
+  // new window unfocused.
   SDL_RaiseWindow(window_);
   return Ok();
 }

@@ -83,7 +83,7 @@ class SdlWindowSystemTest : public ::testing::Test {
   bool unloadSawWindowOpen = false;
 };
 
-TEST_F(SdlWindowSystemTest, MainWindowIsACentredFixedBlackUtilityWindow) {
+TEST_F(SdlWindowSystemTest, MainWindowIsACentredFixedBlackWindowThatHasTheKeyboard) {
   ShowAndFind();
   EXPECT_EQ(Caption(probe.get(), window), "Cubic Patches For Terrain Rendering");
   const ScreenRect inner = InnerRect(probe.get(), window);
@@ -103,15 +103,27 @@ TEST_F(SdlWindowSystemTest, MainWindowIsACentredFixedBlackUtilityWindow) {
   EXPECT_TRUE(NormalHints(probe.get(), window).FixedSize());
   const auto actions = AllowedActions(probe.get(), window);
   // Minimise is not here: openbox deliberately keeps it for every top-level window, whatever
-  // the window asks for.
-  for (const char* forbidden : {"_NET_WM_ACTION_RESIZE", "_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT",
-                                "_NET_WM_ACTION_FULLSCREEN"}) {
+  // the window asks for; nor is full screen, which it keeps for every normal window (through
+  // its window menu and keys, not the title bar).
+  for (const char* forbidden : {"_NET_WM_ACTION_RESIZE", "_NET_WM_ACTION_MAXIMIZE_HORZ",
+                                "_NET_WM_ACTION_MAXIMIZE_VERT"}) {
     EXPECT_FALSE(Contains(actions, forbidden)) << forbidden;
   }
   EXPECT_TRUE(Contains(actions, "_NET_WM_ACTION_CLOSE"));
   EXPECT_TRUE(Contains(actions, "_NET_WM_ACTION_MOVE"));
-  EXPECT_TRUE(Contains(WindowTypes(probe.get(), window), "_NET_WM_WINDOW_TYPE_UTILITY"));
+  // A normal window, which every window manager gives the keyboard (weston's never gives it
+  // to a utility window), kept off the taskbar, with the Motif hints for a move and a close
+  // function only and a border, title and window menu.
+  EXPECT_EQ(WindowTypes(probe.get(), window),
+            std::vector<std::string>{"_NET_WM_WINDOW_TYPE_NORMAL"});
   EXPECT_TRUE(Contains(WindowStates(probe.get(), window), "_NET_WM_STATE_SKIP_TASKBAR"));
+  const std::vector<unsigned long> motif = MotifHints(probe.get(), window);
+  ASSERT_EQ(motif.size(), 5u);
+  EXPECT_EQ(motif[0], 1u | 2u);        // functions and decorations given
+  EXPECT_EQ(motif[1], 4u | 32u);       // move, close
+  EXPECT_EQ(motif[2], 2u | 8u | 16u);  // border, title, menu
+  // Shown, it has the keyboard without anyone focusing it.
+  EXPECT_TRUE(WaitForFocus(probe.get(), window));
 
   // Black before any device exists, corners and centre.
   const RgbImage image = CaptureWindow(probe.get(), window);
