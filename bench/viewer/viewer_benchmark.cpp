@@ -15,6 +15,8 @@ namespace {
 void BM_UpdateGeometryOpenGL(benchmark::State& state, const DegreeRow& row) {
   ViewerOnScreen viewer(row);
   auto& app = *viewer.App;
+  // Shown, as the program's window is: a hidden one has no title bar to redraw.
+  (void)viewer.Window->ShowWindow();
   if (!Initialise(app) || !app.Device) {
     state.SkipWithError("no OpenGL device");
     return;
@@ -65,6 +67,29 @@ BENCHMARK_CAPTURE(BM_StartUpToFirstFrame, d50, RowOfDegree(50))
     ->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_StartUpToFirstFrame, d50_at_level_0, DegreeRow{50, 0, true})
     ->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One level step as the run loop takes it: the update, then the loop's input check, where a
+// caption still waiting reaches the title bar. The window has drawn a frame first, so that it
+// has its title bar (a compositor decorates, or the program draws one, only once it shows).
+void BM_LevelStep(benchmark::State& state) {
+  ViewerOnScreen viewer(RowOfDegree(50));
+  auto& app = *viewer.App;
+  if (!StartUp(app) || !app.Device) {
+    state.SkipWithError("no OpenGL device");
+    return;
+  }
+  RunLoopState loop = BeginRunLoop(app);
+  for (int pass = 0; pass < 3; ++pass) (void)RunPass(app, loop);
+  app.Terrain.LOD = static_cast<std::int32_t>(state.range(0));
+  for (auto _ : state) {
+    if (!UpdateGeometry(app, app.Terrain)) {
+      state.SkipWithError("update failed");
+      return;
+    }
+    benchmark::DoNotOptimize(viewer.Window->GetInputState());
+  }
+}
+BENCHMARK(BM_LevelStep)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The two window-system calls the progress builds make after every row.
 void BM_ProgressCaption(benchmark::State& state) {

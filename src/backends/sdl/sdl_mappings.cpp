@@ -56,6 +56,21 @@ float ChooseDpi(float desktopDpi, float screenDpi) {
   return UsableDpi(screenDpi);
 }
 
+float ScaleDpi(int nativePixels, int logicalPixels) {
+  if (nativePixels <= 0 || logicalPixels <= 0) return 0.0f;
+  return static_cast<float>(std::lround(96.0 * nativePixels / logicalPixels));
+}
+
+int LogicalSize(int pixels, float dpi) {
+  return static_cast<int>(std::lround(static_cast<double>(pixels) * 96.0 / UsableDpi(dpi)));
+}
+
+bool TitleDue(std::int32_t pendingSince, std::int32_t now) {
+  const auto waited = static_cast<std::int32_t>(static_cast<std::uint32_t>(now) -
+                                                static_cast<std::uint32_t>(pendingSince));
+  return waited >= TitleIntervalMs || waited < 0;
+}
+
 int TwipsToPixels(int twips, float dpi) {
   return static_cast<int>(std::lround(static_cast<double>(twips) * dpi / 1440.0));
 }

@@ -31,12 +31,25 @@ float ScreenDpi(int pixels, int millimetres);
 // The resolution that desktop settings give (Xft.dpi) wins over the screen's; 96 without
 // either.
 float ChooseDpi(float desktopDpi, float screenDpi);
+// The resolution a Wayland output's scale gives, 96 dpi at scale 1, whole dots per inch: the
+// scale is the ratio of the output's pixels to its logical (desktop) size across; 0 when
+// either is unknown.
+float ScaleDpi(int nativePixels, int logicalPixels);
+// A size in pixels at `dpi` in the logical units of a Wayland surface at the scale that `dpi`
+// stands for (96 dpi per unit of scale), rounded to the nearest unit.
+int LogicalSize(int pixels, float dpi);
 // twips * dpi / 1440, rounded to the nearest pixel.
 int TwipsToPixels(int twips, float dpi);
 // points * dpi / 72, rounded to the nearest pixel.
 int PointsToPixels(float points, float dpi);
 // pixels of a 96-dpi display * dpi / 96, rounded to the nearest pixel.
 int Pixels96ToPixels(int pixels, float dpi);
+
+// Whether a title that has waited since tick `pendingSince` goes to the compositor at tick
+// `now`: once a frame's time (TitleIntervalMs) has passed. Ticks wrap; only the difference
+// counts.
+inline constexpr std::int32_t TitleIntervalMs = 16;
+bool TitleDue(std::int32_t pendingSince, std::int32_t now);
 
 // A carriage return breaks the line: "\r\n" and a lone "\r" both become "\n".
 std::string MessageBoxText(std::string_view text);

@@ -1,5 +1,5 @@
-// The SDL2 backend of the window-system services. X11 is reached directly for what SDL does
-// not offer: the display's resolution as desktops set it; a black window background, which
+// The SDL2 backend of the window-system services, on X11 or natively on Wayland. X11 is
+// reached directly for what SDL does not offer: the display's resolution as desktops set it; a black window background, which
 // the X server then paints on every exposure, before and without any graphics device; the
 // Motif hints that leave the window manager only a move and a close function; and a caption
 // change that costs one property rather than SDL's two.
@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <string>
 
 #include "backends/sdl/display_choice.h"
 #include "backends/sdl/font_resolution.h"
@@ -95,6 +96,28 @@ float X11Dpi() {
   return dpi;
 }
 
+// The Wayland desktop's resolution: 96 dpi times the output's scale. SDL lists an output's
+// own mode first and gives its logical size as the desktop mode, so their ratio across is the
+// scale, fractional scales included. Where that cannot be read, what SDL reports (from the
+// output's physical size), else 96. XWayland's Xft.dpi, when there is one, is not the
+// compositor's.
+float WaylandDpi() {
+  SDL_DisplayMode native{};
+  SDL_DisplayMode desktop{};
+  float scaled = 0.0f;
+  if (SDL_GetDisplayMode(0, 0, &native) == 0 && SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
+    scaled = ScaleDpi(native.w, desktop.w);
+  }
+  float reported = 0.0f;
+  if (SDL_GetDisplayDPI(0, &reported, nullptr, nullptr) != 0) reported = 0.0f;
+  return ChooseDpi(scaled, reported);
+}
+
+bool IsDriver(const char* name) {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver != nullptr && std::string(driver) == name;
+}
+
 }  // namespace
 
 Result CreateSdlWindowSystem(std::unique_ptr<SdlWindowSystem>& out) {
@@ -112,9 +135,16 @@ Result CreateSdlWindowSystem(std::unique_ptr<SdlWindowSystem>& out) {
   }
   system->videoStarted_ = true;
 
-  system->dpi_ = X11Dpi();
+  system->onWayland_ = IsDriver("wayland");
+  system->dpi_ = system->onWayland_ ? WaylandDpi() : X11Dpi();
   const int width = TwipsToPixels(MainWindowInnerWidthTwips, system->dpi_);
   const int height = TwipsToPixels(MainWindowInnerHeightTwips, system->dpi_);
+  system->askedSize_ = {width, height};
+  // A Wayland window is sized in the output's logical units; its buffer has the output's
+  // pixels when SDL may make it so (high-DPI), which is the size asked in pixels.
+  const int windowWidth = system->onWayland_ ? LogicalSize(width, system->dpi_) : width;
+  const int windowHeight = system->onWayland_ ? LogicalSize(height, system->dpi_) : height;
+  const Uint32 highDpi = system->onWayland_ ? SDL_WINDOW_ALLOW_HIGHDPI : 0;
 
   // The pixel format is chosen when the window is made, so ask here for what the device needs:
   // double buffering and a depth buffer.
@@ -124,9 +154,9 @@ Result CreateSdlWindowSystem(std::unique_ptr<SdlWindowSystem>& out) {
   // small title bar with a close button only, and skip-taskbar keeps it off the taskbar. A
   // utility window would say as much, but weston's X window manager never gives one the
   // keyboard, not even when clicked.
-  constexpr Uint32 Flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_SKIP_TASKBAR;
+  const Uint32 Flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_SKIP_TASKBAR | highDpi;
   system->window_ = SDL_CreateWindow(MainWindowCaption, SDL_WINDOWPOS_CENTERED,
-                                     SDL_WINDOWPOS_CENTERED, width, height,
+                                     SDL_WINDOWPOS_CENTERED, windowWidth, windowHeight,
                                      Flags | SDL_WINDOW_OPENGL);
   if (!system->window_) {
     // A display without OpenGL (an X server without GLX) still gets its window; the device
@@ -134,7 +164,7 @@ Result CreateSdlWindowSystem(std::unique_ptr<SdlWindowSystem>& out) {
     const std::string withOpenGl = SDL_GetError();
     system->withoutOpenGl_ = withOpenGl;
     system->window_ = SDL_CreateWindow(MainWindowCaption, SDL_WINDOWPOS_CENTERED,
-                                       SDL_WINDOWPOS_CENTERED, width, height, Flags);
+                                       SDL_WINDOWPOS_CENTERED, windowWidth, windowHeight, Flags);
     if (!system->window_) {
       return Fail(E_FAIL, "the main window cannot be created: " + withOpenGl);
     }
@@ -267,14 +297,28 @@ Result SdlWindowSystem::ShowWindow() {
   if (!open_) return Fail(D3DERR_INVALIDCALL, "the main window has been closed");
   CatchUpTitle();
   SDL_ShowWindow(window_);
-  // The window takes the keyboard when it appears, also under window managers that leave a
-  // new window unfocused.
-  SDL_RaiseWindow(window_);
+  // The window takes the keyboard when it appears, also under X window managers that leave a
+  // new window unfocused. Not on Wayland: compositors focus a new window themselves, and the
+  // activation request SDL makes there crashes sway 1.7 when the window closes soon after.
+  if (!onWayland_) SDL_RaiseWindow(window_);
   return Ok();
 }
 
 Result SdlWindowSystem::SetCaption(std::string_view caption) {
   caption_.assign(caption);
+  if (onWayland_) {
+    // Where the program draws its own title bar (libdecor's cairo plugin, on compositors
+    // without server-side decorations, such as weston), each title is a new title bar drawn
+    // into new shared-memory buffers: most of a millisecond. No title bar shows more than one
+    // title a frame, so a title waits a frame's time for the next, or for the next quiet
+    // moment, and only the latest goes.
+    const std::int32_t now = GetTickCount();
+    if (!titleBehind_) titlePendingSince_ = now;
+    titleBehind_ = true;
+    captionSinceEvents_ = true;
+    if (TitleDue(titlePendingSince_, now)) CatchUpTitle();
+    return Ok();
+  }
   if (!x11Caption_) {
     SDL_SetWindowTitle(window_, caption_.c_str());
     return Ok();
@@ -300,6 +344,9 @@ void SdlWindowSystem::CatchUpTitle() {
 HWND SdlWindowSystem::WindowHandle() { return static_cast<GlSurface*>(surface_.get()); }
 
 ClientSize SdlWindowSystem::InnerSize() {
+  // SDL's size of a Wayland window is in logical units, and its buffer takes the output's
+  // scale only once the window is on an output: the size asked, in pixels, is what it gets.
+  if (onWayland_) return askedSize_;
   int width = 0, height = 0;
   SDL_GetWindowSize(window_, &width, &height);
   return {width, height};

@@ -58,6 +58,7 @@ class SdlWindowSystem : public WindowSystem {
   SDL_Window* window_ = nullptr;
   std::unique_ptr<SdlGlSurface> surface_;
   std::string withoutOpenGl_;  // SDL's reason when the window had to be made without OpenGL
+  // On Wayland a caption waits up to a frame's time (see SetCaption) and goes to SDL's title.
   // On X11 a caption is written straight to the one property that window managers show; SDL's
   // title, and the legacy WM_NAME that SDL writes with it, follow at the next quiet moment: an
   // input check, an event pass with no caption since the one before, a message box, showing
@@ -66,6 +67,9 @@ class SdlWindowSystem : public WindowSystem {
   std::unique_ptr<X11Caption> x11Caption_;  // none on any other video driver
   std::string caption_ = MainWindowCaption;
   bool titleBehind_ = false;         // SDL's title is not yet caption_
+  std::int32_t titlePendingSince_ = 0;  // tick of the oldest caption SDL's title lacks
+  bool onWayland_ = false;
+  ClientSize askedSize_;  // the inner size asked for, in pixels
   bool captionSinceEvents_ = false;  // a caption was set after the last event pass began
   bool videoStarted_ = false;
   bool open_ = true;

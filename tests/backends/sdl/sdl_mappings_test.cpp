@@ -112,6 +112,40 @@ TEST(DisplayDpi, ScreenSizeGivesWholeDotsAndDesktopSettingWins) {
   EXPECT_EQ(ChooseDpi(std::numeric_limits<float>::quiet_NaN(), 0.0f), 96.0f);
 }
 
+TEST(WaylandDpi, TheOutputsScaleGivesNinetySixPerUnitAndTheLogicalSizeFollows) {
+  // An output's pixels across against its logical size across, as sway reports them.
+  EXPECT_EQ(ScaleDpi(1280, 1280), 96.0f);
+  EXPECT_EQ(ScaleDpi(1280, 640), 192.0f);
+  EXPECT_EQ(ScaleDpi(1280, 853), 144.0f);  // scale 1.5, the logical size cut to whole units
+  EXPECT_EQ(ScaleDpi(1280, 1024), 120.0f);  // 1.25
+  EXPECT_EQ(ScaleDpi(3840, 1280), 288.0f);
+  EXPECT_EQ(ScaleDpi(0, 1280), 0.0f);
+  EXPECT_EQ(ScaleDpi(1280, 0), 0.0f);
+  // 400 x 300 pixels at 192 dpi is a 200 x 150 surface at scale 2; 600 x 450 at 144 dpi is
+  // 400 x 300 at 1.5; at 96, or an unusable figure, the same numbers.
+  EXPECT_EQ(LogicalSize(800, 192.0f), 400);
+  EXPECT_EQ(LogicalSize(600, 144.0f), 400);
+  EXPECT_EQ(LogicalSize(450, 144.0f), 300);
+  EXPECT_EQ(LogicalSize(500, 120.0f), 400);
+  EXPECT_EQ(LogicalSize(400, 96.0f), 400);
+  EXPECT_EQ(LogicalSize(400, 0.0f), 400);
+}
+
+TEST(TitleDue, ATitleWaitsAFramesTimeAcrossTheTickWrap) {
+  struct Case {
+    std::int32_t Since, Now;
+    bool Due;
+  };
+  for (const Case c : {Case{1000, 1000, false}, Case{1000, 1015, false}, Case{1000, 1016, true},
+                       Case{1000, 5000, true},
+                       // The tick counter wraps from the largest value to the smallest.
+                       Case{2147483640, -2147483642, false},  // 14 ms later
+                       Case{2147483640, -2147483640, true},   // 16 ms later
+                       Case{-10, 5, false}, Case{-10, 6, true}}) {
+    EXPECT_EQ(TitleDue(c.Since, c.Now), c.Due) << c.Since << " to " << c.Now;
+  }
+}
+
 // Settings are read under the user's numeric locale (the program sets it for its captions).
 // The test command also runs this binary under a comma-decimal locale, which
 // HILLMESH_EXPECT_DECIMAL_POINT names so that a locale that failed to load is not mistaken for
