@@ -213,8 +213,12 @@ TEST_F(GlDeviceTest, UnknownValuesAreTheCallersError) {
 TEST_F(GlDeviceTest, CapabilitiesDisplayModeAndDeviceTypes) {
   D3DDISPLAYMODE mode{};
   ASSERT_OK(direct3D_->GetAdapterDisplayMode(D3DADAPTER_DEFAULT, mode));
-  EXPECT_EQ(mode.Width, 1280u);  // the X server fixture's screen
-  EXPECT_EQ(mode.Height, 1024u);
+  // The screen of the X server fixture, or the output of the sway fixture (which gives its
+  // clients SWAYSOCK).
+  const bool onSway = std::getenv("SWAYSOCK") != nullptr;
+  EXPECT_STREQ(SDL_GetCurrentVideoDriver(), onSway ? "wayland" : "x11");
+  EXPECT_EQ(mode.Width, 1280u);
+  EXPECT_EQ(mode.Height, onSway ? 800u : 1024u);
   EXPECT_EQ(mode.Format, D3DFMT_X8R8G8B8);
 
   D3DCAPS8 hal{};
