@@ -113,6 +113,18 @@ bool GlFont::RenderGlyph(FT_Face face, GLsizei side, char32_t codePoint, Glyph& 
   return true;
 }
 
+GLint GlFont::TextAscent() {
+  GLint ascent = -1;
+  for (char32_t c = FirstPreparedCodePoint + 1; c <= LastPreparedCodePoint; ++c) {
+    if (const auto found = glyphs_.find(c); found != glyphs_.end()) {
+      ascent = std::max(ascent, found->second.BearingY);
+    } else if (FT_Load_Char(face_, c, FT_LOAD_TARGET_NORMAL) == 0) {
+      ascent = std::max(ascent, Pixels26_6(face_->glyph->metrics.horiBearingY));
+    }
+  }
+  return ascent >= 0 ? ascent : Pixels26_6(face_->size->metrics.ascender);
+}
+
 bool GlFont::PlaceGlyph(Shelves& shelves, GLsizei side, GLint width, GLint height,
                         Glyph& glyph) {
   if (shelves.X + width + 1 > side) {
@@ -258,7 +270,11 @@ Result GlFont::DrawText(D3DCOLOR color, std::string_view text, const RECT& rect,
 
   SetupTextRenderState(*device, atlas_, color, rect);
   const auto& metrics = face_->size->metrics;
-  const GLint ascender = Pixels26_6(metrics.ascender);
+  // The line's top is the top of its tallest glyph, not the font's ascender: that leaves room
+  // for accents above capitals, and with it the descenders of a 10-point line would reach past
+  // the bottom of an overlay rectangle (15 pixels at 96 dpi).
+  if (textAscent_ < 0) textAscent_ = TextAscent();
+  const GLint ascender = textAscent_;
   const GLint lineHeight = Pixels26_6(metrics.height);
   const float texel = 1.0f / static_cast<float>(side_);
   GLint penX = rect.left;

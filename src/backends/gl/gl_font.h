@@ -90,6 +90,8 @@ class GlFont final : public ID3DXFont {
   // is full.
   bool CacheGlyph(char32_t codePoint, const Glyph*& glyph);
   void ResetAtlas();
+  // How far the tallest printable ASCII glyph reaches above the baseline, in pixels.
+  GLint TextAscent();
 
   std::weak_ptr<GlDevice> device_;
   std::shared_ptr<GlContext> context_;
@@ -99,6 +101,7 @@ class GlFont final : public ID3DXFont {
   GLsizei side_;  // texels
   std::unordered_map<char32_t, Glyph> glyphs_;
   Shelves shelves_;
+  GLint textAscent_ = -1;  // pixels; -1 until the first text needs it
   // Owns the face until it is taken: nothing else may use the face while the helper runs.
   std::future<PreparedGlyphs> prepared_;
 };
