@@ -5,7 +5,8 @@
 # with_display.sh, the launcher of their binaries. No display number is fixed anywhere, so
 # trees, clones and other people's servers on one machine never meet.
 # The main server; one at 144 dpi for the few tests of how sizes follow the resolution; one
-# without GLX for the program on a display that has no OpenGL.
+# without GLX for the program on a display that has no OpenGL; one at 192 dpi and one whose
+# resource database the overlay tests set Xft.dpi in.
 
 # hillmesh_x_server(<fixture> <folder> [LABEL label] [dpi [extension left out]]): tests
 # <folder>_start and <folder>_stop with that label (x11 when not given), the state in
@@ -37,6 +38,9 @@ if(NOT TEST x_server_start)
   hillmesh_x_server(XServer x_server)
   hillmesh_x_server(XServerHiDpi x_server_hidpi 144)
   hillmesh_x_server(XServerNoGlx x_server_no_glx 96 GLX)
+  # The overlay at 192 dpi, and at resolutions set through a 96-dpi server's resources.
+  hillmesh_x_server(XServerDpi192 x_server_dpi192 192)
+  hillmesh_x_server(XServerResources x_server_resources 96)
 endif()
 
 # In the sanitizer tree the X-server tests run with Mesa's software driver loaded from the
@@ -51,15 +55,10 @@ if(HILLMESH_SANITIZE)
   endif()
 endif()
 
-# hillmesh_x_test_binary(<target> [fixture]): the binary runs on that fixture's server (XServer
-# when not given; any fixture named to hillmesh_server_state()). The launchers are the target's
-# emulator, which test discovery and add_test() both put before the binary, and the programs a
-# test starts inherit what they set.
-function(hillmesh_x_test_binary target)
-  set(fixture XServer)
-  if(ARGC GREATER 1)
-    set(fixture ${ARGV1})
-  endif()
+# hillmesh_x_launcher(<variable> <fixture>): the command that runs a binary on that fixture's
+# server (any fixture named to hillmesh_server_state()), for add_test() commands that put it
+# before the binary themselves.
+function(hillmesh_x_launcher variable fixture)
   get_property(state GLOBAL PROPERTY hillmesh_server_state_${fixture})
   if(NOT state)
     message(FATAL_ERROR "no display server fixture ${fixture} (hillmesh_server_state)")
@@ -69,6 +68,18 @@ function(hillmesh_x_test_binary target)
     list(APPEND launcher ${PROJECT_SOURCE_DIR}/tests/x_server/with_gl_driver_loaded.sh
                          ${HILLMESH_GL_DRIVER})
   endif()
+  set(${variable} ${launcher} PARENT_SCOPE)
+endfunction()
+
+# hillmesh_x_test_binary(<target> [fixture]): the binary runs on that fixture's server (XServer
+# when not given). The launchers are the target's emulator, which test discovery and
+# add_test() both put before the binary, and the programs a test starts inherit what they set.
+function(hillmesh_x_test_binary target)
+  set(fixture XServer)
+  if(ARGC GREATER 1)
+    set(fixture ${ARGV1})
+  endif()
+  hillmesh_x_launcher(launcher ${fixture})
   set_property(TARGET ${target} PROPERTY CROSSCOMPILING_EMULATOR ${launcher})
 endfunction()
 
