@@ -32,8 +32,8 @@ viewers=("$prefix"/lib/hillmesh/hillmesh-d*)
 for viewer in "${viewers[@]}"; do
   defined=$(strong_symbols "$viewer")
   # Not stripped: the device's own functions are listed.
-  grep -q '^GlDevice::Present(' <<<"$defined" ||
-    { echo "${viewer##*/}: nm lists no GlDevice::Present; stripped?" >&2; exit 1; }
+  grep -q '^GlDevice::' <<<"$defined" ||
+    { echo "${viewer##*/}: nm lists none of GlDevice's functions; stripped?" >&2; exit 1; }
   carried=$(comm -12 "$hooks" <(echo "$defined"))
   bound=$(nm -C "$viewer" | awk '$1 != "w" && $2 != "w"' | grep -E ' GlObject(Made|Gone)\(' || true)
   if [ -n "$carried$bound" ]; then

@@ -1,5 +1,5 @@
-// The OpenGL device: validation and recording of every Set* call, and ApplyState, the one
-// place that turns the record into GL state. Text drawing is in gl_font.cpp.
+// The OpenGL device's operations behind the device rules: drawing, clearing, presenting, and
+// ApplyState, the one place that turns the record into GL state. Text drawing is in gl_font.cpp.
 #include "backends/gl/gl_device.h"
 
 #include <algorithm>
@@ -9,25 +9,9 @@
 #include <utility>
 
 #include "backends/gl/gl_enums.h"
-#include "platform/d3dx_math.h"
 #include "records/patch_vertex.h"
 
 namespace {
-D3DMATRIX IdentityMatrix() {
-  D3DMATRIX m;
-  D3DXMatrixIdentity(m);
-  return m;
-}
-
-// The light a D3D device enables when LightEnable finds no SetLight before it.
-D3DLIGHT8 DefaultLight() {
-  D3DLIGHT8 light{};
-  light.Type = D3DLIGHT_DIRECTIONAL;
-  light.Diffuse = ColorValue{1.0f, 1.0f, 1.0f, 0.0f};
-  light.Direction = Vec3{0.0f, 0.0f, 1.0f};
-  return light;
-}
-
 void ColorFromD3D(D3DCOLOR color, GLfloat out[4]) {
   out[0] = static_cast<GLfloat>((color >> 16) & 0xFF) / 255.0f;
   out[1] = static_cast<GLfloat>((color >> 8) & 0xFF) / 255.0f;
@@ -36,12 +20,6 @@ void ColorFromD3D(D3DCOLOR color, GLfloat out[4]) {
 }
 
 const GLfloat* Floats(const ColorValue& c) { return &c.r; }
-
-Result Invalid(const std::string& what) { return Fail(D3DERR_INVALIDCALL, what); }
-
-Result UnknownValue(const char* call, std::int64_t value) {
-  return Invalid(std::string(call) + ": unknown value " + std::to_string(value));
-}
 
 constexpr GLfloat NoSpecular[4] = {0.0f, 0.0f, 0.0f, 1.0f};
 
@@ -70,16 +48,11 @@ D3DMATRIX RemapDepthToGl(const D3DMATRIX& projection) {
 
 GlDevice::GlDevice(std::shared_ptr<GlContext> context, UINT backBufferWidth,
                    UINT backBufferHeight, bool hasDepthBuffer, PresentPacing pacing)
-    : context_(std::move(context)),
+    : DeviceRules(context.get(), hasDepthBuffer),
+      context_(std::move(context)),
       width_(backBufferWidth),
       height_(backBufferHeight),
-      hasDepthBuffer_(hasDepthBuffer),
       pacing_(pacing) {
-  state_.ZEnable = hasDepthBuffer ? D3DZB_TRUE : D3DZB_FALSE;
-  state_.World = IdentityMatrix();
-  state_.View = IdentityMatrix();
-  state_.Projection = IdentityMatrix();
-  state_.Lights.fill(DefaultLight());
   context_->MakeCurrent();
   ChooseTarget();
   ApplyState(DirtyAll);
@@ -105,7 +78,7 @@ bool GlDevice::MakeOwnFramebuffer() {
   glBindRenderbuffer(GL_RENDERBUFFER, ownColour_);
   glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, ownColour_);
-  if (hasDepthBuffer_) {
+  if (HasDepthBuffer()) {
     glGenRenderbuffers(1, &ownDepth_);
     glBindRenderbuffer(GL_RENDERBUFFER, ownDepth_);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, w, h);
@@ -143,134 +116,20 @@ void GlDevice::ChooseTarget() {
   fillsDrawable_ = asked || drawsOwn_;
 }
 
-Result GlDevice::SetVertexShader(DWORD vertexFormat) {
-  // The one format the layer draws: position, normal, one texture pair.
-  if (vertexFormat != PatchVertexFormat) {
-    return UnknownValue("SetVertexShader", vertexFormat);
+void GlDevice::StateChanged(DeviceStateGroup group) {
+  switch (group) {
+    case DeviceStateGroup::Raster: dirty_ |= DirtyRaster; break;
+    case DeviceStateGroup::Texture: dirty_ |= DirtyTexture; break;
+    case DeviceStateGroup::Lights: dirty_ |= DirtyLights; break;
+    case DeviceStateGroup::World: dirty_ |= DirtyWorld; break;
+    case DeviceStateGroup::View: dirty_ |= DirtyView; break;
+    case DeviceStateGroup::Projection: dirty_ |= DirtyProjection; break;
+    case DeviceStateGroup::Material: dirty_ |= DirtyMaterial; break;
   }
-  state_.VertexFormat = vertexFormat;
-  return Ok();
 }
 
-Result GlDevice::SetRenderState(std::int32_t state, DWORD value) {
-  GLenum mode = 0;
-  bool flag = false;
-  switch (state) {
-    case D3DRS_LIGHTING: state_.Lighting = value != 0 ? 1 : 0; break;
-    case D3DRS_AMBIENT: state_.Ambient = value; break;
-    case D3DRS_ZENABLE:
-      if (!MapDepthEnable(value, flag)) return UnknownValue("D3DRS_ZENABLE", value);
-      if (flag && !hasDepthBuffer_) return Invalid("D3DRS_ZENABLE: the device has no depth buffer");
-      state_.ZEnable = value;
-      break;
-    case D3DRS_FILLMODE:
-      if (!MapFillMode(value, mode)) return UnknownValue("D3DRS_FILLMODE", value);
-      state_.FillMode = value;
-      break;
-    case D3DRS_CULLMODE:
-      if (!MapCullMode(value, flag, mode)) return UnknownValue("D3DRS_CULLMODE", value);
-      state_.CullMode = value;
-      break;
-    default: return UnknownValue("SetRenderState", state);
-  }
-  dirty_ |= DirtyRaster;
-  return Ok();
-}
-
-Result GlDevice::SetTextureStageState(DWORD stage, std::int32_t type, DWORD value) {
-  if (stage != 0) return UnknownValue("SetTextureStageState: stage", stage);
-  GLint filter = 0;
-  switch (type) {
-    case D3DTSS_MAGFILTER:
-      if (!MapTextureFilter(value, filter)) return UnknownValue("D3DTSS_MAGFILTER", value);
-      state_.MagFilter = value;
-      break;
-    case D3DTSS_MINFILTER:
-      if (!MapTextureFilter(value, filter)) return UnknownValue("D3DTSS_MINFILTER", value);
-      state_.MinFilter = value;
-      break;
-    default: return UnknownValue("SetTextureStageState", type);
-  }
-  dirty_ |= DirtyTexture;
-  return Ok();
-}
-
-Result GlDevice::SetLight(DWORD index, const D3DLIGHT8& light) {
-  if (index >= GlMaxLights) return UnknownValue("SetLight: index", index);
-  if (!IsLightType(light.Type)) return UnknownValue("SetLight: type", light.Type);
-  const Vec3& d = light.Direction;
-  if (light.Type != D3DLIGHT_POINT && d.x == 0.0f && d.y == 0.0f && d.z == 0.0f) {
-    return Invalid("SetLight: a direction of length 0");
-  }
-  state_.Lights[index] = light;
-  dirty_ |= DirtyLights;
-  return Ok();
-}
-
-Result GlDevice::LightEnable(DWORD index, BOOL enable) {
-  if (index >= GlMaxLights) return UnknownValue("LightEnable: index", index);
-  state_.LightEnabled[index] = enable != 0;
-  dirty_ |= DirtyLights;
-  return Ok();
-}
-
-Result GlDevice::SetTransform(std::int32_t type, const D3DMATRIX& matrix) {
-  switch (type) {
-    case D3DTS_WORLD: state_.World = matrix; dirty_ |= DirtyWorld; break;
-    case D3DTS_VIEW: state_.View = matrix; dirty_ |= DirtyView; break;
-    case D3DTS_PROJECTION: state_.Projection = matrix; dirty_ |= DirtyProjection; break;
-    default: return UnknownValue("SetTransform", type);
-  }
-  return Ok();
-}
-
-Result GlDevice::SetTexture(DWORD stage, IDirect3DTexture8* texture) {
-  if (stage != 0) return UnknownValue("SetTexture: stage", stage);
-  std::weak_ptr<GlTexture> record;
-  if (texture != nullptr) {
-    auto* gl = dynamic_cast<GlTexture*>(texture);
-    // GL names mean something only in the context that made them.
-    if (gl == nullptr || gl->Owner() != context_.get()) {
-      return Invalid("SetTexture: not a texture of this device");
-    }
-    record = gl->weak_from_this();
-  }
-  state_.Texture = std::move(record);
-  state_.HasTexture = texture != nullptr;
-  dirty_ |= DirtyTexture;
-  return Ok();
-}
-
-Result GlDevice::SetMaterial(const D3DMATERIAL8& material) {
-  state_.Material = material;
-  dirty_ |= DirtyMaterial;
-  return Ok();
-}
-
-Result GlDevice::SetStreamSource(UINT stream, IDirect3DVertexBuffer8* buffer, UINT stride) {
-  if (stream != 0) return UnknownValue("SetStreamSource: stream", stream);
-  std::weak_ptr<GlVertexBuffer> record;
-  if (buffer != nullptr) {
-    if (stride != PatchVertexStride) return UnknownValue("SetStreamSource: stride", stride);
-    auto* gl = dynamic_cast<GlVertexBuffer*>(buffer);
-    if (gl == nullptr || gl->Owner() != context_.get()) {
-      return Invalid("SetStreamSource: not a vertex buffer of this device");
-    }
-    record = gl->weak_from_this();
-  }
-  state_.Stream = std::move(record);
-  state_.Stride = buffer != nullptr ? stride : 0;
-  return Ok();
-}
-
-Result GlDevice::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z,
-                       DWORD /*stencil*/) {
-  if (count > 0 && rects == nullptr) return Invalid("Clear: a rectangle count without rectangles");
-  if ((flags & ~(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER)) != 0) return UnknownValue("Clear: flags", flags);
-  if ((flags & D3DCLEAR_ZBUFFER) != 0 && !hasDepthBuffer_) {
-    return Invalid("Clear: the device has no depth buffer");
-  }
-  if (!(z >= 0.0f && z <= 1.0f)) return Invalid("Clear: z outside 0 to 1");
+Result GlDevice::ClearChecked(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color,
+                              float z) {
   context_->MakeCurrent();
   GLbitfield mask = 0;
   if ((flags & D3DCLEAR_TARGET) != 0) {
@@ -309,45 +168,27 @@ Result GlDevice::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR 
   return CheckGl("Clear: glClear");
 }
 
-Result GlDevice::BeginScene() {
-  if (inScene_) return Invalid("BeginScene: already inside a scene");
-  inScene_ = true;
+void GlDevice::SceneBegun() {
   context_->MakeCurrent();
-  return Ok();
 }
 
-Result GlDevice::EndScene() {
-  if (!inScene_) return Invalid("EndScene: no BeginScene before it");
-  inScene_ = false;
-  return Ok();
-}
-
-Result GlDevice::DrawPrimitive(std::int32_t primitiveType, UINT startVertex,
-                               UINT primitiveCount) {
-  if (!inScene_) return Invalid("DrawPrimitive: outside BeginScene and EndScene");
-  if (state_.VertexFormat == 0) return Invalid("DrawPrimitive: no vertex format set");
+Result GlDevice::DrawChecked(DeviceVertexBuffer& drawn, std::int32_t primitiveType,
+                             UINT startVertex, UINT primitiveCount, std::uint64_t vertexCount) {
+  const DeviceRecord& state = Recorded();
   GLenum mode = 0;
-  std::uint64_t vertexCount = 0;
-  if (!MapPrimitive(primitiveType, primitiveCount, mode, vertexCount)) {
-    return UnknownValue("DrawPrimitive: primitive type", primitiveType);
+  if (!MapPrimitive(primitiveType, mode)) {
+    return Fail(D3DERR_INVALIDCALL, "DrawPrimitive: primitive type " +
+                                        std::to_string(primitiveType) + " has no GL mode");
   }
-  const std::shared_ptr<GlVertexBuffer> buffer = state_.Stream.lock();
-  if (buffer == nullptr) return Invalid("DrawPrimitive: no vertex buffer on stream 0");
-  if (buffer->IsLocked()) return Invalid("DrawPrimitive: the vertex buffer is locked");
-  const std::uint64_t available = buffer->Length() / state_.Stride;
-  if (startVertex + vertexCount > available) {
-    return Invalid("DrawPrimitive: vertices " + std::to_string(startVertex) + " to " +
-                   std::to_string(startVertex + vertexCount) + " lie beyond the " +
-                   std::to_string(available) + " in the buffer");
-  }
-  if (vertexCount == 0) return Ok();
+  // The device rules let through only buffers this context made.
+  auto* buffer = static_cast<GlVertexBuffer*>(&drawn);
   context_->MakeCurrent();
-  if (state_.HasTexture && state_.Texture.expired()) dirty_ |= DirtyTexture;
+  if (state.HasTexture && state.Texture.expired()) dirty_ |= DirtyTexture;
   ApplyState(dirty_);
   dirty_ = 0;
   if (Result r = CheckGlStep("DrawPrimitive: the recorded states"); r.Failed()) return r;
   // Bound every draw: uploads rebind GL_ARRAY_BUFFER, and a freed buffer's name can return.
-  const auto stride = static_cast<GLsizei>(state_.Stride);
+  const auto stride = static_cast<GLsizei>(state.Stride);
   glBindBuffer(GL_ARRAY_BUFFER, buffer->Name());
   glVertexPointer(3, GL_FLOAT, stride, BufferOffset(0));
   glNormalPointer(GL_FLOAT, stride, BufferOffset(PatchVertexNormalOffset));
@@ -359,8 +200,8 @@ Result GlDevice::DrawPrimitive(std::int32_t primitiveType, UINT startVertex,
   // A wireframe triangle list draws each distinct edge once as a line: polygon-mode lines draw
   // every shared edge twice, and the rasteriser's polygon-to-line path is slower than lines.
   // Culling decides per frame which triangles' edges show, so it keeps polygon mode.
-  if (mode == GL_TRIANGLES && state_.FillMode == D3DFILL_WIREFRAME &&
-      state_.CullMode == D3DCULL_NONE && edgesOnce_) {
+  if (mode == GL_TRIANGLES && state.FillMode == D3DFILL_WIREFRAME &&
+      state.CullMode == D3DCULL_NONE && edgesOnce_) {
     GLuint edges = 0;
     GLsizei indices = 0;
     if (Result r = buffer->EdgeLines(startVertex, primitiveCount, edges, indices); r.Failed()) {
@@ -391,13 +232,7 @@ Result GlDevice::DrawPrimitive(std::int32_t primitiveType, UINT startVertex,
   return CheckGl("DrawPrimitive: glDrawArrays");
 }
 
-Result GlDevice::Present(const RECT* source, const RECT* destination, HWND windowOverride,
-                         const void* dirtyRegion) {
-  if (source != nullptr || destination != nullptr || windowOverride != nullptr ||
-      dirtyRegion != nullptr) {
-    return Invalid("Present: only the whole back buffer into the device window");
-  }
-  if (inScene_) return Invalid("Present: inside BeginScene and EndScene");
+Result GlDevice::PresentChecked() {
   context_->MakeCurrent();
   if (drawsOwn_) {
     // The whole back buffer over the whole window, filtered, as a windowed present without a
@@ -420,16 +255,8 @@ Result GlDevice::Present(const RECT* source, const RECT* destination, HWND windo
   return swappedClean;
 }
 
-Result GlDevice::CreateVertexBuffer(UINT length, DWORD usage, DWORD vertexFormat,
-                                    std::int32_t pool,
-                                    std::shared_ptr<IDirect3DVertexBuffer8>& buffer) {
-  // Usage bits: WRITEONLY, SOFTWAREPROCESSING, DONOTCLIP, POINTS, RTPATCHES, NPATCHES, DYNAMIC.
-  constexpr DWORD KnownUsage = 0x8 | 0x10 | 0x20 | 0x40 | 0x80 | 0x100 | 0x200;
-  if ((usage & ~KnownUsage) != 0) return UnknownValue("CreateVertexBuffer: usage", usage);
-  if (vertexFormat != 0 && vertexFormat != PatchVertexFormat) {
-    return UnknownValue("CreateVertexBuffer: vertex format", vertexFormat);
-  }
-  if (!IsVertexBufferPool(pool)) return UnknownValue("CreateVertexBuffer: pool", pool);
+Result GlDevice::CreateVertexBufferChecked(UINT length,
+                                           std::shared_ptr<IDirect3DVertexBuffer8>& buffer) {
   return CreateGlVertexBuffer(context_, length, buffer);
 }
 
@@ -440,12 +267,13 @@ void GlDevice::RestoreRecordedState() {
 }
 
 void GlDevice::ApplyLight(DWORD index) const {
+  const DeviceRecord& state = Recorded();
   const GLenum id = GL_LIGHT0 + index;
-  if (!state_.LightEnabled[index]) {
+  if (!state.LightEnabled[index]) {
     glDisable(id);
     return;
   }
-  const D3DLIGHT8& l = state_.Lights[index];
+  const D3DLIGHT8& l = state.Lights[index];
   glEnable(id);
   glLightfv(id, GL_AMBIENT, Floats(l.Ambient));
   glLightfv(id, GL_DIFFUSE, Floats(l.Diffuse));
@@ -481,17 +309,18 @@ void GlDevice::ApplyLight(DWORD index) const {
       }
       break;
     }
-    default: break;  // SetLight accepts no other type
+    default: break;  // the device rules accept no other type
   }
 }
 
 void GlDevice::ApplyState(std::uint32_t dirty) {
+  const DeviceRecord& state = Recorded();
   if ((dirty & DirtyViewport) != 0) {
     glViewport(0, viewportY_, static_cast<GLsizei>(width_), static_cast<GLsizei>(height_));
     glDepthRange(0.0, 1.0);
   }
   if ((dirty & DirtyRaster) != 0) {
-    if (state_.Lighting != 0) {
+    if (state.Lighting != 0) {
       glEnable(GL_LIGHTING);
     } else {
       glDisable(GL_LIGHTING);
@@ -499,14 +328,14 @@ void GlDevice::ApplyState(std::uint32_t dirty) {
     // Unlit vertices of a format without colour are white.
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
     GLfloat ambient[4];
-    ColorFromD3D(state_.Ambient, ambient);
+    ColorFromD3D(state.Ambient, ambient);
     glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
     glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_FALSE);
     glDisable(GL_COLOR_MATERIAL);
     glDisable(GL_NORMALIZE);  // the layer leaves normals as the transforms make them
     glShadeModel(GL_SMOOTH);
     bool depth = false;
-    MapDepthEnable(state_.ZEnable, depth);
+    MapDepthEnable(state.ZEnable, depth);
     if (depth) {
       glEnable(GL_DEPTH_TEST);
     } else {
@@ -515,11 +344,11 @@ void GlDevice::ApplyState(std::uint32_t dirty) {
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
     GLenum fill = GL_FILL;
-    MapFillMode(state_.FillMode, fill);
+    MapFillMode(state.FillMode, fill);
     glPolygonMode(GL_FRONT_AND_BACK, fill);
     bool cull = false;
     GLenum face = GL_BACK;
-    MapCullMode(state_.CullMode, cull, face);
+    MapCullMode(state.CullMode, cull, face);
     glFrontFace(GL_CCW);
     glCullFace(face);
     if (cull) {
@@ -538,9 +367,9 @@ void GlDevice::ApplyState(std::uint32_t dirty) {
   if ((dirty & DirtyProjection) != 0) {
     glMatrixMode(GL_PROJECTION);
     if (context_->HasClipControl) {
-      glLoadMatrixf(&state_.Projection.m[0][0]);
+      glLoadMatrixf(&state.Projection.m[0][0]);
     } else {
-      const D3DMATRIX remapped = RemapDepthToGl(state_.Projection);
+      const D3DMATRIX remapped = RemapDepthToGl(state.Projection);
       glLoadMatrixf(&remapped.m[0][0]);
     }
   }
@@ -548,14 +377,14 @@ void GlDevice::ApplyState(std::uint32_t dirty) {
     // A row-vector matrix loaded column-major is its own transpose: the same 16 floats.
     // Lights are given in world space, so they are placed while the modelview is the view.
     glMatrixMode(GL_MODELVIEW);
-    glLoadMatrixf(&state_.View.m[0][0]);
+    glLoadMatrixf(&state.View.m[0][0]);
     if ((dirty & (DirtyView | DirtyLights)) != 0) {
-      for (DWORD i = 0; i < GlMaxLights; ++i) ApplyLight(i);
+      for (DWORD i = 0; i < DeviceMaxLights; ++i) ApplyLight(i);
     }
-    glMultMatrixf(&state_.World.m[0][0]);
+    glMultMatrixf(&state.World.m[0][0]);
   }
   if ((dirty & DirtyMaterial) != 0) {
-    const D3DMATERIAL8& m = state_.Material;
+    const D3DMATERIAL8& m = state.Material;
     glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, Floats(m.Ambient));
     glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, Floats(m.Diffuse));
     glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, NoSpecular);
@@ -563,13 +392,15 @@ void GlDevice::ApplyState(std::uint32_t dirty) {
     glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, std::clamp(m.Power, 0.0f, 128.0f));
   }
   if ((dirty & DirtyTexture) != 0) {
-    const std::shared_ptr<GlTexture> texture = state_.Texture.lock();
+    // The device rules let through only textures this context made.
+    const std::shared_ptr<DeviceTexture> bound = state.Texture.lock();
+    const auto* texture = static_cast<const GlTexture*>(bound.get());
     glActiveTexture(GL_TEXTURE0);
     if (texture != nullptr) {
       GLint mag = GL_LINEAR;
       GLint min = GL_LINEAR;
-      MapTextureFilter(state_.MagFilter, mag);
-      MapTextureFilter(state_.MinFilter, min);
+      MapTextureFilter(state.MagFilter, mag);
+      MapTextureFilter(state.MinFilter, min);
       glEnable(GL_TEXTURE_2D);
       glBindTexture(GL_TEXTURE_2D, texture->Name());
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag);

@@ -1,9 +1,8 @@
-// The OpenGL device: records every Set* value and applies the record to GL in one place
-// (ApplyState) just before it draws. It does not draw text (gl_font.h) or create the context
-// (gl_direct3d.cpp).
+// The OpenGL device: the device rules (platform/device_rules.h) check and record every call;
+// this applies the record to GL in one place (ApplyState) just before it draws, and clears and
+// presents. It does not draw text (gl_font.h) or create the context (gl_direct3d.cpp).
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <memory>
 
@@ -11,37 +10,14 @@
 #include "backends/gl/gl_present_pacing.h"
 #include "backends/gl/gl_resources.h"
 #include "platform/d3d8.h"
-
-inline constexpr DWORD GlMaxLights = 8;
+#include "platform/device_rules.h"
 
 // For a context without glClipControl: the layer's clip depth 0..w becomes GL's -w..w
 // (z' = 2z - w), so that the same depth values reach the depth buffer.
 D3DMATRIX RemapDepthToGl(const D3DMATRIX& projection);
 
-// Every value the program can set, as it was last set.
-struct GlRecordedState {
-  DWORD VertexFormat = 0;
-  BOOL Lighting = 1;
-  D3DCOLOR Ambient = 0;
-  DWORD ZEnable = D3DZB_FALSE;
-  DWORD FillMode = D3DFILL_SOLID;
-  DWORD CullMode = D3DCULL_CCW;
-  DWORD MagFilter = D3DTEXF_POINT;  // stage 0; applies to whatever texture is bound
-  DWORD MinFilter = D3DTEXF_POINT;
-  D3DMATRIX World{};
-  D3DMATRIX View{};
-  D3DMATRIX Projection{};
-  std::array<D3DLIGHT8, GlMaxLights> Lights{};
-  std::array<bool, GlMaxLights> LightEnabled{};
-  D3DMATERIAL8 Material{};
-  // Not owners: a released object is simply gone from the record.
-  std::weak_ptr<GlTexture> Texture;
-  bool HasTexture = false;
-  std::weak_ptr<GlVertexBuffer> Stream;
-  UINT Stride = 0;
-};
-
-class GlDevice final : public IDirect3DDevice8, public std::enable_shared_from_this<GlDevice> {
+// Checks and records through the device rules; draws, clears and presents with GL.
+class GlDevice final : public DeviceRules, public std::enable_shared_from_this<GlDevice> {
  public:
   GlDevice(std::shared_ptr<GlContext> context, UINT backBufferWidth, UINT backBufferHeight,
            bool hasDepthBuffer, PresentPacing pacing);
@@ -49,28 +25,7 @@ class GlDevice final : public IDirect3DDevice8, public std::enable_shared_from_t
   GlDevice(const GlDevice&) = delete;
   GlDevice& operator=(const GlDevice&) = delete;
 
-  Result SetVertexShader(DWORD vertexFormat) override;
-  Result SetRenderState(std::int32_t state, DWORD value) override;
-  Result SetTextureStageState(DWORD stage, std::int32_t type, DWORD value) override;
-  Result SetLight(DWORD index, const D3DLIGHT8& light) override;
-  Result LightEnable(DWORD index, BOOL enable) override;
-  Result SetTransform(std::int32_t type, const D3DMATRIX& matrix) override;
-  Result SetTexture(DWORD stage, IDirect3DTexture8* texture) override;
-  Result SetMaterial(const D3DMATERIAL8& material) override;
-  Result SetStreamSource(UINT stream, IDirect3DVertexBuffer8* buffer, UINT stride) override;
-  Result Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z,
-               DWORD stencil) override;
-  Result BeginScene() override;
-  Result EndScene() override;
-  Result DrawPrimitive(std::int32_t primitiveType, UINT startVertex,
-                       UINT primitiveCount) override;
-  Result Present(const RECT* source, const RECT* destination, HWND windowOverride,
-                 const void* dirtyRegion) override;
-  Result CreateVertexBuffer(UINT length, DWORD usage, DWORD vertexFormat, std::int32_t pool,
-                            std::shared_ptr<IDirect3DVertexBuffer8>& buffer) override;
-
   const std::shared_ptr<GlContext>& Context() const { return context_; }
-  const GlRecordedState& Recorded() const { return state_; }
   UINT BackBufferWidth() const { return width_; }
   UINT BackBufferHeight() const { return height_; }
   const PresentPacing& Pacing() const { return pacing_; }
@@ -105,6 +60,16 @@ class GlDevice final : public IDirect3DDevice8, public std::enable_shared_from_t
     DirtyTexture = 1u << 7,
     DirtyAll = (1u << 8) - 1,
   };
+  void StateChanged(DeviceStateGroup group) override;
+  void SceneBegun() override;
+  Result DrawChecked(DeviceVertexBuffer& buffer, std::int32_t primitiveType, UINT startVertex,
+                     UINT primitiveCount, std::uint64_t vertexCount) override;
+  Result ClearChecked(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color,
+                      float z) override;
+  Result PresentChecked() override;
+  Result CreateVertexBufferChecked(UINT length,
+                                   std::shared_ptr<IDirect3DVertexBuffer8>& buffer) override;
+
   void ApplyState(std::uint32_t dirty);
   void ApplyLight(DWORD index) const;
   // After each Present: where the next frame is drawn. A window at the back buffer's size
@@ -118,7 +83,6 @@ class GlDevice final : public IDirect3DDevice8, public std::enable_shared_from_t
   std::shared_ptr<GlContext> context_;
   UINT width_;
   UINT height_;
-  bool hasDepthBuffer_;
   GLint viewportY_ = 0;
   bool fillsDrawable_ = false;  // the target is exactly the back buffer's size
   ClientSize drawable_;          // the window's GL pixels when the target was chosen
@@ -129,10 +93,8 @@ class GlDevice final : public IDirect3DDevice8, public std::enable_shared_from_t
   GLuint ownDepth_ = 0;
   bool drawsOwn_ = false;
   bool ownFailed_ = false;  // the driver could not make one: the top-left corner, as a fallback
-  bool inScene_ = false;
   bool edgesOnce_ = true;
   bool sharedVertices_ = true;
-  GlRecordedState state_;
   std::uint32_t dirty_ = DirtyAll;
   PresentPacing pacing_;
 };

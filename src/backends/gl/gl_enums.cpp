@@ -36,32 +36,9 @@ bool MapTextureFilter(DWORD filter, GLint& glFilter) {
   }
 }
 
-bool MapPrimitive(std::int32_t primitiveType, UINT primitiveCount, GLenum& mode,
-                  std::uint64_t& vertexCount) {
+bool MapPrimitive(std::int32_t primitiveType, GLenum& mode) {
   switch (primitiveType) {
-    case D3DPT_TRIANGLELIST:
-      mode = GL_TRIANGLES;
-      vertexCount = 3ull * primitiveCount;
-      return true;
-    default: return false;
-  }
-}
-
-bool IsVertexBufferPool(std::int32_t pool) {
-  switch (pool) {
-    case D3DPOOL_DEFAULT:
-    case 1:  // D3DPOOL_MANAGED
-    case 2:  // D3DPOOL_SYSTEMMEM
-      return true;
-    default: return false;
-  }
-}
-
-bool IsLightType(std::int32_t type) {
-  switch (type) {
-    case D3DLIGHT_POINT:
-    case D3DLIGHT_SPOT:
-    case D3DLIGHT_DIRECTIONAL: return true;
+    case D3DPT_TRIANGLELIST: mode = GL_TRIANGLES; return true;
     default: return false;
   }
 }

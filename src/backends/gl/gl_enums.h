@@ -1,6 +1,6 @@
-// One exhaustive switch for each enumeration the device accepts, from the layer's values to
-// GL's. A value outside the switch is the caller's error: the mapping returns false and the
-// device answers D3DERR_INVALIDCALL. No GL call is made here.
+// One exhaustive switch for each enumeration the device draws with, from the layer's values to
+// GL's. The device rules (platform/device_rules.h) refuse any other value before it gets here,
+// so a mapping that returns false means the two lists disagree. No GL call is made here.
 #pragma once
 
 #define GL_GLEXT_PROTOTYPES 1
@@ -23,12 +23,5 @@ bool MapDepthEnable(DWORD value, bool& enabled);
 // D3DTEXF_* for magnification and minification (no mipmaps are made, so none is used).
 bool MapTextureFilter(DWORD filter, GLint& glFilter);
 
-// D3DPT_* with a primitive count to GL's mode and the number of vertices it reads.
-bool MapPrimitive(std::int32_t primitiveType, UINT primitiveCount, GLenum& mode,
-                  std::uint64_t& vertexCount);
-
-// D3DPOOL_* for vertex buffers.
-bool IsVertexBufferPool(std::int32_t pool);
-
-// D3DLIGHT_* that the device can draw.
-bool IsLightType(std::int32_t type);
+// D3DPT_* to GL's mode.
+bool MapPrimitive(std::int32_t primitiveType, GLenum& mode);

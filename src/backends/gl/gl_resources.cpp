@@ -11,7 +11,9 @@
 
 GlVertexBuffer::GlVertexBuffer(std::shared_ptr<GlContext> context, GLuint name,
                                std::vector<BYTE> shadow)
-    : context_(std::move(context)), name_(name), shadow_(std::move(shadow)) {
+    : DeviceVertexBuffer(context.get(), std::move(shadow)),
+      context_(std::move(context)),
+      name_(name) {
   NoteGlObjectMade(*context_, GlObjectKind::VertexBuffer);
 }
 
@@ -48,7 +50,7 @@ Result GlVertexBuffer::Derived(DerivedIndex& index, IndexBuilder build, const ch
     index = DerivedIndex{};
     std::vector<std::uint32_t> indices;
     try {
-      build(shadow_.data(), firstVertex, count, indices);
+      build(Bytes().data(), firstVertex, count, indices);
     } catch (const std::bad_alloc&) {
       return Fail(E_OUTOFMEMORY, std::string("DrawPrimitive: no memory for the ") + what);
     }
@@ -73,40 +75,19 @@ Result GlVertexBuffer::Derived(DerivedIndex& index, IndexBuilder build, const ch
   return Ok();
 }
 
-UINT GlVertexBuffer::Length() const { return static_cast<UINT>(shadow_.size()); }
-
-Result GlVertexBuffer::Lock(UINT offset, UINT size, BYTE** data, DWORD /*flags*/) {
-  if (data == nullptr) return Fail(D3DERR_INVALIDCALL, "Lock: no pointer to write to");
-  if (locked_) return Fail(D3DERR_INVALIDCALL, "Lock: the buffer is already locked");
-  const UINT length = Length();
-  if (offset > length || (size != 0 && size > length - offset)) {
-    return Fail(D3DERR_INVALIDCALL, "Lock: bytes " + std::to_string(offset) + " + " +
-                                        std::to_string(size) + " lie outside a buffer of " +
-                                        std::to_string(length));
-  }
-  lockOffset_ = offset;
-  lockSize_ = size == 0 ? length - offset : size;
-  locked_ = true;
-  *data = shadow_.data() + offset;
-  return Ok();
-}
-
-Result GlVertexBuffer::Unlock() {
-  if (!locked_) return Fail(D3DERR_INVALIDCALL, "Unlock: the buffer is not locked");
-  locked_ = false;
+Result GlVertexBuffer::Upload(UINT offset, UINT size) {
   context_->MakeCurrent();
   DropDerived();  // the bytes they were derived from may have changed
-  if (lockSize_ == 0) return Ok();
+  if (size == 0) return Ok();
   ClearGlErrors();
   // The upload binds GL_ARRAY_BUFFER; the device rebinds its stream before every draw.
   glBindBuffer(GL_ARRAY_BUFFER, name_);
-  glBufferSubData(GL_ARRAY_BUFFER, lockOffset_, lockSize_, shadow_.data() + lockOffset_);
+  glBufferSubData(GL_ARRAY_BUFFER, offset, size, Bytes().data() + offset);
   return CheckGl("glBufferSubData");
 }
 
 Result CreateGlVertexBuffer(const std::shared_ptr<GlContext>& context, UINT length,
                             std::shared_ptr<IDirect3DVertexBuffer8>& out) {
-  if (length == 0) return Fail(D3DERR_INVALIDCALL, "CreateVertexBuffer: a size of 0 bytes");
   if (length > GlMaxVertexBufferBytes) {
     return Fail(D3DERR_OUTOFVIDEOMEMORY,
                 "CreateVertexBuffer: " + std::to_string(length) + " bytes exceed the limit of " +
@@ -135,7 +116,7 @@ Result CreateGlVertexBuffer(const std::shared_ptr<GlContext>& context, UINT leng
 }
 
 GlTexture::GlTexture(std::shared_ptr<GlContext> context, GLuint name, UINT width, UINT height)
-    : context_(std::move(context)), name_(name), width_(width), height_(height) {
+    : DeviceTexture(context.get(), width, height), context_(std::move(context)), name_(name) {
   NoteGlObjectMade(*context_, GlObjectKind::Texture);
 }
 

@@ -40,13 +40,14 @@
 //   graphics.FailFrom("Present", 1, D3DERR_DEVICELOST);                  // the 1st and every later
 // Counting is 1-based per operation over the whole world; an empty description takes the code's
 // default. UnfiredPlans() names each plan that no call has reached yet ("Present #3", "Present
-// #3 on"), so that a test can tell a failure that was handled from one that never happened. A planned failure does nothing but return (and record) the failure: no state changes,
-// no object is made. Besides plans, the world behaves like a real device where it matters:
-//   - BeginScene inside a scene, EndScene outside one: D3DERR_INVALIDCALL;
-//   - CreateVertexBuffer of 0 bytes: D3DERR_INVALIDCALL; Lock beyond the end, Lock twice or
-//     Unlock without Lock: D3DERR_INVALIDCALL;
-//   - a device type that is missing fails GetDeviceCaps with D3DERR_INVALIDDEVICE and
-//     CreateDevice with D3DERR_NOTAVAILABLE.
+// #3 on"), so that a test can tell a failure that was handled from one that never happened.
+// A planned failure does nothing but return (and record) the failure: no state changes, no
+// object is made. Besides plans, the device and its buffers follow the device rules that the
+// OpenGL device follows (platform/device_rules.h), with the same codes and descriptions: scene
+// order, one lock at a time within the buffer, the values each call accepts, draws inside a
+// scene within the bound buffer, a depth buffer only when CreateDevice asked for one. A device
+// type that is missing fails GetDeviceCaps with D3DERR_INVALIDDEVICE and CreateDevice with
+// D3DERR_NOTAVAILABLE.
 //
 // Configuration (before the code under test runs)
 //   SetHalMissing(true)          no hardware device (HAL caps fail, HAL CreateDevice fails)

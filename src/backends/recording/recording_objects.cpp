@@ -1,6 +1,6 @@
 // The device, vertex buffer, texture and font of the recording double: each records its call,
-// honours planned failures, checks what a real device checks, and keeps what was set.
-// Nothing here draws or allocates beyond the buffers' bytes.
+// honours planned failures, leaves the checks to the device rules that every backend shares,
+// and keeps what was set. Nothing here draws or allocates beyond the buffers' bytes.
 #include "backends/recording/recording_objects.h"
 
 #include <cstring>
@@ -32,15 +32,12 @@ std::string Join(std::initializer_list<std::string> parts) {
 
 std::string Num(long long value) { return std::to_string(value); }
 
-Result Invalid(std::string what) { return Fail(D3DERR_INVALIDCALL, std::move(what)); }
-
 }  // namespace
 
 // Unwritten bytes read 0xCD, so a test sees what a fill left out.
 RecordingVertexBuffer::RecordingVertexBuffer(std::shared_ptr<RecordingWorld> world, UINT length)
-    : RecordingObject(std::move(world), &LiveObjects::Buffers), bytes_(length, 0xCD) {}
-
-UINT RecordingVertexBuffer::Length() const { return static_cast<UINT>(bytes_.size()); }
+    : DeviceVertexBuffer(world.get(), std::vector<BYTE>(length, 0xCD)),
+      RecordingObject(std::move(world), &LiveObjects::Buffers) {}
 
 Result RecordingVertexBuffer::Lock(UINT offset, UINT size, BYTE** data, DWORD flags) {
   RecordingWorld& world = World();
@@ -48,30 +45,21 @@ Result RecordingVertexBuffer::Lock(UINT offset, UINT size, BYTE** data, DWORD fl
                                                Num(size), Num(flags)}))) {
     return *planned;
   }
-  if (data == nullptr) return world.Finish(Invalid("Lock: no pointer to write to"));
-  if (locked_) return world.Finish(Invalid("Lock: the buffer is already locked"));
-  const std::uint64_t length = bytes_.size();
-  const std::uint64_t end = size == 0 ? length : std::uint64_t{offset} + size;
-  if (offset > length || end > length) {
-    return world.Finish(Invalid("Lock: bytes " + Num(offset) + " + " + Num(size) +
-                                " lie beyond the buffer's " + std::to_string(length)));
-  }
-  locked_ = true;
-  *data = bytes_.data() + offset;
-  return world.Finish(Ok());
+  return world.Finish(DeviceVertexBuffer::Lock(offset, size, data, flags));
 }
 
 Result RecordingVertexBuffer::Unlock() {
   RecordingWorld& world = World();
   if (auto planned = world.Begin("Unlock", FormatObject("buffer", Id()))) return *planned;
-  if (!locked_) return world.Finish(Invalid("Unlock: the buffer is not locked"));
-  locked_ = false;
-  return world.Finish(Ok());
+  return world.Finish(DeviceVertexBuffer::Unlock());
 }
+
+Result RecordingVertexBuffer::Upload(UINT /*offset*/, UINT /*size*/) { return Ok(); }
 
 RecordingTexture::RecordingTexture(std::shared_ptr<RecordingWorld> world, UINT width,
                                    UINT height)
-    : RecordingObject(std::move(world), &LiveObjects::Textures), width_(width), height_(height) {}
+    : DeviceTexture(world.get(), width, height),
+      RecordingObject(std::move(world), &LiveObjects::Textures) {}
 
 RecordingFont::RecordingFont(std::shared_ptr<RecordingWorld> world, FontHandle handle)
     : RecordingObject(std::move(world), &LiveObjects::Fonts), handle_(std::move(handle)) {}
@@ -88,14 +76,16 @@ Result RecordingFont::DrawText(D3DCOLOR color, std::string_view text, const RECT
   return world.Finish(Ok());
 }
 
-RecordingDevice::RecordingDevice(std::shared_ptr<RecordingWorld> world)
-    : RecordingObject(std::move(world), &LiveObjects::Devices) {}
+RecordingDevice::RecordingDevice(std::shared_ptr<RecordingWorld> world, bool hasDepthBuffer)
+    : DeviceRules(world.get(), hasDepthBuffer),
+      RecordingObject(std::move(world), &LiveObjects::Devices) {}
 
 Result RecordingDevice::SetVertexShader(DWORD vertexFormat) {
   RecordingWorld& world = World();
   if (auto planned = world.Begin("SetVertexShader", Num(vertexFormat))) return *planned;
-  world.State.VertexShader = vertexFormat;
-  return world.Finish(Ok());
+  const Result result = DeviceRules::SetVertexShader(vertexFormat);
+  if (result.Succeeded()) world.State.VertexShader = vertexFormat;
+  return world.Finish(result);
 }
 
 Result RecordingDevice::SetRenderState(std::int32_t state, DWORD value) {
@@ -103,8 +93,9 @@ Result RecordingDevice::SetRenderState(std::int32_t state, DWORD value) {
   if (auto planned = world.Begin("SetRenderState", Join({Num(state), Num(value)}))) {
     return *planned;
   }
-  world.State.RenderStates[state] = value;
-  return world.Finish(Ok());
+  const Result result = DeviceRules::SetRenderState(state, value);
+  if (result.Succeeded()) world.State.RenderStates[state] = value;
+  return world.Finish(result);
 }
 
 Result RecordingDevice::SetTextureStageState(DWORD stage, std::int32_t type, DWORD value) {
@@ -113,15 +104,17 @@ Result RecordingDevice::SetTextureStageState(DWORD stage, std::int32_t type, DWO
           world.Begin("SetTextureStageState", Join({Num(stage), Num(type), Num(value)}))) {
     return *planned;
   }
-  world.State.TextureStageStates[{stage, type}] = value;
-  return world.Finish(Ok());
+  const Result result = DeviceRules::SetTextureStageState(stage, type, value);
+  if (result.Succeeded()) world.State.TextureStageStates[{stage, type}] = value;
+  return world.Finish(result);
 }
 
 Result RecordingDevice::SetLight(DWORD index, const D3DLIGHT8& light) {
   RecordingWorld& world = World();
   if (auto planned = world.Begin("SetLight", Num(index))) return *planned;
-  world.State.Lights[index] = light;
-  return world.Finish(Ok());
+  const Result result = DeviceRules::SetLight(index, light);
+  if (result.Succeeded()) world.State.Lights[index] = light;
+  return world.Finish(result);
 }
 
 Result RecordingDevice::LightEnable(DWORD index, BOOL enable) {
@@ -129,8 +122,9 @@ Result RecordingDevice::LightEnable(DWORD index, BOOL enable) {
   if (auto planned = world.Begin("LightEnable", Join({Num(index), Num(enable)}))) {
     return *planned;
   }
-  world.State.LightEnabled[index] = enable;
-  return world.Finish(Ok());
+  const Result result = DeviceRules::LightEnable(index, enable);
+  if (result.Succeeded()) world.State.LightEnabled[index] = enable;
+  return world.Finish(result);
 }
 
 Result RecordingDevice::SetTransform(std::int32_t type, const D3DMATRIX& matrix) {
@@ -138,8 +132,9 @@ Result RecordingDevice::SetTransform(std::int32_t type, const D3DMATRIX& matrix)
   std::optional<Result> planned = world.Begin("SetTransform", Num(type));
   world.Calls.back().Floats.assign(&matrix.m[0][0], &matrix.m[0][0] + 16);
   if (planned) return *planned;
-  world.State.Transforms[type] = matrix;
-  return world.Finish(Ok());
+  const Result result = DeviceRules::SetTransform(type, matrix);
+  if (result.Succeeded()) world.State.Transforms[type] = matrix;
+  return world.Finish(result);
 }
 
 Result RecordingDevice::SetTexture(DWORD stage, IDirect3DTexture8* texture) {
@@ -147,15 +142,17 @@ Result RecordingDevice::SetTexture(DWORD stage, IDirect3DTexture8* texture) {
   if (auto planned = world.Begin("SetTexture", Join({Num(stage), Describe("texture", texture)}))) {
     return *planned;
   }
-  world.State.Textures[stage] = texture;
-  return world.Finish(Ok());
+  const Result result = DeviceRules::SetTexture(stage, texture);
+  if (result.Succeeded()) world.State.Textures[stage] = texture;
+  return world.Finish(result);
 }
 
 Result RecordingDevice::SetMaterial(const D3DMATERIAL8& material) {
   RecordingWorld& world = World();
   if (auto planned = world.Begin("SetMaterial", {})) return *planned;
-  world.State.Material = material;
-  return world.Finish(Ok());
+  const Result result = DeviceRules::SetMaterial(material);
+  if (result.Succeeded()) world.State.Material = material;
+  return world.Finish(result);
 }
 
 Result RecordingDevice::SetStreamSource(UINT stream, IDirect3DVertexBuffer8* buffer, UINT stride) {
@@ -164,31 +161,39 @@ Result RecordingDevice::SetStreamSource(UINT stream, IDirect3DVertexBuffer8* buf
           "SetStreamSource", Join({Num(stream), Describe("buffer", buffer), Num(stride)}))) {
     return *planned;
   }
-  world.State.StreamSources[stream] = StreamSourceState{buffer, stride};
-  return world.Finish(Ok());
+  const Result result = DeviceRules::SetStreamSource(stream, buffer, stride);
+  if (result.Succeeded()) world.State.StreamSources[stream] = StreamSourceState{buffer, stride};
+  return world.Finish(result);
 }
 
 Result RecordingDevice::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color,
                               float z, DWORD stencil) {
-  return World().Simple("Clear", Join({Num(count), rects == nullptr ? "none" : "rects", Num(flags),
-                                       FormatHex(color), FormatFloat(z), Num(stencil)}));
+  RecordingWorld& world = World();
+  if (auto planned =
+          world.Begin("Clear", Join({Num(count), rects == nullptr ? "none" : "rects", Num(flags),
+                                     FormatHex(color), FormatFloat(z), Num(stencil)}))) {
+    return *planned;
+  }
+  return world.Finish(DeviceRules::Clear(count, rects, flags, color, z, stencil));
 }
 
 Result RecordingDevice::BeginScene() {
   RecordingWorld& world = World();
   if (auto planned = world.Begin("BeginScene", {})) return *planned;
-  if (world.State.SceneOpen) return world.Finish(Invalid("BeginScene: a scene is already open"));
-  world.State.SceneOpen = true;
-  return world.Finish(Ok());
+  const Result result = DeviceRules::BeginScene();
+  if (result.Succeeded()) world.State.SceneOpen = true;
+  return world.Finish(result);
 }
 
 Result RecordingDevice::EndScene() {
   RecordingWorld& world = World();
   if (auto planned = world.Begin("EndScene", {})) return *planned;
-  if (!world.State.SceneOpen) return world.Finish(Invalid("EndScene: no scene is open"));
-  world.State.SceneOpen = false;
-  ++world.State.ScenesEnded;
-  return world.Finish(Ok());
+  const Result result = DeviceRules::EndScene();
+  if (result.Succeeded()) {
+    world.State.SceneOpen = false;
+    ++world.State.ScenesEnded;
+  }
+  return world.Finish(result);
 }
 
 Result RecordingDevice::DrawPrimitive(std::int32_t primitiveType, UINT startVertex,
@@ -198,6 +203,8 @@ Result RecordingDevice::DrawPrimitive(std::int32_t primitiveType, UINT startVert
                                                        Num(primitiveCount)}))) {
     return *planned;
   }
+  const Result result = DeviceRules::DrawPrimitive(primitiveType, startVertex, primitiveCount);
+  if (result.Failed()) return world.Finish(result);
   const DeviceState& state = world.State;
   RecordedDraw draw;
   draw.PrimitiveType = primitiveType;
@@ -215,7 +222,7 @@ Result RecordingDevice::DrawPrimitive(std::int32_t primitiveType, UINT startVert
   }
   draw.VertexShader = state.VertexShader;
   world.Draws.push_back(draw);
-  return world.Finish(Ok());
+  return world.Finish(result);
 }
 
 Result RecordingDevice::Present(const RECT* source, const RECT* destination, HWND windowOverride,
@@ -227,8 +234,9 @@ Result RecordingDevice::Present(const RECT* source, const RECT* destination, HWN
                            dirtyRegion == nullptr ? "none" : "region"}))) {
     return *planned;
   }
-  ++world.State.PresentedFrames;
-  return world.Finish(Ok());
+  const Result result = DeviceRules::Present(source, destination, windowOverride, dirtyRegion);
+  if (result.Succeeded()) ++world.State.PresentedFrames;
+  return world.Finish(result);
 }
 
 Result RecordingDevice::CreateVertexBuffer(UINT length, DWORD usage, DWORD vertexFormat,
@@ -239,11 +247,29 @@ Result RecordingDevice::CreateVertexBuffer(UINT length, DWORD usage, DWORD verte
                                                             Num(vertexFormat), Num(pool)}))) {
     return *planned;
   }
-  if (length == 0) return world.Finish(Invalid("CreateVertexBuffer: a size of 0 bytes"));
-  if (world.BufferYieldsNone) {
+  return world.Finish(DeviceRules::CreateVertexBuffer(length, usage, vertexFormat, pool, buffer));
+}
+
+// Nothing to draw, clear or show: the calls and their outcomes are the record.
+Result RecordingDevice::DrawChecked(DeviceVertexBuffer& /*buffer*/, std::int32_t /*type*/,
+                                    UINT /*startVertex*/, UINT /*primitiveCount*/,
+                                    std::uint64_t /*vertexCount*/) {
+  return Ok();
+}
+
+Result RecordingDevice::ClearChecked(DWORD /*count*/, const D3DRECT* /*rects*/, DWORD /*flags*/,
+                                     D3DCOLOR /*color*/, float /*z*/) {
+  return Ok();
+}
+
+Result RecordingDevice::PresentChecked() { return Ok(); }
+
+Result RecordingDevice::CreateVertexBufferChecked(
+    UINT length, std::shared_ptr<IDirect3DVertexBuffer8>& buffer) {
+  if (World().BufferYieldsNone) {
     buffer.reset();
   } else {
     buffer = std::make_shared<RecordingVertexBuffer>(WorldRef(), length);
   }
-  return world.Finish(Ok());
+  return Ok();
 }

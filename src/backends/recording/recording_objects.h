@@ -1,5 +1,7 @@
-// The recording implementations of the graphics interfaces. Each call is recorded in its world
-// and acts on plain memory; nothing is drawn. Internal to the double; tests use RecordingGraphics.
+// The recording implementations of the graphics interfaces. Each call is recorded in its world,
+// planned failures are returned before anything else, and the rest goes through the device rules
+// (platform/device_rules.h) as on any backend; nothing is drawn. Internal to the double; tests
+// use RecordingGraphics.
 #pragma once
 
 #include <memory>
@@ -7,30 +9,22 @@
 #include <vector>
 
 #include "backends/recording/recording_world.h"
+#include "platform/device_resources.h"
+#include "platform/device_rules.h"
 
-class RecordingVertexBuffer final : public IDirect3DVertexBuffer8, public RecordingObject {
+class RecordingVertexBuffer final : public DeviceVertexBuffer, public RecordingObject {
  public:
   RecordingVertexBuffer(std::shared_ptr<RecordingWorld> world, UINT length);
-  UINT Length() const override;
   Result Lock(UINT offset, UINT size, BYTE** data, DWORD flags) override;
   Result Unlock() override;
 
-  const std::vector<BYTE>& Bytes() const { return bytes_; }
-
  private:
-  std::vector<BYTE> bytes_;
-  bool locked_ = false;
+  Result Upload(UINT offset, UINT size) override;
 };
 
-class RecordingTexture final : public IDirect3DTexture8, public RecordingObject {
+class RecordingTexture final : public DeviceTexture, public RecordingObject {
  public:
   RecordingTexture(std::shared_ptr<RecordingWorld> world, UINT width, UINT height);
-  UINT Width() const override { return width_; }
-  UINT Height() const override { return height_; }
-
- private:
-  UINT width_;
-  UINT height_;
 };
 
 class RecordingFont final : public ID3DXFont, public RecordingObject {
@@ -44,9 +38,9 @@ class RecordingFont final : public ID3DXFont, public RecordingObject {
   FontHandle handle_;
 };
 
-class RecordingDevice final : public IDirect3DDevice8, public RecordingObject {
+class RecordingDevice final : public DeviceRules, public RecordingObject {
  public:
-  explicit RecordingDevice(std::shared_ptr<RecordingWorld> world);
+  RecordingDevice(std::shared_ptr<RecordingWorld> world, bool hasDepthBuffer);
   Result SetVertexShader(DWORD vertexFormat) override;
   Result SetRenderState(std::int32_t state, DWORD value) override;
   Result SetTextureStageState(DWORD stage, std::int32_t type, DWORD value) override;
@@ -66,4 +60,13 @@ class RecordingDevice final : public IDirect3DDevice8, public RecordingObject {
                  const void* dirtyRegion) override;
   Result CreateVertexBuffer(UINT length, DWORD usage, DWORD vertexFormat, std::int32_t pool,
                             std::shared_ptr<IDirect3DVertexBuffer8>& buffer) override;
+
+ private:
+  Result DrawChecked(DeviceVertexBuffer& buffer, std::int32_t primitiveType, UINT startVertex,
+                     UINT primitiveCount, std::uint64_t vertexCount) override;
+  Result ClearChecked(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color,
+                      float z) override;
+  Result PresentChecked() override;
+  Result CreateVertexBufferChecked(UINT length,
+                                   std::shared_ptr<IDirect3DVertexBuffer8>& buffer) override;
 };

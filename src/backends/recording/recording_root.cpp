@@ -53,7 +53,8 @@ class RecordingDirect3D final : public IDirect3D8, public RecordingObject {
     if (Missing(deviceType)) {
       return world.Finish(Fail(D3DERR_NOTAVAILABLE, "CreateDevice: the device type is missing"));
     }
-    device = std::make_shared<RecordingDevice>(WorldRef());
+    device = std::make_shared<RecordingDevice>(WorldRef(),
+                                               parameters.EnableAutoDepthStencil != 0);
     world.State = DeviceState{};
     world.State.Created = true;
     return world.Finish(Ok());

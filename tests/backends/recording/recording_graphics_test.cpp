@@ -36,6 +36,7 @@ TEST(RecordingGraphics, RecordsEveryObjectsCallsInOneOrderedListAndKeepsTheState
   world.m[3][0] = 7.0F;
   D3DLIGHT8 light{};
   light.Type = D3DLIGHT_DIRECTIONAL;
+  light.Direction = Vec3{0.0F, -1.0F, 0.0F};
   D3DMATERIAL8 material{};
   material.Diffuse.r = 0.5F;
 
@@ -294,13 +295,16 @@ TEST(RecordingGraphics, DrawsAndTextsCarryTheStateTheyWereMadeWith) {
   ASSERT_TRUE(o.D3DX->CreateTextureFromFile(*o.Device, "t.bmp", texture).Succeeded());
   ASSERT_TRUE(o.D3DX->CreateFont(*o.Device, {"f.ttf", 13}, font).Succeeded());
 
+  ASSERT_TRUE(o.Device->SetVertexShader(274).Succeeded());
   ASSERT_TRUE(o.Device->SetRenderState(D3DRS_FILLMODE, D3DFILL_WIREFRAME).Succeeded());
   ASSERT_TRUE(o.Device->SetTexture(0, texture.get()).Succeeded());
   ASSERT_TRUE(o.Device->SetStreamSource(0, buffer.get(), 32).Succeeded());
+  ASSERT_TRUE(o.Device->BeginScene().Succeeded());
   ASSERT_TRUE(o.Device->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 2).Succeeded());
   ASSERT_TRUE(o.Device->SetTexture(0, nullptr).Succeeded());
   ASSERT_TRUE(o.Device->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 2).Succeeded());
   ASSERT_TRUE(font->DrawText(0xFFFFCC00, "LOD: 0", RECT{0, 20, 75, 35}, 0).Succeeded());
+  ASSERT_TRUE(o.Device->EndScene().Succeeded());
   ASSERT_TRUE(o.Device->Present(nullptr, nullptr, nullptr, nullptr).Succeeded());
 
   ASSERT_EQ(graphics.Draws().size(), 2U);
