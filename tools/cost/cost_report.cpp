@@ -24,6 +24,11 @@ std::string Cell(const std::string& text, std::size_t width) {
   return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
 }
 
+// "1 cell", "2 cells".
+std::string Cells(std::size_t count) {
+  return std::to_string(count) + (count == 1 ? " cell" : " cells");
+}
+
 }  // namespace
 
 std::vector<CostCell> Mismatches(const std::vector<CostCell>& cells) {
@@ -38,8 +43,8 @@ std::string FormatTable(const std::vector<CostCell>& cells, double budgetSeconds
   const std::vector<std::string> heads = {"degree", "LOD", "triangles", "update ms", "runs",
                                           "literal ms", "runs", "literal/update"};
   std::vector<std::vector<std::string>> rows;
-  int both = 0;
-  int skipped = 0;
+  std::size_t both = 0;
+  std::size_t skipped = 0;
   for (const CostCell& c : cells) {
     std::vector<std::string> row = {std::to_string(c.Degree), std::to_string(c.LOD),
                                     std::to_string(c.Triangles), Number(c.UpdateMs),
@@ -71,15 +76,17 @@ std::string FormatTable(const std::vector<CostCell>& cells, double budgetSeconds
 
   const std::size_t bad = Mismatches(cells).size();
   out += '\n';
-  if (bad == 0) {
-    out += "Bytes: both evaluations give identical bytes in all " + std::to_string(both) +
-           " cells where both ran.\n";
+  if (both == 0) {
+    out += "Bytes: no cell ran both evaluations.\n";
+  } else if (bad == 0) {
+    out += std::string("Bytes: both evaluations give identical bytes in ") +
+           (both == 1 ? "the " : "all ") + Cells(both) + " where both ran.\n";
   } else {
-    out += "Bytes: MISMATCH in " + std::to_string(bad) + " of " + std::to_string(both) +
-           " cells where both ran.\n";
+    out += "Bytes: MISMATCH in " + std::to_string(bad) + " of " + Cells(both) +
+           " where both ran.\n";
   }
-  out += "Skipped: " + std::to_string(skipped) + " cells whose literal evaluation was predicted" +
-         " to take more than " + Number(budgetSeconds) + " s.\n";
+  out += "Skipped: " + Cells(skipped) + " whose literal evaluation was predicted to take more" +
+         " than " + Number(budgetSeconds) + " s.\n";
   out += "Times: median milliseconds per tessellation into a triangle list, no device.\n";
   return out;
 }

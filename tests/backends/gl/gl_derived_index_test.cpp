@@ -12,6 +12,8 @@
 // anywhere else the two pictures must agree to 6 in the sum of red, green and blue.
 #include <cmath>
 #include <cstdlib>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "backends/gl/gl_test_device.h"
@@ -78,6 +80,19 @@ class GlWireframeTest : public GlDeviceTest {
     light.Diffuse = ColorValue{6.0f, 4.0f, 7.0f, 1.0f};
     ASSERT_OK(device_->SetLight(0, light));
     ASSERT_OK(device_->SetRenderState(D3DRS_FILLMODE, D3DFILL_WIREFRAME));
+  }
+
+  // `triangles` triangles from vertex `start`, wireframe or solid, through the derived indices
+  // (true) or straight from the buffer (false).
+  RgbImage DrawPart(IDirect3DVertexBuffer8* buffer, bool derived, UINT start, UINT triangles) {
+    SetGlEdgesOnce(*device_, derived);
+    SetGlSharedVertices(*device_, derived);
+    EXPECT_OK(device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0));
+    EXPECT_OK(device_->BeginScene());
+    EXPECT_OK(device_->SetStreamSource(0, buffer, PatchVertexStride));
+    EXPECT_OK(device_->DrawPrimitive(D3DPT_TRIANGLELIST, start, triangles));
+    EXPECT_OK(device_->EndScene());
+    return ReadBack();
   }
 
   // Straight (false): polygon-mode lines from the buffer's own corners.
@@ -249,4 +264,96 @@ TEST_F(GlWireframeTest, TheTriangleIndexFollowsANewFill) {
   EXPECT_EQ(c.Differing, 0) << " of " << c.Lit << " lit pixels";
   const Comparison change = Compare(first, shared, {});
   EXPECT_GT(change.Differing, 0);  // the coarser facets shade the surface otherwise
+}
+
+// The indices are derived for the triangles a draw asks for, not for the buffer: after a draw
+// of the whole buffer, a draw of its first half, then one of its second half (as many
+// triangles, another start vertex), then a slice from the middle, each through the derived
+// indices lights what the straight path lights for the same triangles.
+TEST_F(GlWireframeTest, TheDerivedIndicesFollowTheTrianglesEachDrawAsks) {
+  SetScene();
+  const std::vector<PatchVertex> level20 = WavyGrid(21);  // 882 triangles
+  const auto buffer = MakeBuffer(level20);
+  ASSERT_NE(buffer, nullptr);
+  struct Range {
+    const char* Name;
+    UINT Start;      // vertex
+    UINT Triangles;
+  };
+  const Range ranges[] = {{"whole", 0, 882}, {"first half", 0, 441},
+                          {"second half", 3 * 441, 441}, {"middle", 3 * 300, 150}};
+  for (const DWORD fill : {DWORD{D3DFILL_WIREFRAME}, DWORD{D3DFILL_SOLID}}) {
+    ASSERT_OK(device_->SetRenderState(D3DRS_FILLMODE, fill));
+    RgbImage firstHalf;
+    for (const Range& r : ranges) {
+      SCOPED_TRACE(std::string(r.Name) + (fill == D3DFILL_SOLID ? ", solid" : ", wireframe"));
+      const RgbImage derived = DrawPart(buffer.get(), true, r.Start, r.Triangles);
+      const RgbImage straight = DrawPart(buffer.get(), false, r.Start, r.Triangles);
+      const std::vector<PatchVertex> drawn(level20.begin() + r.Start,
+                                           level20.begin() + r.Start + 3 * r.Triangles);
+      const Comparison c = Compare(derived, straight, OnScreen(drawn));
+      EXPECT_GT(c.Lit, 500);
+      if (fill == D3DFILL_SOLID) {
+        EXPECT_EQ(c.Differing, 0) << " of " << c.Lit << " lit pixels";
+      } else {
+        EXPECT_EQ(c.AwayFromEnds, 0) << c.Differing << " of " << c.Lit << " lit pixels differ";
+      }
+      if (r.Start == 0 && r.Triangles == 441) firstHalf = derived;
+      if (r.Start == 3 * 441) {
+        const Comparison halves = Compare(firstHalf, derived, {});
+        EXPECT_GT(halves.Differing, halves.Lit / 2) << "the two halves lie apart";
+      }
+    }
+  }
+}
+
+// With culling on, a wireframe shows the edges of the triangles that face the way the cull
+// mode keeps, and of no other: a quad of the culled winding lights no pixel, drawn through the
+// edge index or as polygon-mode lines.
+TEST_F(GlDeviceTest, AWireframeQuadOfTheCulledWindingLightsNoPixel) {
+  SetLitScene(ColorValue{1.0f, 1.0f, 1.0f, 1.0f});
+  ASSERT_OK(device_->SetRenderState(D3DRS_FILLMODE, D3DFILL_WIREFRAME));
+  std::vector<PatchVertex> vertices = Quad(-0.9f, -0.5f, -0.1f, 0.5f, 0.5f, true);
+  const auto ccw = Quad(0.1f, -0.5f, 0.9f, 0.5f, 0.5f, false);
+  vertices.insert(vertices.end(), ccw.begin(), ccw.end());
+  const auto buffer = MakeBuffer(vertices);
+  ASSERT_NE(buffer, nullptr);
+  // Lit pixels in the left and the right half of the window.
+  const auto litHalves = [](const RgbImage& image) {
+    std::pair<int, int> lit{0, 0};
+    for (int y = 0; y < image.Height; ++y) {
+      for (int x = 0; x < image.Width; ++x) {
+        if (image.At(x, y) == 0) continue;
+        (x < image.Width / 2 ? lit.first : lit.second) += 1;
+      }
+    }
+    return lit;
+  };
+  struct Case {
+    const char* Name;
+    DWORD Mode;
+    bool LeftShown;   // the clockwise quad
+    bool RightShown;  // the counter-clockwise quad
+  };
+  const Case cases[] = {{"none", D3DCULL_NONE, true, true},
+                        {"clockwise", D3DCULL_CW, false, true},
+                        {"counter-clockwise", D3DCULL_CCW, true, false}};
+  for (const Case& c : cases) {
+    ASSERT_OK(device_->SetRenderState(D3DRS_CULLMODE, c.Mode));
+    for (const bool edgesOnce : {true, false}) {
+      SCOPED_TRACE(std::string(c.Name) + (edgesOnce ? ", each edge once" : ", polygon mode"));
+      SetGlEdgesOnce(*device_, edgesOnce);
+      DrawFrame(buffer.get());
+      const auto [left, right] = litHalves(ReadBack());
+      // A quad's outline and diagonal light hundreds of pixels.
+      EXPECT_EQ(left > 300, c.LeftShown) << left << " pixels lit on the left";
+      EXPECT_EQ(right > 300, c.RightShown) << right << " pixels lit on the right";
+      if (!c.LeftShown) {
+        EXPECT_EQ(left, 0);
+      }
+      if (!c.RightShown) {
+        EXPECT_EQ(right, 0);
+      }
+    }
+  }
 }
