@@ -39,6 +39,9 @@ TEST_P(KeyCommands, Table) {
   ASSERT_TRUE(StartUp(s.App));
   s.App.Running = c.Running;
   s.App.Terrain.LOD = c.Lod;
+  // Values no key sets, so that the device's state shows what the key's own calls set.
+  ASSERT_TRUE(s.App.Device->SetRenderState(D3DRS_FILLMODE, D3DFILL_POINT).Succeeded());
+  ASSERT_TRUE(s.App.Device->SetRenderState(D3DRS_AMBIENT, 0x12345678u).Succeeded());
   s.Graphics.ClearCalls();
 
   s.Window.PressKey(c.Key, c.Shift);
@@ -53,7 +56,7 @@ TEST_P(KeyCommands, Table) {
   }
   if (c.Fill) {
     ASSERT_EQ(s.Graphics.Count("SetRenderState"), 2);
-    EXPECT_EQ(s.Graphics.Calls()[0].Args, "8, " + std::to_string(*c.Fill));
+    EXPECT_EQ(s.Graphics.State().RenderStates.at(D3DRS_FILLMODE), *c.Fill);
     EXPECT_EQ(s.Graphics.State().RenderStates.at(D3DRS_AMBIENT), *c.Ambient);
   } else {
     EXPECT_EQ(s.Graphics.Count("SetRenderState"), 0);

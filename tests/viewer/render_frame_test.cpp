@@ -49,7 +49,8 @@ TEST(Render, StepsInOrderWithTheOverlay) {
   EXPECT_GE(s.Graphics.IndexOf("SetVertexShader", "274"), 0);
   EXPECT_GE(s.Graphics.IndexOf("SetTexture", "0, none"), 0);  // texturing starts off
   EXPECT_GE(s.Graphics.IndexOf("DrawPrimitive", "4, 0, 2"), 0);
-  EXPECT_EQ(s.Graphics.Calls().back().Args, "none, none, none, none");
+  // The whole back buffer into the device window: the only Present the device accepts.
+  EXPECT_EQ(s.Graphics.State().PresentedFrames, 1);
   ASSERT_EQ(s.Graphics.Draws().size(), 1u);
   EXPECT_EQ(s.Graphics.Draws()[0].Stream.Buffer, s.App.Terrain.VertexBuffer.get());
   EXPECT_EQ(s.Graphics.Draws()[0].Stream.Stride, 32u);
