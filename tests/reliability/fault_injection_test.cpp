@@ -36,7 +36,7 @@ constexpr HRESULT InjectedCode = D3DERR_INVALIDCALL;
 struct Injection {
   std::string Op;  // a graphics operation; empty for none
   int Nth = 0;     // its occurrence, 1-based over the run
-  std::optional<ScriptedService> Service;
+  std::string Service;  // a window-system operation; empty for none
   int ServiceCall = 0;
   bool ServiceFromOn = false;   // that call and every later one
   bool FailReportBox = false;   // the run's one message box fails too
@@ -67,32 +67,18 @@ struct Observed {
   std::size_t GraphicsCalls = 0;
   // For the clean run: what the cases are generated from.
   std::vector<RecordedCall> Calls;
-  std::map<ScriptedService, int> ServiceCalls;
+  std::map<std::string, int, std::less<>> ServiceCalls;
   // Planned failures that no call reached: a case whose expected outcome is the clean run's
   // would pass without them, so each must be empty.
   std::vector<std::string> Unfired;
 };
 
-const char* ServiceName(ScriptedService service) {
-  switch (service) {
-    case ScriptedService::ShowWindow: return "ShowWindow";
-    case ScriptedService::SetCaption: return "SetCaption";
-    case ScriptedService::ShowMessageBox: return "ShowMessageBox";
-    case ScriptedService::CreateSystemFont: return "CreateSystemFont";
-    case ScriptedService::FontSetName: return "Font.SetName";
-    case ScriptedService::FontSetSize: return "Font.SetSize";
-    case ScriptedService::FontGetHandle: return "Font.GetHandle";
-    case ScriptedService::Count: break;
-  }
-  return "?";
-}
-
 std::string Describe(const Injection& injection) {
   std::string text;
   if (!injection.Op.empty()) text += injection.Op + " #" + std::to_string(injection.Nth);
-  if (injection.Service) {
+  if (!injection.Service.empty()) {
     if (!text.empty()) text += " + ";
-    text += std::string(ServiceName(*injection.Service)) + " #" +
+    text += injection.Service + " #" +
             std::to_string(injection.ServiceCall) + (injection.ServiceFromOn ? " on" : "");
   }
   if (injection.FailReportBox) text += " + ShowMessageBox #1";
@@ -122,15 +108,14 @@ Observed RunCase(const DegreeRow& row, const Injection& injection) {
   window.RequestClose(0, ClosePass);
 
   if (!injection.Op.empty()) graphics.FailCall(injection.Op, injection.Nth, InjectedCode);
-  if (injection.Service) {
-    const Result failure = Fail(E_FAIL, "injected");
+  if (!injection.Service.empty()) {
     if (injection.ServiceFromOn) {
-      window.Failures->FailFrom(*injection.Service, injection.ServiceCall, failure);
+      window.FailFrom(injection.Service, injection.ServiceCall, E_FAIL, "injected");
     } else {
-      window.Failures->FailAt(*injection.Service, injection.ServiceCall, failure);
+      window.FailCall(injection.Service, injection.ServiceCall, E_FAIL, "injected");
     }
   }
-  if (injection.FailReportBox) window.Failures->FailAt(ScriptedService::ShowMessageBox, 1, Fail(E_FAIL));
+  if (injection.FailReportBox) window.FailCall("ShowMessageBox", 1, E_FAIL);
   if (injection.FailErrorString) graphics.FailCall("GetErrorString", 1, E_FAIL);
 
   Observed seen;
@@ -151,17 +136,11 @@ Observed RunCase(const DegreeRow& row, const Injection& injection) {
   seen.Boxes = window.MessageBoxes;
   seen.Calls = graphics.Calls();
   seen.GraphicsCalls = seen.Calls.size();
-  for (std::size_t s = 0; s < static_cast<std::size_t>(ScriptedService::Count); ++s) {
-    const auto service = static_cast<ScriptedService>(s);
-    seen.ServiceCalls[service] = window.Failures->Calls(service);
-  }
+  seen.ServiceCalls = window.Failures->CallCounts();
   app.reset();
   seen.LiveAfter = graphics.Live();
   seen.Unfired = graphics.UnfiredPlans();
-  for (const ScriptedFailures::Unfired& plan : window.Failures->UnfiredPlans()) {
-    seen.Unfired.push_back(std::string(ServiceName(plan.Service)) + " #" +
-                           std::to_string(plan.FirstCall) + (plan.AndLater ? " on" : ""));
-  }
+  for (std::string& plan : window.UnfiredPlans()) seen.Unfired.push_back(std::move(plan));
   return seen;
 }
 
@@ -231,32 +210,24 @@ std::optional<Expected> ExpectedForGraphics(const std::vector<RecordedCall>& cle
   return std::nullopt;  // a new call: its outcome must be added here
 }
 
-std::optional<Expected> ExpectedForService(ScriptedService service, bool fromOn) {
+std::optional<Expected> ExpectedForService(const std::string& op, bool fromOn) {
   Expected e;
-  switch (service) {
-    case ScriptedService::ShowWindow:
-      e.End = Ending::Waiting;
-      e.Frames = 0;
-      e.NoGraphicsAtAll = true;
-      return e;
-    case ScriptedService::SetCaption:
-    case ScriptedService::FontSetName:
-    case ScriptedService::FontSetSize:
-      return e;
-    case ScriptedService::CreateSystemFont:
-      // A later step makes the object when one attempt fails; with none, no overlay font.
-      if (!fromOn) return e;
-      [[fallthrough]];
-    case ScriptedService::FontGetHandle:
-      e.End = Ending::Waiting;
-      e.Frames = 0;
-      e.BoxTitle = "Error Report";
-      return e;
-    case ScriptedService::ShowMessageBox:
-    case ScriptedService::Count:
-      break;
+  if (op == "ShowWindow") {
+    e.End = Ending::Waiting;
+    e.Frames = 0;
+    e.NoGraphicsAtAll = true;
+    return e;
   }
-  return std::nullopt;
+  if (op == "SetCaption" || op == "SetName" || op == "SetSize") return e;
+  // A later step makes the font object when one attempt fails; with none, no overlay font.
+  if (op == "CreateSystemFont" && !fromOn) return e;
+  if (op == "CreateSystemFont" || op == "GetHandle") {
+    e.End = Ending::Waiting;
+    e.Frames = 0;
+    e.BoxTitle = "Error Report";
+    return e;
+  }
+  return std::nullopt;  // a new service: its outcome must be added here
 }
 
 // With the run's one box failing as well: a start-up box that cannot be shown ends Load at once,

@@ -250,7 +250,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Initialise, AFailedFontStepIsSkippedAndTheNextMakesTheFontObject) {
   App s;
-  s.Window.Failures->FailAt(ScriptedService::CreateSystemFont, 1, Fail(E_FAIL));
+  s.Window.FailCall("CreateSystemFont", 1, E_FAIL);
   EXPECT_TRUE(Initialise(s.App));
   ASSERT_EQ(s.Window.Fonts.size(), 1u);
   EXPECT_EQ(s.Window.Fonts[0]->Name, "");  // the name step had no object

@@ -256,7 +256,7 @@ TEST(Render, ABoxThatCannotBeShownPassesItsFailureOn) {
   App s;
   Prepare(s, 0);
   s.Graphics.FailCall("Clear", 1, E_FAIL);
-  s.Window.Failures->FailAt(ScriptedService::ShowMessageBox, 1, Fail(E_FAIL, "no box"));
+  s.Window.FailCall("ShowMessageBox", 1, E_FAIL, "no box");
   EXPECT_TRUE(Render(s.App).Failed());
   EXPECT_FALSE(s.App.Running);
 }

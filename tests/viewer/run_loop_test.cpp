@@ -138,13 +138,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(StartUp, FailuresOfLoadsOwnCallsEndLoadSilently) {
   App shown;
-  shown.Window.Failures->FailAt(ScriptedService::ShowWindow, 1, Fail(E_FAIL));
+  shown.Window.FailCall("ShowWindow", 1, E_FAIL);
   Load(shown.App);
   EXPECT_TRUE(shown.Graphics.Calls().empty());
 
   App box;
   box.Graphics.SetHalMissing(true);
-  box.Window.Failures->FailAt(ScriptedService::ShowMessageBox, 1, Fail(E_FAIL));
+  box.Window.FailCall("ShowMessageBox", 1, E_FAIL);
   EXPECT_FALSE(StartUp(box.App));
 
   // A device that was never made: the first world transform ends Load before any frame.

@@ -1,37 +1,40 @@
-// Counting calls per service and matching them against the planned failures.
+// Counting calls per operation and matching them against the planned failures.
 #include "backends/scripted/scripted_failures.h"
 
 #include <utility>
 
-void ScriptedFailures::FailAt(ScriptedService service, int call, Result failure) {
-  plans_.push_back({service, call, false, std::move(failure)});
+void ScriptedFailures::FailCall(std::string op, int nth, HRESULT code, std::string description) {
+  plans_.push_back({std::move(op), nth, false, Fail(code, std::move(description))});
 }
 
-void ScriptedFailures::FailFrom(ScriptedService service, int call, Result failure) {
-  plans_.push_back({service, call, true, std::move(failure)});
+void ScriptedFailures::FailFrom(std::string op, int nth, HRESULT code, std::string description) {
+  plans_.push_back({std::move(op), nth, true, Fail(code, std::move(description))});
 }
 
-Result ScriptedFailures::Count(ScriptedService service) {
-  const int call = ++calls_[static_cast<std::size_t>(service)];
+Result ScriptedFailures::Count(std::string_view op) {
+  auto counted = calls_.find(op);
+  if (counted == calls_.end()) counted = calls_.emplace(std::string(op), 0).first;
+  const int call = ++counted->second;
   for (Plan& plan : plans_) {
-    if (plan.Service != service) continue;
-    if (call == plan.FirstCall || (plan.AndLater && call > plan.FirstCall)) {
+    if (plan.Op != op) continue;
+    if (call == plan.Nth || (plan.FromThenOn && call > plan.Nth)) {
       ++plan.Fired;
-      // A plan made without a description still reports the code's own text.
-      return Fail(plan.Failure.Code, plan.Failure.Description);
+      return plan.Failure;
     }
   }
   return Ok();
 }
 
-int ScriptedFailures::Calls(ScriptedService service) const {
-  return calls_[static_cast<std::size_t>(service)];
+int ScriptedFailures::Calls(std::string_view op) const {
+  const auto counted = calls_.find(op);
+  return counted != calls_.end() ? counted->second : 0;
 }
 
-std::vector<ScriptedFailures::Unfired> ScriptedFailures::UnfiredPlans() const {
-  std::vector<Unfired> unfired;
+std::vector<std::string> ScriptedFailures::UnfiredPlans() const {
+  std::vector<std::string> unfired;
   for (const Plan& plan : plans_) {
-    if (plan.Fired == 0) unfired.push_back({plan.Service, plan.FirstCall, plan.AndLater});
+    if (plan.Fired > 0) continue;
+    unfired.push_back(plan.Op + " #" + std::to_string(plan.Nth) + (plan.FromThenOn ? " on" : ""));
   }
   return unfired;
 }

@@ -1,55 +1,44 @@
-// Which call of which window-system service the scripted double makes fail, and how: a test
-// plans a failure for the k-th call, or for the k-th call and every later one.
-// It counts calls and which plans a call has reached; it does not know what the services do.
+// Which call of which window-system service the scripted double makes fail, planned the way the
+// recording graphics double plans its failures: by the operation's name (the method's:
+// "ShowWindow", "SetCaption", "ShowMessageBox", "CreateSystemFont", and a font's "SetName",
+// "SetSize", "GetHandle", counted over every font made), the n-th call of it (1 is the first),
+// a code and a description (empty: the code's own). It counts calls and which plans a call has
+// reached; it does not know what the services do.
 #pragma once
 
-#include <array>
-#include <cstddef>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/result_codes.h"
 
-// The services that can fail.
-enum class ScriptedService : std::size_t {
-  ShowWindow,
-  SetCaption,
-  ShowMessageBox,
-  CreateSystemFont,
-  FontSetName,  // SystemFont::SetName, counted over every font object made
-  FontSetSize,
-  FontGetHandle,
-  Count
-};
-
 class ScriptedFailures {
  public:
-  // The `call`-th call (1 is the first) of `service` fails with `failure`.
-  void FailAt(ScriptedService service, int call, Result failure);
-  // The `call`-th call and every later one fails with `failure`.
-  void FailFrom(ScriptedService service, int call, Result failure);
+  // Only the `nth` call of `op` fails.
+  void FailCall(std::string op, int nth, HRESULT code, std::string description = {});
+  // The `nth` call of `op` and every later one fails.
+  void FailFrom(std::string op, int nth, HRESULT code, std::string description = {});
+  // The plans that have made no call fail so far, in the order they were made, named as the
+  // recording double names them ("SetCaption #2", "ShowMessageBox #1 on").
+  std::vector<std::string> UnfiredPlans() const;
 
-  // Counts one call of `service` and gives its planned result: a failure, or success.
-  Result Count(ScriptedService service);
-  // Calls of `service` counted so far.
-  int Calls(ScriptedService service) const;
-
-  // A plan that no call has reached yet.
-  struct Unfired {
-    ScriptedService Service;
-    int FirstCall;
-    bool AndLater;
-  };
-  // The plans that have made no call fail so far, in the order they were made.
-  std::vector<Unfired> UnfiredPlans() const;
+  // Counts one call of `op` and gives its planned result: a failure, or success.
+  Result Count(std::string_view op);
+  // Calls of `op` counted so far.
+  int Calls(std::string_view op) const;
+  // Every operation called so far, with its count.
+  const std::map<std::string, int, std::less<>>& CallCounts() const { return calls_; }
 
  private:
   struct Plan {
-    ScriptedService Service;
-    int FirstCall;
-    bool AndLater;
+    std::string Op;
+    int Nth = 1;
+    bool FromThenOn = false;
     Result Failure;
     int Fired = 0;  // calls it made fail so far
   };
   std::vector<Plan> plans_;
-  std::array<int, static_cast<std::size_t>(ScriptedService::Count)> calls_{};
+  std::map<std::string, int, std::less<>> calls_;
 };

@@ -9,21 +9,21 @@ ScriptedSystemFont::ScriptedSystemFont(std::shared_ptr<ScriptedFailures> failure
 
 Result ScriptedSystemFont::SetName(std::string_view faceName) {
   ++SetNameCalls;
-  Result result = failures_->Count(ScriptedService::FontSetName);
+  Result result = failures_->Count("SetName");
   if (result.Succeeded()) Name = std::string(faceName);
   return result;
 }
 
 Result ScriptedSystemFont::SetSize(float points) {
   ++SetSizeCalls;
-  Result result = failures_->Count(ScriptedService::FontSetSize);
+  Result result = failures_->Count("SetSize");
   if (result.Succeeded()) Points = points;
   return result;
 }
 
 Result ScriptedSystemFont::GetHandle(FontHandle& handle) {
   ++GetHandleCalls;
-  Result result = failures_->Count(ScriptedService::FontGetHandle);
+  Result result = failures_->Count("GetHandle");
   if (result.Succeeded()) {
     handle.File = "/scripted/fonts/" + Name;
     handle.PixelHeight = static_cast<int>(std::lround(Points * 96.0 / 72.0));

@@ -69,7 +69,7 @@ void ScriptedWindowSystem::ProcessPendingEvents() {
 Result ScriptedWindowSystem::ShowMessageBox(std::string_view text, std::int32_t style,
                                     std::string_view title) {
   MessageBoxes.push_back({std::string(text), style, std::string(title)});
-  return Failures->Count(ScriptedService::ShowMessageBox);
+  return Failures->Count("ShowMessageBox");
 }
 
 void ScriptedWindowSystem::SetHandlers(WindowHandlers handlers) {
@@ -78,14 +78,14 @@ void ScriptedWindowSystem::SetHandlers(WindowHandlers handlers) {
 
 Result ScriptedWindowSystem::ShowWindow() {
   ++ShowWindowCalls;
-  Result result = Failures->Count(ScriptedService::ShowWindow);
+  Result result = Failures->Count("ShowWindow");
   if (result.Succeeded() && WindowOpen) Shown = true;
   return result;
 }
 
 Result ScriptedWindowSystem::SetCaption(std::string_view caption) {
   Captions.emplace_back(caption);
-  Result result = Failures->Count(ScriptedService::SetCaption);
+  Result result = Failures->Count("SetCaption");
   if (result.Succeeded()) Caption = std::string(caption);
   return result;
 }
@@ -96,7 +96,7 @@ float ScriptedWindowSystem::NextRandom() {
 }
 
 Result ScriptedWindowSystem::CreateSystemFont(std::shared_ptr<SystemFont>& font) {
-  Result result = Failures->Count(ScriptedService::CreateSystemFont);
+  Result result = Failures->Count("CreateSystemFont");
   if (result.Failed()) return result;
   auto made = std::make_shared<ScriptedSystemFont>(Failures);
   Fonts.push_back(made);

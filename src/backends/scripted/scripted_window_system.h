@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/uniform_random.h"
@@ -62,6 +63,14 @@ class ScriptedWindowSystem : public WindowSystem {
   HWND Handle = &handleTarget_;  // some non-null native window
   // Shared with every font made here, so that font calls can be made to fail too.
   std::shared_ptr<ScriptedFailures> Failures = std::make_shared<ScriptedFailures>();
+  // Failure plans, in the recording graphics double's call shape (scripted_failures.h).
+  void FailCall(std::string op, int nth, HRESULT code, std::string description = {}) {
+    Failures->FailCall(std::move(op), nth, code, std::move(description));
+  }
+  void FailFrom(std::string op, int nth, HRESULT code, std::string description = {}) {
+    Failures->FailFrom(std::move(op), nth, code, std::move(description));
+  }
+  std::vector<std::string> UnfiredPlans() const { return Failures->UnfiredPlans(); }
 
   // --- What the test reads back ---
   std::vector<std::string> Captions;  // every SetCaption, in order, failed ones included

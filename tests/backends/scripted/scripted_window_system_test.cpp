@@ -127,9 +127,9 @@ TEST_P(ScriptedFailuresTest, FailsExactlyThePlannedCalls) {
   ScriptedWindowSystem ws;
   const FailureCase& c = GetParam();
   if (c.AndLater) {
-    ws.Failures->FailFrom(ScriptedService::SetCaption, 2, Fail(E_FAIL, "no title bar"));
+    ws.FailFrom("SetCaption", 2, E_FAIL, "no title bar");
   } else {
-    ws.Failures->FailAt(ScriptedService::SetCaption, 2, Fail(E_FAIL, "no title bar"));
+    ws.FailCall("SetCaption", 2, E_FAIL, "no title bar");
   }
   for (std::size_t i = 0; i < c.FailsAtCall.size(); ++i) {
     const Result r = ws.SetCaption("caption " + std::to_string(i + 1));
@@ -151,28 +151,20 @@ INSTANTIATE_TEST_SUITE_P(Plans, ScriptedFailuresTest,
 
 TEST(ScriptedWindowSystem, ReportsThePlansThatNoCallReached) {
   ScriptedWindowSystem ws;
-  ws.Failures->FailAt(ScriptedService::SetCaption, 2, Fail(E_FAIL));
-  ws.Failures->FailFrom(ScriptedService::ShowMessageBox, 1, Fail(E_FAIL));
-  auto unfired = [&ws] {
-    std::vector<std::pair<ScriptedService, int>> plans;
-    for (const auto& plan : ws.Failures->UnfiredPlans()) {
-      plans.emplace_back(plan.Service, plan.FirstCall);
-    }
-    return plans;
-  };
-  using Plans = std::vector<std::pair<ScriptedService, int>>;
+  ws.FailCall("SetCaption", 2, E_FAIL);
+  ws.FailFrom("ShowMessageBox", 1, E_FAIL);
   (void)ws.SetCaption("one");
-  EXPECT_EQ(unfired(), (Plans{{ScriptedService::SetCaption, 2}, {ScriptedService::ShowMessageBox, 1}}));
+  EXPECT_EQ(ws.UnfiredPlans(), (std::vector<std::string>{"SetCaption #2", "ShowMessageBox #1 on"}));
   (void)ws.SetCaption("two");
   (void)ws.ShowMessageBox("text", MB_ICONERROR, "Error");
-  EXPECT_TRUE(unfired().empty());
+  EXPECT_TRUE(ws.UnfiredPlans().empty());
 }
 
 TEST(ScriptedWindowSystem, FailuresOfEveryServiceCarryTheirCode) {
   ScriptedWindowSystem ws;
-  ws.Failures->FailAt(ScriptedService::ShowWindow, 1, Fail(E_OUTOFMEMORY));
-  ws.Failures->FailAt(ScriptedService::ShowMessageBox, 1, Fail(E_INVALIDARG, "bad box"));
-  ws.Failures->FailAt(ScriptedService::CreateSystemFont, 1, Fail(E_FAIL));
+  ws.FailCall("ShowWindow", 1, E_OUTOFMEMORY);
+  ws.FailCall("ShowMessageBox", 1, E_INVALIDARG, "bad box");
+  ws.FailCall("CreateSystemFont", 1, E_FAIL);
 
   const Result show = ws.ShowWindow();
   EXPECT_EQ(show.Code, E_OUTOFMEMORY);
@@ -192,7 +184,7 @@ TEST(ScriptedWindowSystem, FailuresOfEveryServiceCarryTheirCode) {
 
 TEST(ScriptedWindowSystem, FontRecordsNameAndSizeAndFailsAsPlanned) {
   ScriptedWindowSystem ws;
-  ws.Failures->FailAt(ScriptedService::FontGetHandle, 2, Fail(E_FAIL));
+  ws.FailCall("GetHandle", 2, E_FAIL);
   std::shared_ptr<SystemFont> font;
   ASSERT_TRUE(ws.CreateSystemFont(font).Succeeded());
   ASSERT_TRUE(font->SetName("Verdana").Succeeded());
