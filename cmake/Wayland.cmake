@@ -36,3 +36,26 @@ if(NOT TEST sway_start)
   set_tests_properties(weston_stop PROPERTIES FIXTURES_CLEANUP Weston
                        FIXTURES_REQUIRED XServerWeston TIMEOUT 60 LABELS wayland)
 endif()
+
+# hillmesh_discover_wayland_tests(<target> <Sway|Weston>): a gtest binary whose every test runs
+# against that compositor. Its launcher (the target's emulator, which test discovery and
+# add_test() both put before the binary; the programs a test starts inherit what it sets)
+# gives it the fixture's record and nothing of the desktop the suite was started from.
+function(hillmesh_discover_wayland_tests target fixture)
+  if(fixture STREQUAL "Sway")
+    set(state ${HILLMESH_SWAY_STATE})
+  elseif(fixture STREQUAL "Weston")
+    set(state ${HILLMESH_WESTON_STATE})
+  else()
+    message(FATAL_ERROR "no compositor fixture ${fixture}: Sway or Weston")
+  endif()
+  set(launcher ${PROJECT_SOURCE_DIR}/tests/wayland/with_compositor.sh ${state})
+  if(HILLMESH_SANITIZE)
+    list(APPEND launcher ${PROJECT_SOURCE_DIR}/tests/x_server/with_gl_driver_loaded.sh
+                         ${HILLMESH_GL_DRIVER})
+  endif()
+  set_property(TARGET ${target} PROPERTY CROSSCOMPILING_EMULATOR ${launcher})
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
+    PROPERTIES FIXTURES_REQUIRED ${fixture} RESOURCE_LOCK ${fixture} TIMEOUT 120
+               LABELS wayland)
+endfunction()

@@ -1,0 +1,181 @@
+#include "support/sway_probe.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <thread>
+
+#include "support/json_value.h"
+
+extern char** environ;
+
+namespace swayprobe {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Runs `argv` (found on PATH) with this process's environment; its standard output in
+// `output`. The exit status, or -1 when it could not run or was killed.
+int Run(const std::vector<std::string>& argv, std::string& output) {
+  int pipeFds[2];
+  if (pipe2(pipeFds, O_CLOEXEC) != 0) return -1;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  pid_t pid = -1;
+  const int spawned = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(pipeFds[1]);
+  if (spawned != 0) {
+    close(pipeFds[0]);
+    return -1;
+  }
+  char buffer[65536];
+  ssize_t got = 0;
+  while ((got = read(pipeFds[0], buffer, sizeof buffer)) > 0) output.append(buffer, got);
+  close(pipeFds[0]);
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+int Int(const JsonValue* value) {
+  return value != nullptr ? static_cast<int>(value->Number) : 0;
+}
+
+// A view's rect is its place with borders; window_rect is the client's area inside it.
+void Collect(const JsonValue& node, bool floating, std::vector<SwayWindow>& out) {
+  const JsonValue* pid = node.Find("pid");
+  if (pid != nullptr && pid->Type == JsonValue::Kind::Number) {
+    SwayWindow window;
+    window.Id = static_cast<long>(Int(node.Find("id")));
+    window.Pid = static_cast<long>(pid->Number);
+    if (const JsonValue* name = node.Find("name")) window.Title = name->String;
+    if (const JsonValue* appId = node.Find("app_id")) window.AppId = appId->String;
+    const JsonValue* rect = node.Find("rect");
+    const JsonValue* inner = node.Find("window_rect");
+    if (rect != nullptr && inner != nullptr) {
+      window.Inner = {Int(rect->Find("x")) + Int(inner->Find("x")),
+                      Int(rect->Find("y")) + Int(inner->Find("y")), Int(inner->Find("width")),
+                      Int(inner->Find("height"))};
+    }
+    const JsonValue* focused = node.Find("focused");
+    window.Focused = focused != nullptr && focused->Boolean;
+    window.Floating = floating;
+    out.push_back(std::move(window));
+  }
+  if (const JsonValue* nodes = node.Find("nodes"))
+    for (const JsonValue& child : nodes->Items) Collect(child, floating, out);
+  if (const JsonValue* nodes = node.Find("floating_nodes"))
+    for (const JsonValue& child : nodes->Items) Collect(child, true, out);
+}
+
+template <class Predicate>
+std::optional<SwayWindow> WaitForWindowWhere(long pid, Millis timeout, Predicate&& predicate) {
+  const auto deadline = Clock::now() + timeout;
+  do {
+    std::string error;
+    for (const SwayWindow& window : Windows(error))
+      if (window.Pid == pid && predicate(window)) return window;
+    std::this_thread::sleep_for(Millis(20));
+  } while (Clock::now() < deadline);
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::vector<SwayWindow> Windows(std::string& error) {
+  std::string text;
+  if (Run({"swaymsg", "--raw", "--type", "get_tree"}, text) != 0) {
+    error = "swaymsg -t get_tree failed: " + text;
+    return {};
+  }
+  const auto tree = ParseJson(text, error);
+  if (!tree) return {};
+  std::vector<SwayWindow> out;
+  Collect(*tree, false, out);
+  return out;
+}
+
+std::optional<SwayWindow> WaitForWindow(long pid, Millis timeout) {
+  return WaitForWindowWhere(pid, timeout, [](const SwayWindow&) { return true; });
+}
+
+bool WaitForTitle(long pid, std::string_view title, Millis timeout) {
+  return WaitForWindowWhere(pid, timeout,
+                            [&](const SwayWindow& w) { return w.Title == title; })
+      .has_value();
+}
+
+std::optional<SwayWindow> WaitForInnerSize(long pid, int width, int height, Millis timeout) {
+  return WaitForWindowWhere(pid, timeout, [&](const SwayWindow& w) {
+    return w.Inner.Width == width && w.Inner.Height == height;
+  });
+}
+
+bool WaitForWindowGone(long pid, Millis timeout) {
+  const auto deadline = Clock::now() + timeout;
+  do {
+    std::string error;
+    const std::vector<SwayWindow> windows = Windows(error);
+    bool found = !error.empty();  // an unreadable tree proves nothing
+    for (const SwayWindow& window : windows) found = found || window.Pid == pid;
+    if (!found) return true;
+    std::this_thread::sleep_for(Millis(20));
+  } while (Clock::now() < deadline);
+  return false;
+}
+
+bool Command(const std::string& command, std::string& error) {
+  std::string answer;
+  const int status = Run({"swaymsg", "--raw", command}, answer);
+  // swaymsg answers with one result per command: [{"success": true}, ...].
+  std::string parseError;
+  const auto results = ParseJson(answer, parseError);
+  bool ok = status == 0 && results && !results->Items.empty();
+  if (results)
+    for (const JsonValue& result : results->Items) {
+      const JsonValue* success = result.Find("success");
+      ok = ok && success != nullptr && success->Boolean;
+    }
+  if (!ok) error = "swaymsg '" + command + "': " + answer;
+  return ok;
+}
+
+RgbImage Capture(const OutputRect& rect, std::string& error) {
+  const std::string geometry = std::to_string(rect.X) + "," + std::to_string(rect.Y) + " " +
+                               std::to_string(rect.Width) + "x" + std::to_string(rect.Height);
+  std::string ppm;
+  if (Run({"grim", "-t", "ppm", "-g", geometry, "-"}, ppm) != 0) {
+    error = "grim -g '" + geometry + "' failed";
+    return {};
+  }
+  // Binary PPM: "P6", width, height, maximum value 255, one white-space byte, then RGB rows.
+  int width = 0, height = 0, maxValue = 0, used = 0;
+  if (std::sscanf(ppm.c_str(), "P6 %d %d %d%n", &width, &height, &maxValue, &used) != 3 ||
+      maxValue != 255 || width <= 0 || height <= 0) {
+    error = "grim gave no 8-bit PPM";
+    return {};
+  }
+  const std::size_t start = static_cast<std::size_t>(used) + 1;
+  const std::size_t count = static_cast<std::size_t>(width) * height;
+  if (ppm.size() < start + 3 * count) {
+    error = "grim's PPM is short";
+    return {};
+  }
+  RgbImage image{width, height, std::vector<std::uint32_t>(count)};
+  const auto* bytes = reinterpret_cast<const unsigned char*>(ppm.data() + start);
+  for (std::size_t k = 0; k < count; ++k)
+    image.Pixels[k] = (std::uint32_t{bytes[3 * k]} << 16) | (std::uint32_t{bytes[3 * k + 1]} << 8) |
+                      bytes[3 * k + 2];
+  return image;
+}
+
+}  // namespace swayprobe
