@@ -1,0 +1,218 @@
+// The real programs natively on Wayland, on the sway fixture: the window with its caption; the
+// key commands from a keyboard with a US and with a Cyrillic layout; the progress captions; the
+// close request. Screenshots go to the build tree for a look.
+#include <linux/input-event-codes.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/png_writer.h"
+#include "support/rgb_image.h"
+#include "support/spawned_program.h"
+#include "support/surface_pixels.h"
+#include "support/sway_probe.h"
+#include "support/wayland_keyboard.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+constexpr const char* MainCaption = "Cubic Patches For Terrain Rendering";
+constexpr std::uint32_t Amber = 0xFFCC00;
+// The back buffer every program asks for.
+constexpr int FrameWidth = 400;
+constexpr int FrameHeight = 300;
+
+fs::path Built(const std::string& program) { return fs::path(HILLMESH_BIN_DIR) / program; }
+
+int AmberPixels(const RgbImage& image, int width, int height) {
+  int count = 0;
+  for (int y = 0; y < height && y < image.Height; ++y)
+    for (int x = 0; x < width && x < image.Width; ++x)
+      count += NearColour(image.At(x, y), Amber, 60) ? 1 : 0;
+  return count;
+}
+
+// The first row below the overlay, whose 80 rows in the frame stretch with the window.
+int BelowOverlay(const RgbImage& image) {
+  return (OverlayRows * image.Height + FrameHeight - 1) / FrameHeight;
+}
+int Lit(const RgbImage& image) { return LitPixels(image, BelowOverlay(image)); }
+int White(const RgbImage& image) { return WhitePixels(image, BelowOverlay(image)); }
+int Greenish(const RgbImage& image) { return GreenishPixels(image, BelowOverlay(image)); }
+
+// Below the overlay, whose figures change by themselves.
+int DifferingPixels(const RgbImage& a, const RgbImage& b) {
+  if (a.Width != b.Width || a.Height != b.Height) return a.Width * a.Height + 1;
+  int count = 0;
+  for (int y = BelowOverlay(a); y < a.Height; ++y)
+    for (int x = 0; x < a.Width; ++x) count += NearColour(a.At(x, y), b.At(x, y), 8) ? 0 : 1;
+  return count;
+}
+
+class ViewerOnSway : public ::testing::Test {
+ protected:
+  // The keyboard is on the seat before the program starts, as on a desktop.
+  void StartWith(const std::string& layout, const std::string& program,
+                 std::string_view caption = MainCaption) {
+    keyboard_.emplace(layout);
+    ASSERT_TRUE(keyboard_->Ready()) << keyboard_->Error();
+    const fs::path folder = fs::path(HILLMESH_TEST_WORK_DIR) / "sway";
+    fs::create_directories(folder);
+    program_.emplace(Built(program), CurrentEnvironment(),
+                     (folder / (program + "_stderr.txt")).string());
+    ASSERT_GT(program_->Pid(), 0);
+    const auto window = swayprobe::WaitForWindow(program_->Pid());
+    ASSERT_TRUE(window) << "no window of " << program << " in sway's tree";
+    ASSERT_TRUE(swayprobe::WaitForTitle(program_->Pid(), caption))
+        << "title: " << Window().Title;
+    // The first frames are drawn once the overlay shows.
+    ASSERT_TRUE(WaitFor([](const RgbImage& image) { return AmberPixels(image, 200, 100) > 10; }))
+        << "no overlay in the window";
+  }
+
+  swayprobe::SwayWindow Window() {
+    std::string error;
+    for (const swayprobe::SwayWindow& w : swayprobe::Windows(error))
+      if (w.Pid == program_->Pid()) return w;
+    return {};
+  }
+
+  RgbImage Capture() {
+    std::string error;
+    return swayprobe::Capture(Window().Inner, error);
+  }
+
+  void Save(const RgbImage& image, const std::string& name) {
+    const fs::path folder = fs::path(HILLMESH_TEST_WORK_DIR) / "screens";
+    fs::create_directories(folder);
+    std::string error;
+    SavePng(image, (folder / ("sway_" + name + ".png")).string(), error);
+  }
+
+  template <class Predicate>
+  bool WaitFor(Predicate&& predicate, std::chrono::milliseconds timeout = 10s) {
+    const auto deadline = Clock::now() + timeout;
+    do {
+      const RgbImage image = Capture();
+      if (!image.Pixels.empty() && predicate(image)) return true;
+      std::this_thread::sleep_for(20ms);
+    } while (Clock::now() < deadline);
+    return false;
+  }
+
+  // The picture once two captures 150 ms apart agree.
+  RgbImage Settled() {
+    RgbImage last = Capture();
+    const auto deadline = Clock::now() + 10s;
+    while (Clock::now() < deadline) {
+      std::this_thread::sleep_for(150ms);
+      RgbImage next = Capture();
+      if (DifferingPixels(last, next) == 0) return next;
+      last = std::move(next);
+    }
+    ADD_FAILURE() << "the picture had not settled after 10 s";
+    return last;
+  }
+
+  void Tap(std::uint32_t code) { ASSERT_TRUE(keyboard_->Tap(code)); }
+
+  bool Command(const std::string& command) {
+    std::string error;
+    const bool ok =
+        swayprobe::Command("[pid=" + std::to_string(program_->Pid()) + "] " + command, error);
+    EXPECT_TRUE(ok) << error;
+    return ok;
+  }
+
+  std::optional<WaylandKeyboard> keyboard_;
+  std::optional<SpawnedProgram> program_;
+};
+
+struct LayoutCase {
+  const char* Layout;
+  const char* P;  // what the layout puts where a US keyboard has P
+};
+
+void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.Layout; }
+
+class KeysOnSway : public ViewerOnSway, public ::testing::WithParamInterface<LayoutCase> {};
+
+TEST_P(KeysOnSway, PauseFillTextureAndLevelKeysAct) {
+  const LayoutCase& c = GetParam();
+  StartWith(c.Layout, "hillmesh-d3");
+  // At the size it asked for, the picture is the one X11 shows; the keys are all this is about.
+  ASSERT_TRUE(Command("floating enable, resize set 400 300"));
+  ASSERT_TRUE(swayprobe::WaitForInnerSize(program_->Pid(), FrameWidth, FrameHeight));
+  ASSERT_TRUE(WaitFor([](const RgbImage& image) { return image.Width == FrameWidth; }));
+  // The layout is in place: on the Cyrillic one the key of P gives a Cyrillic letter.
+  ASSERT_EQ(keyboard_->KeysymName(KEY_P), c.P);
+
+  // P: the spin stops.
+  const RgbImage first = Capture();
+  ASSERT_TRUE(WaitFor([&](const RgbImage& image) { return DifferingPixels(image, first) > 50; }))
+      << "the surface does not spin";
+  Tap(KEY_P);
+  const RgbImage wire = Settled();
+  std::this_thread::sleep_for(400ms);
+  EXPECT_EQ(DifferingPixels(Capture(), wire), 0) << "P did not pause";
+
+  // Numpad plus: a finer mesh; numpad minus: the same picture again.
+  Tap(KEY_KPPLUS);
+  EXPECT_TRUE(WaitFor([&](const RgbImage& image) {
+    return DifferingPixels(image, wire) > 100 && White(image) > White(wire);
+  })) << "numpad plus did not raise the level";
+  Tap(KEY_KPMINUS);
+  EXPECT_TRUE(WaitFor([&](const RgbImage& image) { return DifferingPixels(image, wire) == 0; }))
+      << "numpad minus did not bring the level back";
+
+  // S: solid; W: the same wireframe again.
+  const int wireLit = Lit(wire);
+  Tap(KEY_S);
+  EXPECT_TRUE(WaitFor([&](const RgbImage& image) { return Lit(image) > 3 * wireLit; }))
+      << "S did not switch to solid";
+  Tap(KEY_W);
+  EXPECT_TRUE(WaitFor([&](const RgbImage& image) { return DifferingPixels(image, wire) == 0; }))
+      << "W did not switch back to wireframe";
+
+  // T: the texture, seen on the solid surface.
+  Tap(KEY_S);
+  ASSERT_TRUE(WaitFor([&](const RgbImage& image) { return Lit(image) > 3 * wireLit; }));
+  EXPECT_EQ(Greenish(Settled()), 0);
+  Tap(KEY_T);
+  EXPECT_TRUE(WaitFor([](const RgbImage& image) { return Greenish(image) > 500; }))
+      << "T did not turn the texture on";
+  Save(Settled(), std::string("d3_textured_") + c.Layout);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, KeysOnSway,
+                         ::testing::Values(LayoutCase{"us", "p"},
+                                           LayoutCase{"ru", "Cyrillic_ze"}),
+                         [](const auto& info) { return std::string(info.param.Layout); });
+
+TEST_F(ViewerOnSway, ProgressCaptionsReachTheCompositorAndTheLastStays) {
+  StartWith("us", "hillmesh-d50", "100% complete");
+  std::this_thread::sleep_for(300ms);
+  EXPECT_EQ(Window().Title, "100% complete");
+}
+
+TEST_F(ViewerOnSway, ACloseRequestEndsTheProgramWithStatusZero) {
+  StartWith("us", "hillmesh-d3");
+  EXPECT_EQ(Window().AppId, "hillmesh-d3");
+  ASSERT_TRUE(Command("kill"));
+  ASSERT_TRUE(program_->Exited(5s)) << "the program did not end";
+  EXPECT_EQ(program_->ExitCode(), 0);
+  EXPECT_TRUE(swayprobe::WaitForWindowGone(program_->Pid()));
+}
+
+}  // namespace
