@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <thread>
 
@@ -129,6 +130,20 @@ bool WaitForWindowGone(long pid, Millis timeout) {
     for (const SwayWindow& window : windows) found = found || window.Pid == pid;
     if (!found) return true;
     std::this_thread::sleep_for(Millis(20));
+  } while (Clock::now() < deadline);
+  return false;
+}
+
+bool FloatAtSize(long pid, int width, int height, Millis timeout) {
+  const std::string command = "[pid=" + std::to_string(pid) + "] floating enable, resize set " +
+                              std::to_string(width) + " " + std::to_string(height);
+  const auto deadline = Clock::now() + timeout;
+  do {
+    std::string error;
+    if (!Command(command, error)) return false;
+    const Millis left = std::chrono::duration_cast<Millis>(deadline - Clock::now());
+    const auto window = WaitForInnerSize(pid, width, height, std::min(left, Millis(1000)));
+    if (window && window->Floating) return true;
   } while (Clock::now() < deadline);
   return false;
 }

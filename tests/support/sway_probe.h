@@ -47,6 +47,11 @@ std::optional<SwayWindow> WaitForInnerSize(long pid, int width, int height,
 // True once no window of `pid` is left.
 bool WaitForWindowGone(long pid, Millis timeout = DefaultTimeout);
 
+// Makes the window of `pid` float with an inner area of `width` x `height` and waits until it
+// has it. A client that answers a configure late may still commit at the size it had before,
+// and a floating window then takes that size: the request is made again until the deadline.
+bool FloatAtSize(long pid, int width, int height, Millis timeout = DefaultTimeout);
+
 // Runs a sway command ("[pid=N] kill") through swaymsg; false, with its answer in `error`, when
 // sway refuses it or no window matches.
 bool Command(const std::string& command, std::string& error);

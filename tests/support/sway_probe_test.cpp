@@ -101,13 +101,20 @@ TEST_F(SwayProbe, FindsTheWindowTiledOverTheOutputAndTakesItsPicture) {
   EXPECT_EQ(window_.Inner.Width, 1280);
   EXPECT_EQ(window_.Inner.Height, 800);
 
-  // The client draws only when something happens to it: a part of the output is the same
-  // pixels as that part of the whole.
+  // The client draws only when something happens to it: once it has drawn at the size it was
+  // given (two pictures of the whole output agree), a part of the output is the same pixels as
+  // that part of the whole.
   std::string error;
-  const RgbImage whole = swayprobe::Capture({0, 0, 1280, 800}, error);
+  RgbImage whole, part;
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  while (std::chrono::steady_clock::now() < deadline) {
+    whole = swayprobe::Capture({0, 0, 1280, 800}, error);
+    part = swayprobe::Capture({100, 50, 300, 200}, error);
+    if (whole.Pixels == swayprobe::Capture({0, 0, 1280, 800}, error).Pixels) break;
+    std::this_thread::sleep_for(50ms);
+  }
   ASSERT_EQ(whole.Width, 1280) << error;
   ASSERT_EQ(whole.Height, 800);
-  const RgbImage part = swayprobe::Capture({100, 50, 300, 200}, error);
   ASSERT_EQ(part.Width, 300) << error;
   ASSERT_EQ(part.Height, 200);
   int differing = 0;
@@ -117,14 +124,9 @@ TEST_F(SwayProbe, FindsTheWindowTiledOverTheOutputAndTakesItsPicture) {
 }
 
 TEST_F(SwayProbe, FloatsAndResizesTheWindowAndReportsACommandThatMatchesNothing) {
+  ASSERT_TRUE(swayprobe::FloatAtSize(demo_->Pid(), 640, 400))
+      << "the window did not become 640 x 400";
   std::string error;
-  ASSERT_TRUE(swayprobe::Command(
-      "[pid=" + std::to_string(demo_->Pid()) + "] floating enable, resize set 640 400", error))
-      << error;
-  const auto resized = swayprobe::WaitForInnerSize(demo_->Pid(), 640, 400);
-  ASSERT_TRUE(resized) << "the window did not become 640 x 400";
-  EXPECT_TRUE(resized->Floating);
-
   EXPECT_FALSE(swayprobe::Command("[pid=1] kill", error));
   EXPECT_NE(error.find("[pid=1] kill"), std::string::npos) << error;
 }

@@ -152,8 +152,7 @@ TEST_P(KeysOnSway, PauseFillTextureAndLevelKeysAct) {
   const LayoutCase& c = GetParam();
   StartWith(c.Layout, "hillmesh-d3");
   // At the size it asked for, the picture is the one X11 shows; the keys are all this is about.
-  ASSERT_TRUE(Command("floating enable, resize set 400 300"));
-  ASSERT_TRUE(swayprobe::WaitForInnerSize(program_->Pid(), FrameWidth, FrameHeight));
+  ASSERT_TRUE(swayprobe::FloatAtSize(program_->Pid(), FrameWidth, FrameHeight));
   ASSERT_TRUE(WaitFor([](const RgbImage& image) { return image.Width == FrameWidth; }));
   // The layout is in place: on the Cyrillic one the key of P gives a Cyrillic letter.
   ASSERT_EQ(keyboard_->KeysymName(KEY_P), c.P);
