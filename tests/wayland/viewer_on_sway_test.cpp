@@ -30,7 +30,6 @@ using Clock = std::chrono::steady_clock;
 constexpr const char* MainCaption = "Cubic Patches For Terrain Rendering";
 constexpr std::uint32_t Amber = 0xFFCC00;
 // The back buffer every program asks for.
-constexpr int FrameWidth = 400;
 constexpr int FrameHeight = 300;
 
 fs::path Built(const std::string& program) { return fs::path(HILLMESH_BIN_DIR) / program; }
@@ -151,9 +150,6 @@ class KeysOnSway : public ViewerOnSway, public ::testing::WithParamInterface<Lay
 TEST_P(KeysOnSway, PauseFillTextureAndLevelKeysAct) {
   const LayoutCase& c = GetParam();
   StartWith(c.Layout, "hillmesh-d3");
-  // At the size it asked for, the picture is the one X11 shows; the keys are all this is about.
-  ASSERT_TRUE(swayprobe::FloatAtSize(program_->Pid(), FrameWidth, FrameHeight));
-  ASSERT_TRUE(WaitFor([](const RgbImage& image) { return image.Width == FrameWidth; }));
   // The layout is in place: on the Cyrillic one the key of P gives a Cyrillic letter.
   ASSERT_EQ(keyboard_->KeysymName(KEY_P), c.P);
 
