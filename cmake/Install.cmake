@@ -150,8 +150,9 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS "libgl1, libegl1")
 # The overlay asks fontconfig for a face that Debian does not ship; fontconfig gives DejaVu
 # Sans in its place. libfontconfig1 already brings some scalable font, so this only recommends.
 # A Wayland compositor that leaves decorations to the client draws no title bar or close button
-# without a libdecor plugin; X11 and compositors that decorate need none.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-dejavu-core, libdecor-0-plugin-1-cairo")
+# without a libdecor plugin; X11 and compositors that decorate need none. On Wayland without an
+# X server, SDL shows a message box through zenity; without it the box cannot be shown.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-dejavu-core, libdecor-0-plugin-1-cairo, zenity")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "real-time viewer of a Bezier terrain patch
 Seven viewers, one per patch degree (2, 3, 4, 5, 10, 20 and 50), each spin one

@@ -14,13 +14,14 @@ debs=("$work"/out/*.deb)
 ln -s "${debs[0]}" "$work/hillmesh.deb"
 dpkg-deb -x "$work/hillmesh.deb" "$work/root"
 echo "$(basename "${debs[0]}"): $(dpkg-deb -f "$work/hillmesh.deb" Depends)"
-# What the window system opens by name on X11 and on Wayland, and what the overlay and a
-# decorating-free Wayland compositor want: dpkg-shlibdeps cannot find these.
+# What the window system opens by name on X11 and on Wayland, and what the overlay, a Wayland
+# compositor that does not decorate and a message box on Wayland want: dpkg-shlibdeps cannot
+# find these.
 depends=$(dpkg-deb -f "$work/hillmesh.deb" Depends)
 recommends=$(dpkg-deb -f "$work/hillmesh.deb" Recommends)
 for p in libgl1 libegl1; do
   [[ ", $depends," == *", $p,"* ]] || { echo "the package does not depend on $p"; exit 1; }
 done
-for p in fonts-dejavu-core libdecor-0-plugin-1-cairo; do
+for p in fonts-dejavu-core libdecor-0-plugin-1-cairo zenity; do
   [[ ", $recommends," == *", $p,"* ]] || { echo "the package does not recommend $p"; exit 1; }
 done
