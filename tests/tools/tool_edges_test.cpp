@@ -209,7 +209,8 @@ TEST_F(UnprivilegedExport, WritesABareNameBesideItselfOnly) {
         "-f", "-qq", "-o", log, "-e",
         "trace=execve,open,openat,creat,rename,renameat,renameat2,link,linkat,symlink,symlinkat,"
         "mkdir,mkdirat,unlink,unlinkat",
-        SetPriv};
+        // The sanitizers' leak check cannot run in a traced process and would end the tool.
+        "-E", "ASAN_OPTIONS=detect_leaks=0", SetPriv};
     for (const std::string& a : AsNobody({Export, "--degree", "3", "--lod", "5", "-o", c.Output})) {
       traced.push_back(a);
     }
