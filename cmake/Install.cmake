@@ -11,8 +11,6 @@
 # The version is the project's (project() in the top list file); the date is that release's,
 # for the change log, the metadata and the manual pages: change both together.
 set(HILLMESH_RELEASE_DATE "2026-12-22")
-# The desktop entry and the metadata are named by this id; it must not change once published.
-set(HILLMESH_APP_ID "org.hillmesh.hillmesh")
 # The project has no published home yet; .invalid never resolves, so nothing is fetched from a
 # stranger's server until this names where the README's pictures are served.
 set(HILLMESH_SCREENSHOT_URL "https://hillmesh.invalid/screenshots" CACHE STRING

@@ -6,7 +6,8 @@
 # trees, clones and other people's servers on one machine never meet.
 # The main server; one at 144 dpi for the few tests of how sizes follow the resolution; one
 # without GLX for the program on a display that has no OpenGL; one at 192 dpi and one whose
-# resource database the overlay tests set Xft.dpi in.
+# resource database the overlay tests set Xft.dpi in; one of 320 x 240 pixels, smaller than the
+# main window, for where the window goes then.
 
 # hillmesh_x_server(<fixture> <folder> [LABEL label] [dpi [extension left out]]): tests
 # <folder>_start and <folder>_stop with that label (x11 when not given), the state in
@@ -41,6 +42,7 @@ if(NOT TEST x_server_start)
   # The overlay at 192 dpi, and at resolutions set through a 96-dpi server's resources.
   hillmesh_x_server(XServerDpi192 x_server_dpi192 192)
   hillmesh_x_server(XServerResources x_server_resources 96)
+  hillmesh_x_server(XServerSmall x_server_small 96 - 320x240)
 endif()
 
 # In the sanitizer tree the X-server tests run with Mesa's software driver loaded from the

@@ -335,6 +335,50 @@ SizeHints NormalHints(XDisplay* d, XWindow w) {
   return hints;
 }
 
+ClassHint WindowClass(XDisplay* d, XWindow w) {
+  ClassHint hint;
+  XClassHint x{};
+  if (!XGetClassHint(d, w, &x)) return hint;
+  if (x.res_name) hint.Instance = x.res_name;
+  if (x.res_class) hint.Class = x.res_class;
+  XFree(x.res_name);
+  XFree(x.res_class);
+  return hint;
+}
+
+std::vector<IconImage> WindowIcons(XDisplay* d, XWindow w) {
+  Atom actualType;
+  int format;
+  unsigned long count, after;
+  unsigned char* data = nullptr;
+  std::vector<unsigned long> items;
+  // Up to 4 MiB of 32-bit items: far more than any icon a window sets.
+  if (XGetWindowProperty(d, w, Intern(d, "_NET_WM_ICON"), 0, 1L << 20, False, XA_CARDINAL,
+                         &actualType, &format, &count, &after, &data) == Success &&
+      data) {
+    // Xlib hands 32-bit items over as longs.
+    if (format == 32) {
+      const auto* longs = reinterpret_cast<const unsigned long*>(data);
+      items.assign(longs, longs + count);
+    }
+    XFree(data);
+  }
+  std::vector<IconImage> icons;
+  for (std::size_t at = 0; at + 2 <= items.size();) {
+    IconImage icon;
+    icon.Width = static_cast<int>(items[at]);
+    icon.Height = static_cast<int>(items[at + 1]);
+    const std::size_t pixels = items[at] * items[at + 1];
+    if (icon.Width <= 0 || icon.Height <= 0 || items.size() - at - 2 < pixels) return {};
+    for (std::size_t i = 0; i < pixels; ++i) {
+      icon.Argb.push_back(static_cast<std::uint32_t>(items[at + 2 + i]));
+    }
+    icons.push_back(std::move(icon));
+    at += 2 + pixels;
+  }
+  return icons;
+}
+
 RgbImage CaptureWindow(XDisplay* d, XWindow w) {
   if (!IsOnScreen(d, w)) return {};
   const ScreenRect r = InnerRect(d, w);

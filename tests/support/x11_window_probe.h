@@ -89,6 +89,27 @@ struct SizeHints {
 };
 SizeHints NormalHints(XDisplay* display, XWindow window);
 
+// WM_CLASS: the instance name and the class name; both empty when the window has none.
+struct ClassHint {
+  std::string Instance;
+  std::string Class;
+};
+ClassHint WindowClass(XDisplay* display, XWindow window);
+
+// One size of _NET_WM_ICON: ARGB pixels, not premultiplied, rows from the top.
+struct IconImage {
+  int Width = 0;
+  int Height = 0;
+  std::vector<std::uint32_t> Argb;
+  std::uint32_t At(int x, int y) const {
+    return Argb[static_cast<std::size_t>(y) * static_cast<std::size_t>(Width) +
+                static_cast<std::size_t>(x)];
+  }
+};
+// Every size the window's _NET_WM_ICON holds, in its order; empty when it has none or the
+// property is malformed.
+std::vector<IconImage> WindowIcons(XDisplay* display, XWindow window);
+
 // The window's pixels as they are on screen now (the frame excluded); empty when it cannot
 // be read (not viewable).
 RgbImage CaptureWindow(XDisplay* display, XWindow window);

@@ -332,6 +332,57 @@ INSTANTIATE_TEST_SUITE_P(
       return name.substr(name.find('-') + 1);
     });
 
+// The value of `key` in the [Desktop Entry] group of a desktop entry's text; empty if none.
+std::string DesktopEntryValue(const std::string& entry, const std::string& key) {
+  std::istringstream lines(entry);
+  bool inMainGroup = false;
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.empty() && line[0] == '[') inMainGroup = line == "[Desktop Entry]";
+    if (inMainGroup && line.rfind(key + "=", 0) == 0) return line.substr(key.size() + 1);
+  }
+  return {};
+}
+
+// Docks and task switchers match a window to its menu entry by the window's class: the
+// entry's id (its file name) or the entry's StartupWMClass. Any of the programs, since all are
+// started from the one entry. Its icon comes in the sizes they pick from, drawn from the
+// artwork: the pixels below are worked from hillmesh.svg at 128 pixels (one unit a pixel).
+TEST_F(Viewer, TheDesktopMatchesTheWindowToItsEntryAndShowsItsIcon) {
+  Start(Built("hillmesh-d5"));
+  const fs::path entry(HILLMESH_DESKTOP_ENTRY);
+  const std::string id = entry.stem().string();
+  ASSERT_EQ(entry.extension(), ".desktop");
+  const x11probe::ClassHint hint = x11probe::WindowClass(display_.get(), window_);
+  EXPECT_EQ(hint.Class, id);
+  EXPECT_EQ(hint.Instance, id);
+  EXPECT_EQ(DesktopEntryValue(ReadFile(entry), "StartupWMClass"), hint.Class);
+
+  const std::vector<x11probe::IconImage> icons = x11probe::WindowIcons(display_.get(), window_);
+  std::vector<int> sides;
+  for (const x11probe::IconImage& icon : icons) {
+    EXPECT_EQ(icon.Width, icon.Height);
+    sides.push_back(icon.Width);
+  }
+  EXPECT_EQ(sides, (std::vector<int>{16, 24, 32, 48, 64, 128}));
+  ASSERT_EQ(icons.size(), 6u);
+  const x11probe::IconImage& large = icons.back();
+  struct Probe {
+    int X, Y;
+    std::uint32_t Argb;
+    const char* What;
+  };
+  for (const Probe& p : {Probe{1, 1, 0x00000000, "outside the rounded square"},
+                         Probe{8, 8, 0x00000000, "cut off by the corner's 18-unit radius"},
+                         Probe{64, 10, 0xFF101010, "the square's dark fill"},
+                         Probe{29, 22, 0xFFFFCC00, "the first amber line, 4.5 units wide"},
+                         Probe{62, 71, 0xFFFFFFFF, "the mesh's corner at (62.6, 71.5)"}}) {
+    EXPECT_EQ(large.At(p.X, p.Y), p.Argb) << p.What << " at " << p.X << ", " << p.Y;
+  }
+  const x11probe::IconImage& small = icons.front();
+  EXPECT_EQ(small.At(0, 0), 0x00000000u);
+  EXPECT_EQ(small.At(8, 2), 0xFF101010u) << "units 64 to 72 across, 16 to 24 down";
+}
+
 TEST_F(Viewer, CloseButtonEndsTheProgramWithStatusZero) {
   Start(Built("hillmesh-d3"));
   x11probe::RequestClose(display_.get(), window_);

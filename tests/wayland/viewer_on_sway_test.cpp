@@ -203,7 +203,8 @@ TEST_F(ViewerOnSway, ProgressCaptionsReachTheCompositorAndTheLastStays) {
 
 TEST_F(ViewerOnSway, ACloseRequestEndsTheProgramWithStatusZero) {
   StartWith("us", "hillmesh-d3");
-  EXPECT_EQ(Window().AppId, "hillmesh-d3");
+  // The desktop entry's id, by which docks match the window to its menu entry.
+  EXPECT_EQ(Window().AppId, "org.hillmesh.hillmesh");
   ASSERT_TRUE(Command("kill"));
   ASSERT_TRUE(program_->Exited(5s)) << "the program did not end";
   EXPECT_EQ(program_->ExitCode(), 0);

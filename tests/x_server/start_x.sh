@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Starts Xvfb with openbox for the tests and returns once the window manager has taken the
 # screen; stop_x.sh with the same state folder stops them again.
-#   start_x.sh STATE [DPI [EXTENSION]]
-# DPI is the screen's resolution (96 when not given); EXTENSION, when given, is one the server
-# leaves out (GLX: a display without OpenGL). Fails (does not skip) when either program cannot
-# be started.
+#   start_x.sh STATE [DPI [EXTENSION [SIZE]]]
+# DPI is the screen's resolution (96 when not given); EXTENSION, when given and not -, is one
+# the server leaves out (GLX: a display without OpenGL); SIZE is the screen's, 1280x1024 when
+# not given. Fails (does not skip) when either program cannot be started.
 #
 # The state folder is the fixture's whole record, and every server fixture keeps the same one:
 #   STATE/<program>.pid  one file per process the fixture started, checked by name before the
@@ -21,7 +21,8 @@ set -euo pipefail
 state=${1:?state folder}
 dpi=${2:-96}
 without=()
-[ -n "${3:-}" ] && without=(-extension "$3")
+[ -n "${3:-}" ] && [ "$3" != - ] && without=(-extension "$3")
+size=${4:-1280x1024}
 here=$(dirname "$0")
 
 command -v Xvfb >/dev/null || { echo "Xvfb is not installed" >&2; exit 1; }
@@ -61,7 +62,7 @@ running() {
 # display. Returns 1 when the server ended without one.
 start_xvfb() {
   : >"$state/xvfb.display"
-  setsid Xvfb -displayfd 3 -screen 0 1280x1024x24 -dpi "$dpi" -nolisten tcp -noreset \
+  setsid Xvfb -displayfd 3 -screen 0 "${size}x24" -dpi "$dpi" -nolisten tcp -noreset \
     "${without[@]}" 3>"$state/xvfb.display" >"$state/xvfb.log" 2>&1 </dev/null &
   local pid=$!
   echo "$pid" >"$state/xvfb.pid"

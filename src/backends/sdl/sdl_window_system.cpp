@@ -20,6 +20,7 @@
 #include "backends/sdl/font_resolution.h"
 #include "backends/sdl/sdl_gl_surface.h"
 #include "backends/sdl/sdl_mappings.h"
+#include "backends/sdl/window_identity.h"
 
 // The main window's X11 window and the atoms of its UTF-8 title, looked up once: the
 // connection is SDL's, so requests on it keep their order with SDL's own.
@@ -130,6 +131,7 @@ Result CreateSdlWindowSystem(std::unique_ptr<SdlWindowSystem>& out) {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
 
   std::unique_ptr<SdlWindowSystem> system(new SdlWindowSystem());
+  NameWindowsAfterTheDesktopEntry();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     return Fail(E_FAIL, SdlError("SDL video cannot start"));
   }
@@ -155,22 +157,23 @@ Result CreateSdlWindowSystem(std::unique_ptr<SdlWindowSystem>& out) {
   // utility window would say as much, but weston's X window manager never gives one the
   // keyboard, not even when clicked.
   const Uint32 Flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_SKIP_TASKBAR | highDpi;
-  system->window_ = SDL_CreateWindow(MainWindowCaption, SDL_WINDOWPOS_CENTERED,
-                                     SDL_WINDOWPOS_CENTERED, windowWidth, windowHeight,
-                                     Flags | SDL_WINDOW_OPENGL);
+  const WindowPosition place = PlaceOnFirstDisplay(windowWidth, windowHeight);
+  system->window_ = SDL_CreateWindow(MainWindowCaption, place.X, place.Y, windowWidth,
+                                     windowHeight,                                     Flags | SDL_WINDOW_OPENGL);
   if (!system->window_) {
     // A display without OpenGL (an X server without GLX) still gets its window; the device
     // made on it then says why it cannot draw.
     const std::string withOpenGl = SDL_GetError();
     system->withoutOpenGl_ = withOpenGl;
-    system->window_ = SDL_CreateWindow(MainWindowCaption, SDL_WINDOWPOS_CENTERED,
-                                       SDL_WINDOWPOS_CENTERED, windowWidth, windowHeight, Flags);
+    system->window_ = SDL_CreateWindow(MainWindowCaption, place.X, place.Y, windowWidth,
+                                       windowHeight, Flags);
     if (!system->window_) {
       return Fail(E_FAIL, "the main window cannot be created: " + withOpenGl);
     }
   }
   system->surface_ = std::make_unique<SdlGlSurface>(system->window_, system->withoutOpenGl_);
   SetUpX11Window(system->window_);
+  GiveWindowTheIcon(system->window_);
   system->x11Caption_ = FindX11Caption(system->window_);
   // The font configuration is read while the window is shown (which waits for the window
   // manager) and the device is made. Not earlier: beside SDL's start of OpenGL, which

@@ -1,7 +1,8 @@
 // The window-system services over SDL2 that the programs use: the main window (hidden until
 // shown, centred, fixed size, black, a normal window with a close button only and no taskbar
-// entry), its events, message boxes, ticks, the program folder and fontconfig fonts; X11 or
-// Wayland, as display_choice.h picks. One instance per process.
+// entry, with the desktop entry's class and the project's icon: window_identity.h), its
+// events, message boxes, ticks, the program folder and fontconfig fonts; X11 or Wayland, as
+// display_choice.h picks. One instance per process.
 // Its one helper thread reads the font configuration while the window is shown and the device
 // made (font_resolution.h).
 // It draws nothing; its WindowHandle() is the window's GL surface (sdl_gl_surface.h), which
