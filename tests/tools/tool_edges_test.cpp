@@ -11,7 +11,6 @@
 #include <cstring>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -148,21 +147,26 @@ std::vector<std::string> AsNobody(std::vector<std::string> command) {
 // reported as "<dirfd>".
 std::vector<std::string> WrittenPaths(const std::string& log, const std::string& program,
                                       bool& started) {
-  static const std::regex quoted("\"((?:[^\"\\\\]|\\\\.)*)\"");
-  static const std::regex call("^(?:\\d+ +)?(\\w+)\\((.*)\\) += (-?\\d+)");
   std::vector<std::string> paths;
   started = false;
   std::istringstream in(log);
   for (std::string line; std::getline(in, line);) {
-    std::smatch m;
-    if (!std::regex_search(line, m, call)) continue;
-    const std::string name = m[1];
-    const std::string args = m[2];
-    if (name == "execve") {
-      if (args.rfind("\"" + program + "\"", 0) == 0 && m[3] == "0") started = true;
+    // "PID name(args) = result ...", the process number there with -f.
+    const std::size_t at = line.find_first_not_of("0123456789 ");
+    const std::size_t open = line.find('(', at);
+    const std::size_t close = line.rfind(") = ");
+    if (at == std::string::npos || open == std::string::npos || close == std::string::npos ||
+        close < open) {
       continue;
     }
-    if (!started || m[3] == "-1") continue;
+    const std::string name = line.substr(at, open - at);
+    const std::string args = line.substr(open + 1, close - open - 1);
+    const std::string result = line.substr(close + 4, line.find(' ', close + 4) - close - 4);
+    if (name == "execve") {
+      if (args.rfind("\"" + program + "\"", 0) == 0 && result == "0") started = true;
+      continue;
+    }
+    if (!started || result == "-1") continue;
     const bool opens = name == "open" || name == "openat" || name == "creat";
     if (opens && name != "creat" && args.find("O_CREAT") == std::string::npos &&
         args.find("O_WRONLY") == std::string::npos && args.find("O_RDWR") == std::string::npos) {
@@ -173,9 +177,14 @@ std::vector<std::string> WrittenPaths(const std::string& log, const std::string&
       paths.push_back("<dirfd>");
       continue;
     }
-    for (auto q = std::sregex_iterator(args.begin(), args.end(), quoted);
-         q != std::sregex_iterator(); ++q) {
-      paths.push_back((*q)[1]);
+    // Every quoted argument, with strace's backslash escapes kept as they are.
+    for (std::size_t q = args.find('"'); q != std::string::npos; q = args.find('"', q + 1)) {
+      std::string path;
+      for (++q; q < args.size() && args[q] != '"'; ++q) {
+        if (args[q] == '\\' && q + 1 < args.size()) path += args[q++];
+        path += args[q];
+      }
+      paths.push_back(path);
     }
   }
   return paths;
