@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -214,8 +215,14 @@ TEST_F(UnprivilegedExport, WritesABareNameBesideItselfOnly) {
     SCOPED_TRACE(c.Output);
     ScratchFolder logs;
     const std::string log = logs.File("trace");
+    // LeakSanitizer cannot run under a tracer: a sanitizer build of the tool checks no leaks
+    // here (a build without sanitizers ignores the setting).
+    const char* sanitizer = std::getenv("ASAN_OPTIONS");
+    const std::string noLeakCheck = std::string("ASAN_OPTIONS=") +
+                                    (sanitizer != nullptr ? std::string(sanitizer) + ":" : "") +
+                                    "detect_leaks=0";
     std::vector<std::string> traced = {
-        "-f", "-qq", "-o", log, "-e",
+        "-f", "-qq", "-o", log, "-E", noLeakCheck, "-e",
         "trace=execve,open,openat,creat,rename,renameat,renameat2,link,linkat,symlink,symlinkat,"
         "mkdir,mkdirat,unlink,unlinkat",
         // The sanitizers' leak check cannot run in a traced process and would end the tool.
