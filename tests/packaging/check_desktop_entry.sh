@@ -17,7 +17,9 @@ name=$(basename "$entry")
 
 # "group<TAB>key<TAB>value" for every key of the entry, localised keys aside.
 keys=$(awk '/^\[.*\]$/ { group = substr($0, 2, length($0) - 2); next }
-            /^[A-Za-z0-9-]+=/ { at = index($0, "="); print group "\t" substr($0, 1, at - 1) "\t" substr($0, at + 1) }' "$entry")
+            /^[A-Za-z0-9-]+=/ { at = index($0, "=")
+                                print group "\t" substr($0, 1, at - 1) "\t" substr($0, at + 1) }' \
+       "$entry")
 value() { awk -F'\t' -v g="$1" -v k="$2" '$1 == g && $2 == k { print $3; exit }' <<<"$keys"; }
 main="Desktop Entry"
 
@@ -35,11 +37,14 @@ check_command() {
     || fail "$where: usr/bin/$command leads to no program"
 }
 
-[ "$(value "$main" Type)" = Application ] || fail "$name: Type is '$(value "$main" Type)', not Application"
+type=$(value "$main" Type)
+[ "$type" = Application ] || fail "$name: Type is '$type', not Application"
 terminal=$(value "$main" Terminal)
-[ -z "$terminal" ] || [ "$terminal" = false ] || fail "$name: Terminal=$terminal for a windowed program"
+[ -z "$terminal" ] || [ "$terminal" = false ] \
+  || fail "$name: Terminal=$terminal for a windowed program"
 for key in NoDisplay Hidden DBusActivatable; do
-  [ "$(value "$main" $key)" != true ] || fail "$name: $key=true keeps the entry from starting the viewer"
+  [ "$(value "$main" $key)" != true ] \
+    || fail "$name: $key=true keeps the entry from starting the viewer"
 done
 check_command "$name" "$(value "$main" Exec)"
 tryexec=$(value "$main" TryExec)
@@ -65,7 +70,8 @@ for c in "${listed[@]}"; do
   for m in $main_categories; do [ "$c" = "$m" ] && found+="$c "; done
 done
 [ -n "$found" ] || fail "$name: Categories=$categories names no main category"
-[[ " $found" == *" Graphics "* ]] || fail "$name: a terrain viewer belongs under Graphics, not: $found"
+[[ " $found" == *" Graphics "* ]] \
+  || fail "$name: a terrain viewer belongs under Graphics, not: $found"
 
 # Actions: each listed one has its group with a name and starts one viewer; every viewer in
 # usr/bin is started by exactly one action.
@@ -81,7 +87,8 @@ for id in "${actions[@]}"; do
 done
 viewers=$(cd "$usr/bin" && ls -1 hillmesh-d* | sort)
 [ "$(sort <<<"${started%$'\n'}")" = "$viewers" ] \
-  || fail "$name: the actions start $(tr '\n' ' ' <<<"$started")rather than each of $(tr '\n' ' ' <<<"$viewers")"
+  || fail "$name: the actions start $(tr '\n' ' ' <<<"$started")" \
+          "rather than each of $(tr '\n' ' ' <<<"$viewers")"
 
 # The metadata describes this entry: its id is the entry's name, it launches it, and the
 # programs it provides are the package's.
@@ -97,7 +104,9 @@ grep -qF "<launchable type=\"desktop-id\">$name</launchable>" "$meta" \
 provided=$(sed -n 's:.*<binary>\(.*\)</binary>.*:\1:p' "$meta" | sort)
 programs=$(cd "$usr/bin" && ls -1 | sort)
 [ "$provided" = "$programs" ] \
-  || fail "$(basename "$meta"): provides $(tr '\n' ' ' <<<"$provided")but usr/bin holds $(tr '\n' ' ' <<<"$programs")"
+  || fail "$(basename "$meta"): provides $(tr '\n' ' ' <<<"$provided")" \
+          "but usr/bin holds $(tr '\n' ' ' <<<"$programs")"
 
 [ "$failures" -eq 0 ] || exit 1
-echo "$name starts a windowed viewer, under Graphics, with an action for each of ${#actions[@]} viewers"
+echo "$name starts a windowed viewer, under Graphics, with an action for each of" \
+     "${#actions[@]} viewers"

@@ -154,7 +154,10 @@ TEST_P(ExportBadInput, FailsCleanly) {
   std::vector<std::string> before;
   switch (c.Prepare) {
     case Setup::Nothing: break;
-    case Setup::HeightsFile: folder.Write("heights.txt", c.Heights); before = {"heights.txt"}; break;
+    case Setup::HeightsFile:
+      folder.Write("heights.txt", c.Heights);
+      before = {"heights.txt"};
+      break;
     case Setup::HeightsFolder:
       std::filesystem::create_directory(folder.Path() / "heights.txt");
       before = {"heights.txt"};

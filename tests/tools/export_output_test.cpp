@@ -117,7 +117,8 @@ Material ReadMaterialOf(const ScratchFolder& folder, const std::string& obj) {
 
 TEST(ExportMaterial, WithoutAPictureTheMaterialNamesTheViewersTexture) {
   ScratchFolder folder;
-  const ToolResult run = RunTool(Export, {"--degree", "2", "--lod", "1", "-o", folder.File("hill.obj")});
+  const ToolResult run =
+      RunTool(Export, {"--degree", "2", "--lod", "1", "-o", folder.File("hill.obj")});
   ASSERT_EQ(run.Status, 0) << run.Err;
   const Material m = ReadMaterialOf(folder, "hill.obj");
   EXPECT_EQ(m.Library, "hill.mtl");

@@ -211,7 +211,8 @@ TEST_F(UnprivilegedExport, WritesABareNameBesideItselfOnly) {
     const char* Output;
     std::vector<std::string> Files;  // what the folder holds afterwards
   };
-  for (const Case& c : {Case{"hill.bin", {"hill.bin"}}, Case{"hill.obj", {"hill.mtl", "hill.obj"}}}) {
+  const Case cases[] = {{"hill.bin", {"hill.bin"}}, {"hill.obj", {"hill.mtl", "hill.obj"}}};
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.Output);
     ScratchFolder logs;
     const std::string log = logs.File("trace");
@@ -225,8 +226,7 @@ TEST_F(UnprivilegedExport, WritesABareNameBesideItselfOnly) {
         "-f", "-qq", "-o", log, "-E", noLeakCheck, "-e",
         "trace=execve,open,openat,creat,rename,renameat,renameat2,link,linkat,symlink,symlinkat,"
         "mkdir,mkdirat,unlink,unlinkat",
-        // The sanitizers' leak check cannot run in a traced process and would end the tool.
-        "-E", "ASAN_OPTIONS=detect_leaks=0", SetPriv};
+        SetPriv};
     for (const std::string& a : AsNobody({Export, "--degree", "3", "--lod", "5", "-o", c.Output})) {
       traced.push_back(a);
     }

@@ -31,7 +31,8 @@ int WriteToStandardOutput(const ExportOptions& options, const ExportSurface& sur
   options.Format->Write(surface, stdout);
   errno = 0;
   if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
-    error = std::string("standard output: cannot write: ") + std::strerror(errno != 0 ? errno : EIO);
+    const int reason = errno != 0 ? errno : EIO;
+    error = std::string("standard output: cannot write: ") + std::strerror(reason);
     return ExitFailure;
   }
   return ExitOk;
