@@ -14,6 +14,8 @@
 #include "model/viewer_grid.h"
 #include "mesh/tessellate.h"
 
+using namespace hillmesh;
+
 namespace {
 
 // Each benchmark takes the degree and the level as its two arguments.

@@ -24,6 +24,8 @@
 #include "viewer/load.h"
 #include "model/degrees.h"
 
+using namespace hillmesh;
+
 namespace {
 
 constexpr Uint32 RoundMs = 1500;

@@ -12,6 +12,8 @@
 #include "viewer/load.h"
 #include "model/degrees.h"
 
+using namespace hillmesh;
+
 namespace {
 
 // Peak resident set so far, kB.

@@ -24,6 +24,7 @@
 #include "backends/sdl/sdl_window_system.h"
 
 extern char** environ;
+using namespace hillmesh;
 
 namespace {
 

@@ -10,6 +10,8 @@
 #include "viewer/load.h"
 #include "model/degrees.h"
 
+namespace hillmesh {
+
 namespace {
 
 void BM_UpdateGeometryOpenGL(benchmark::State& state, const DegreeRow& row) {
@@ -110,5 +112,7 @@ void BM_ProcessPendingEventsWithNothingWaiting(benchmark::State& state) {
 BENCHMARK(BM_ProcessPendingEventsWithNothingWaiting)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+}  // namespace hillmesh
 
 BENCHMARK_MAIN();

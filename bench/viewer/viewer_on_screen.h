@@ -12,6 +12,8 @@
 #include "viewer/viewer.h"
 #include "backends/sdl/sdl_window_system.h"
 
+namespace hillmesh {
+
 struct ViewerOnScreen {
   std::unique_ptr<SdlWindowSystem> Window;
   std::unique_ptr<frmMain> App;
@@ -37,3 +39,5 @@ struct ViewerOnScreen {
   ViewerOnScreen(const ViewerOnScreen&) = delete;
   ViewerOnScreen& operator=(const ViewerOnScreen&) = delete;
 };
+
+}  // namespace hillmesh

@@ -8,6 +8,8 @@
 #include "model/grid_sampler.h"
 #include "records/patch_vertex.h"
 
+namespace hillmesh {
+
 // a / s for grid line a of a level with s cells per side: the quotient of the two integers,
 // formed afresh for every use (never accumulated) and rounded once to a float.
 inline float GridCoordinate(std::int32_t a, std::int32_t s) {
@@ -28,3 +30,5 @@ struct CellCorner {
   int dj;
 };
 inline constexpr CellCorner CellCorners[6] = {{0, 0}, {1, 0}, {0, 1}, {1, 0}, {1, 1}, {0, 1}};
+
+}  // namespace hillmesh

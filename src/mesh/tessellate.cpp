@@ -13,6 +13,8 @@
 #include "records/patch_vertex.h"
 #include "mesh/grid_order.h"
 
+namespace hillmesh {
+
 namespace {
 
 // Appends one triangle as the geometry update does; false when the list could not grow, or
@@ -143,3 +145,5 @@ bool TessellatePatchLiteral(const Patch& patch, std::int32_t lod, VertexList& li
   }
   return true;
 }
+
+}  // namespace hillmesh

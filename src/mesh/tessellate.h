@@ -9,6 +9,8 @@
 #include "model/patch.h"
 #include "mesh/vertex_list.h"
 
+namespace hillmesh {
+
 // What runs after each row of cells: the row's index, 0..lod.
 using AfterRowHook = std::function<void(std::int32_t row)>;
 
@@ -27,3 +29,5 @@ bool TessellatePatch(const Patch& patch, std::int32_t lod, VertexList& list,
 // degrees; for tests, benchmarks and the cost tool.
 bool TessellatePatchLiteral(const Patch& patch, std::int32_t lod, VertexList& list,
                             std::int32_t& triangleCount);
+
+}  // namespace hillmesh

@@ -2,6 +2,8 @@
 
 #include <new>
 
+namespace hillmesh {
+
 bool AddTriangle(VertexList& list, std::int32_t LastIndex, const PatchVertex& A,
                  const PatchVertex& B, const PatchVertex& C) {
   if (LastIndex < -1) {
@@ -20,3 +22,5 @@ bool AddTriangle(VertexList& list, std::int32_t LastIndex, const PatchVertex& A,
   list[first + 2] = C;
   return true;
 }
+
+}  // namespace hillmesh

@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace hillmesh {
+
 struct DegreeRow {
   int Degree;
   std::int32_t StartLOD;
@@ -55,3 +57,5 @@ constexpr bool IsSupportedDegree(int degree) {
   }
   return false;
 }
+
+}  // namespace hillmesh

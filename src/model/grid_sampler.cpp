@@ -11,6 +11,8 @@
 #include "model/surface.h"
 #include "records/vectors.h"
 
+namespace hillmesh {
+
 // The kernels are built twice on x86-64 Linux, for AVX2 and for the baseline; the tables say
 // which set their rows use (FastestSamplerKernel unless a caller names one). Wider vectors
 // change nothing in the results: each lane does the scalar IEEE operation, and
@@ -340,3 +342,5 @@ void SampleGridRow(const GridTables& t, std::int32_t a, GridPoint* out) {
   kernels.FinishRow(t.BaseSample[row], t.ForwardSample[row], t.BaseSample.data(),
                     t.ForwardSample.data(), height, h0, h1, h2, t.Points, out);
 }
+
+}  // namespace hillmesh

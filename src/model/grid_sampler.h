@@ -10,6 +10,8 @@
 #include "model/patch.h"
 #include "records/vector_types.h"
 
+namespace hillmesh {
+
 struct GridPoint {
   float Y;
   Vec3 Normal;
@@ -74,3 +76,5 @@ class GridSampler {
  private:
   GridTables tables_;
 };
+
+}  // namespace hillmesh

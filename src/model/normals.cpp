@@ -2,6 +2,8 @@
 // operations on shared factors.
 #include "model/normals.h"
 
+namespace hillmesh {
+
 Vec3 ComputeNormal(float u, float v, const Patch& patch) {
   constexpr float e = NormalStep;
   Vec3 p0{u, 0.0f, v};
@@ -26,3 +28,5 @@ Vec3 ComputeNormal(float u, float v, const Patch& patch) {
   const Vec3 n = Normalize(CrossProduct(e1, e2));
   return Vec3{n.x, -n.y, n.z};
 }
+
+}  // namespace hillmesh

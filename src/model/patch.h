@@ -15,6 +15,8 @@
 class IDirect3DVertexBuffer8;
 class IDirect3DTexture8;
 
+namespace hillmesh {
+
 // Room for the control grid of the table's largest degree: a patch of any degree is one
 // record, with no allocation of its own.
 inline constexpr int MaximumGridSize = MaximumDegree + 1;
@@ -62,3 +64,5 @@ void FillControlGrid(Patch& patch, Source&& next) {
     }
   }
 }
+
+}  // namespace hillmesh

@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+namespace hillmesh {
+
 double ReciprocalFactorial(std::int32_t n) {
   double r = 1.0;
   for (std::int32_t m = 1; m <= n; ++m) {
@@ -36,3 +38,5 @@ double PatchHeight(double u, double v, const Patch& patch) {
   }
   return total;
 }
+
+}  // namespace hillmesh

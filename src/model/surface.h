@@ -8,6 +8,8 @@
 
 #include "model/patch.h"
 
+namespace hillmesh {
+
 // 1 / n!, by successive division; n! itself would overflow long before n = 50.
 double ReciprocalFactorial(std::int32_t n);
 
@@ -22,3 +24,5 @@ double IntegerPower(double x, int p);
 
 // Grid index 0 is reached at parameter 1 and grid index N at parameter 0.
 double PatchHeight(double u, double v, const Patch& patch);
+
+}  // namespace hillmesh

@@ -1,5 +1,7 @@
 #include "model/uniform_random.h"
 
+namespace hillmesh {
+
 float UniformRandom::Next() {
   // PCG32 (XSH RR), a small generator with good statistics and a period of 2^64.
   const std::uint64_t old = state_;
@@ -9,3 +11,5 @@ float UniformRandom::Next() {
   const std::uint32_t bits = (xorshifted >> rot) | (xorshifted << ((32U - rot) & 31U));
   return static_cast<float>(bits >> 8U) * 0x1.0p-24f;
 }
+
+}  // namespace hillmesh

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace hillmesh {
+
 class UniformRandom {
  public:
   // Next value, a 32-bit float with 0 <= r < 1. Built from 24 random bits, so it is exact
@@ -13,3 +15,5 @@ class UniformRandom {
  private:
   std::uint64_t state_ = 0x853C49E6748FEA9BULL;
 };
+
+}  // namespace hillmesh

@@ -6,9 +6,13 @@
 #include "model/patch.h"
 #include "model/uniform_random.h"
 
+namespace hillmesh {
+
 inline Patch ViewerControlGrid(int degree) {
   Patch patch(degree);
   UniformRandom random;
   FillControlGrid(patch, [&] { return random.Next(); });
   return patch;
 }
+
+}  // namespace hillmesh

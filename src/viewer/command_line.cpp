@@ -1,6 +1,8 @@
 // The viewers' answers to --help and --version.
 #include "viewer/command_line.h"
 
+namespace hillmesh {
+
 CommandLineRequest ReadCommandLine(int argc, const char* const* argv) {
   for (int k = 1; k < argc && argv[k] != nullptr; ++k) {
     const std::string_view arg(argv[k]);
@@ -49,3 +51,5 @@ std::string ViewerHelpText(const DegreeRow& row, const std::string& textureFile)
 std::string ViewerVersionText(int degree, std::string_view version) {
   return ViewerProgramName(degree) + " " + std::string(version) + "\n";
 }
+
+}  // namespace hillmesh

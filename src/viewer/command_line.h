@@ -8,6 +8,8 @@
 
 #include "model/degrees.h"
 
+namespace hillmesh {
+
 enum class CommandLineRequest { RunViewer, ShowHelp, ShowVersion };
 
 // The first --help or --version decides; "--" ends the options, and anything else is passed
@@ -22,3 +24,5 @@ std::string ViewerHelpText(const DegreeRow& row, const std::string& textureFile)
 
 // "<program> <version>" and a newline.
 std::string ViewerVersionText(int degree, std::string_view version);
+
+}  // namespace hillmesh

@@ -14,6 +14,8 @@
 #include "platform/d3d8.h"
 #include "platform/window_system.h"
 
+namespace hillmesh {
+
 struct frmMain {
   // The state of the program of `row`: its patch has the row's degree.
   explicit frmMain(const DegreeRow& row) : Terrain(row.Degree), Row(row) {}
@@ -56,3 +58,5 @@ struct frmMain {
   // The user's decimal separator for the progress caption (set by main from the C locale).
   std::string DecimalSeparator = ".";
 };
+
+}  // namespace hillmesh

@@ -11,6 +11,8 @@
 #include "mesh/tessellate.h"
 #include "mesh/vertex_list.h"
 
+namespace hillmesh {
+
 std::string ProgressText(std::int32_t row, std::int32_t lod, std::string_view decimalSeparator) {
   // The quotient first, then times 100, in double: the other order gives other last digits.
   const double percent = static_cast<double>(row) / static_cast<double>(lod) * 100.0;
@@ -112,3 +114,5 @@ bool UpdateGeometry(frmMain& app, Patch& patch) {
   app.UpdateInProgress = false;
   return updated;
 }
+
+}  // namespace hillmesh

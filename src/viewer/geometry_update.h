@@ -10,6 +10,8 @@
 #include "model/patch.h"
 #include "viewer/frm_main.h"
 
+namespace hillmesh {
+
 // The caption after row `row` of an update at level `lod` (> 0): row / lod * 100 rounded to
 // four decimals, shortest form, with `decimalSeparator`, then "% complete".
 std::string ProgressText(std::int32_t row, std::int32_t lod, std::string_view decimalSeparator);
@@ -32,3 +34,5 @@ bool UpdateGeometryOnce(frmMain& app, Patch& patch);
 // does not start a second build inside this one (it would mix two levels in one buffer): it
 // only asks for another run, and this call builds again at the new level before it returns.
 bool UpdateGeometry(frmMain& app, Patch& patch);
+
+}  // namespace hillmesh

@@ -10,6 +10,8 @@
 #include "records/patch_vertex.h"
 #include "records/vectors.h"
 
+namespace hillmesh {
+
 std::string TextureProblemText(const std::string& path, const Result& failure) {
   std::string reason = failure.Description.empty()
                            ? std::string(DefaultDescription(failure.Code))
@@ -155,3 +157,5 @@ bool Initialise(frmMain& app) {
   onDevice([](IDirect3DDevice8& d) { return d.LightEnable(0, 1); });
   return true;
 }
+
+}  // namespace hillmesh

@@ -8,6 +8,8 @@
 
 #include "viewer/frm_main.h"
 
+namespace hillmesh {
+
 // 3.14159 / 3 in double, passed as a float: 1.0471966 (bits 0x3F860A8A).
 inline constexpr float ProjectionFieldOfView = static_cast<float>(3.14159 / 3.0);
 inline constexpr float ProjectionNear = 0.1f;
@@ -21,3 +23,5 @@ std::string TextureProblemText(const std::string& path, const Result& failure);
 // True when the root objects, the display mode and the presentation parameters were had;
 // false at the first of those that fails, with nothing undone.
 bool Initialise(frmMain& app);
+
+}  // namespace hillmesh

@@ -6,6 +6,8 @@
 
 #include "viewer/geometry_update.h"
 
+namespace hillmesh {
+
 void SetFillAndAmbient(frmMain& app, DWORD fillMode, D3DCOLOR ambient) {
   if (!app.Device || app.Device->SetRenderState(D3DRS_FILLMODE, fillMode).Failed()) {
     return;
@@ -39,3 +41,5 @@ void KeyUp(frmMain& app, std::int16_t keyCode, std::int16_t /*shift*/) {
       break;
   }
 }
+
+}  // namespace hillmesh

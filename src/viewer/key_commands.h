@@ -8,6 +8,8 @@
 #include "platform/window_system.h"
 #include "viewer/frm_main.h"
 
+namespace hillmesh {
+
 inline constexpr std::int32_t MinimumLOD = 0;
 inline constexpr std::int32_t MaximumLOD = 100;
 
@@ -15,3 +17,5 @@ inline constexpr std::int32_t MaximumLOD = 100;
 void SetFillAndAmbient(frmMain& app, DWORD fillMode, D3DCOLOR ambient);
 
 void KeyUp(frmMain& app, std::int16_t keyCode, std::int16_t shift);
+
+}  // namespace hillmesh

@@ -11,6 +11,8 @@
 #include "viewer/initialise.h"
 #include "viewer/render_frame.h"
 
+namespace hillmesh {
+
 std::string StartUpFailureText(std::int32_t lod, const Result& failure) {
   return "Unable to update geometry to level: " + std::to_string(lod) + "\r" + "[" +
          std::to_string(failure.Code) + "] " + failure.Description;
@@ -111,3 +113,5 @@ void Load(frmMain& app) {
 void QueryUnload(frmMain& app) {
   app.Running = false;
 }
+
+}  // namespace hillmesh

@@ -9,6 +9,8 @@
 #include "platform/d3d8.h"
 #include "viewer/frm_main.h"
 
+namespace hillmesh {
+
 // The spin's degrees-to-radians factor is 3.14159 / 180, not pi / 180: the angle the patch
 // stands at after a given time is part of what the program shows.
 inline constexpr double SpinRadiansPerDegree = 3.14159 / 180.0;
@@ -51,3 +53,5 @@ void Load(frmMain& app);
 
 // The QueryUnload handler: never refuses the close.
 void QueryUnload(frmMain& app);
+
+}  // namespace hillmesh

@@ -15,6 +15,8 @@
 #include "viewer/viewer.h"
 #include "backends/sdl/sdl_window_system.h"
 
+using namespace hillmesh;
+
 #ifndef HILLMESH_DEGREE
 #error "HILLMESH_DEGREE must name one of the degrees in model/degrees.h"
 #endif

@@ -6,6 +6,8 @@
 #include "platform/window_system.h"
 #include "records/patch_vertex.h"
 
+namespace hillmesh {
+
 Result ErrorReportText(ID3DX8* d3dx, const Result& failure, std::string& text) {
   std::string name;
   if (Result r = D3DXGetErrorString(d3dx, failure.Code, name); r.Failed()) {
@@ -79,3 +81,5 @@ Result Render(frmMain& app) {
   // The box's answer means nothing; a box that cannot be shown ends the caller.
   return app.Window->ShowMessageBox(text, MB_ICONERROR, "Error Report");
 }
+
+}  // namespace hillmesh

@@ -8,6 +8,8 @@
 #include "platform/d3d8.h"
 #include "viewer/frm_main.h"
 
+namespace hillmesh {
+
 inline constexpr D3DCOLOR OverlayColour = 0xFFFFCC00;  // opaque amber
 
 // "An error has occured: <name> (<signed code>: <description>)", or the failure of building it
@@ -20,3 +22,5 @@ Result RenderSteps(frmMain& app);
 // Draws one frame. A failed frame clears Running and is reported in a message box; only when
 // the report itself cannot be built or shown does a failure come back to the caller.
 Result Render(frmMain& app);
+
+}  // namespace hillmesh

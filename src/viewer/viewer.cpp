@@ -8,6 +8,8 @@
 #include "viewer/key_commands.h"
 #include "viewer/load.h"
 
+namespace hillmesh {
+
 void WireHandlers(frmMain& app) {
   WindowHandlers handlers;
   handlers.KeyUp = [&app](std::int16_t keyCode, std::int16_t shift) { KeyUp(app, keyCode, shift); };
@@ -37,3 +39,5 @@ void RunViewer(WindowSystem& window, const DegreeRow& row,
   // Handlers refer to the state; take them away before the state goes.
   window.SetHandlers(WindowHandlers{});
 }
+
+}  // namespace hillmesh

@@ -12,6 +12,8 @@
 #include "platform/window_system.h"
 #include "viewer/frm_main.h"
 
+namespace hillmesh {
+
 // Hands the window the state's KeyUp and QueryUnload.
 void WireHandlers(frmMain& app);
 
@@ -24,3 +26,5 @@ void WaitUntilClosed(WindowSystem& window);
 void RunViewer(WindowSystem& window, const DegreeRow& row,
                const std::function<Result(std::shared_ptr<IDirectX8>&)>& createDirectX,
                const std::string& decimalSeparator);
+
+}  // namespace hillmesh

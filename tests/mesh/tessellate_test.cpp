@@ -13,6 +13,8 @@
 #include "model/viewer_grid.h"
 #include "mesh/tessellate.h"
 
+namespace hillmesh {
+
 namespace {
 
 const auto NoRowHook = [](std::int32_t) {};
@@ -175,3 +177,5 @@ TEST(TessellateAppendTest, NegativeLevelAppendsNothing) {
 }
 
 }  // namespace
+
+}  // namespace hillmesh

@@ -10,6 +10,8 @@
 #include "records/patch_vertex.h"
 #include "mesh/vertex_list.h"
 
+namespace hillmesh {
+
 namespace {
 
 PatchVertex Corner(float seed) {
@@ -106,3 +108,5 @@ TEST(AddTriangleTest, IndexBelowMinusOneIsRefusedAndLeavesTheList) {
 }
 
 }  // namespace
+
+}  // namespace hillmesh

@@ -10,6 +10,8 @@
 #include "model/patch.h"
 #include "model/uniform_random.h"
 
+namespace hillmesh {
+
 namespace {
 
 TEST(UniformRandomTest, DrawsStayInTheHalfOpenUnitInterval) {
@@ -126,3 +128,5 @@ TEST_P(SharedSequenceTest, FirstDrawsCoincideAcrossDegrees) {
 }
 
 }  // namespace
+
+}  // namespace hillmesh

@@ -16,6 +16,8 @@
 #include "model/surface.h"
 #include "model/uniform_random.h"
 
+namespace hillmesh {
+
 namespace {
 
 enum class Grid {
@@ -190,3 +192,5 @@ TEST(GridSamplerLimitsTest, RejectsLevelsAndRowsOutsideTheGrid) {
 }
 
 }  // namespace
+
+}  // namespace hillmesh

@@ -7,6 +7,8 @@
 #include "model/normals.h"
 #include "model/patch.h"
 
+namespace hillmesh {
+
 namespace {
 
 const float EdgeParameters[] = {0.0f, 0.25f, 0.5f, 0.999995f, 1.0f};
@@ -119,3 +121,5 @@ TEST(NormalSamplesTest, ForwardDifferenceTurnsBackwardAtTheFarEdge) {
 }
 
 }  // namespace
+
+}  // namespace hillmesh

@@ -12,6 +12,8 @@
 #include "model/viewer_grid.h"
 #include "support/degree_types.h"
 
+namespace hillmesh {
+
 namespace {
 
 TEST(PinnedSurface, FirstDrawsOfTheGenerator) {
@@ -54,3 +56,5 @@ TEST_P(PinnedGrid, DigestOfTheControlGrid) {
 }
 
 }  // namespace
+
+}  // namespace hillmesh

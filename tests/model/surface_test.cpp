@@ -10,6 +10,8 @@
 #include "model/surface.h"
 #include "model/uniform_random.h"
 
+namespace hillmesh {
+
 namespace {
 
 TEST(ReciprocalFactorialTest, SmallArgumentsAreExact) {
@@ -96,3 +98,5 @@ TEST_P(PatchHeightTest, RampsFollowTheirOwnParameter) {
 }
 
 }  // namespace
+
+}  // namespace hillmesh

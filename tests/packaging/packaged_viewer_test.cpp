@@ -16,6 +16,8 @@
 #include "support/spawned_program.h"
 #include "support/x11_window_probe.h"
 
+namespace hillmesh {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -31,7 +33,6 @@ int AmberPixels(const RgbImage& image) {
     for (int x = 0; x < 75 && x < image.Width; ++x) count += NearColour(image.At(x, y), Amber, 60);
   return count;
 }
-
 
 TEST(PackagedViewer, StartedThroughItsLinkFindsItsTextureAndClosesWithStatusZero) {
   const fs::path root(HILLMESH_PACKAGE_ROOT);
@@ -80,3 +81,5 @@ TEST(PackagedViewer, StartedThroughItsLinkFindsItsTextureAndClosesWithStatusZero
 }
 
 }  // namespace
+
+}  // namespace hillmesh

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstdint>
 
+namespace hillmesh {
+
 namespace {
 
 using Vec4 = std::array<float, 4>;
@@ -229,3 +231,5 @@ TEST_F(ProgramCamera, TheTargetLandsInTheMiddleOfTheScreen) {
 }
 
 }  // namespace
+
+}  // namespace hillmesh

@@ -7,6 +7,8 @@
 
 #include "platform/d3d8.h"
 
+namespace hillmesh {
+
 namespace {
 
 struct CodeCase {
@@ -155,3 +157,5 @@ TEST(NullSafeEntryPoints, FailWithEPointerAndLeaveTheOutputAlone) {
 }
 
 }  // namespace
+
+}  // namespace hillmesh

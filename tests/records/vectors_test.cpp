@@ -9,6 +9,8 @@
 
 #include "records/vectors.h"
 
+namespace hillmesh {
+
 namespace {
 
 std::array<std::uint32_t, 3> Bits(const Vec3& v) {
@@ -79,3 +81,5 @@ TEST(NormalizeTest, ScalesToUnitLength) {
 }
 
 }  // namespace
+
+}  // namespace hillmesh

@@ -20,6 +20,8 @@
 #include "viewer/viewer.h"
 #include "backends/scripted/scripted_window_system.h"
 
+namespace hillmesh {
+
 namespace {
 
 // One key per pass after two quiet passes: every command once, P twice so that the spin
@@ -393,3 +395,5 @@ TEST(FaultInjection, EveryWindowSystemCallOfDegree20) {
 }
 
 }  // namespace
+
+}  // namespace hillmesh

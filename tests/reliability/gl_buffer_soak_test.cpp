@@ -14,6 +14,8 @@
 #include "viewer/viewer.h"
 #include "backends/sdl/sdl_window_system.h"
 
+namespace hillmesh {
+
 namespace {
 
 constexpr int Updates = 2000;
@@ -55,3 +57,5 @@ TEST(GlBufferSoak, OneVertexBufferAfterEachOfTwoThousandUpdates) {
 }
 
 }  // namespace
+
+}  // namespace hillmesh

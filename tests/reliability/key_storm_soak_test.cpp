@@ -25,6 +25,7 @@
 #include "support/spawned_program.h"
 #include "support/x11_window_probe.h"
 
+namespace hillmesh {
 
 namespace {
 
@@ -39,7 +40,6 @@ constexpr int MaximumLevel = 100;
 // storm rebuilds about 1,900 times.
 constexpr long RssToleranceKb = 6 * 1024;
 constexpr std::uint32_t OverlayAmber = 0xFFCC00;
-
 
 // A kB field of /proc/<pid>/status ("VmRSS", "RssAnon", ...); -1 when it cannot be read.
 long StatusKb(pid_t pid, const std::string& field) {
@@ -263,3 +263,5 @@ TEST_F(KeyStorm, Degree50) { Soak(HILLMESH_PROGRAM_D50, 40); }
 TEST_F(KeyStorm, Degree3) { Soak(HILLMESH_PROGRAM_D3, 0); }
 
 }  // namespace
+
+}  // namespace hillmesh

@@ -13,6 +13,8 @@
 #include "viewer/load.h"
 #include "viewer/scripted_app.h"
 
+namespace hillmesh {
+
 namespace {
 
 constexpr std::int64_t Hour = 3600LL * 1000LL;
@@ -144,3 +146,5 @@ TEST(LongRunning, PausedAcrossAWrapResumesWithoutAJump) {
 }
 
 }  // namespace
+
+}  // namespace hillmesh

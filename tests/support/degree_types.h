@@ -8,9 +8,13 @@
 
 #include "model/degrees.h"
 
+namespace hillmesh {
+
 inline auto AllDegrees() { return ::testing::ValuesIn(SupportedDegrees); }
 
 // Names the cases "Degree2" and so on instead of by their index.
 inline std::string DegreeName(const ::testing::TestParamInfo<int>& info) {
   return "Degree" + std::to_string(info.param);
 }
+
+}  // namespace hillmesh

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+namespace hillmesh {
+
 const JsonValue* JsonValue::Find(std::string_view name) const {
   for (const auto& [key, value] : Members)
     if (key == name) return &value;
@@ -196,3 +198,5 @@ std::optional<JsonValue> ParseJson(std::string_view text, std::string& error) {
   error = reader.Error;
   return std::nullopt;
 }
+
+}  // namespace hillmesh

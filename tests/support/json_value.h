@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+namespace hillmesh {
+
 struct JsonValue {
   enum class Kind { Null, Boolean, Number, String, Array, Object };
   Kind Type = Kind::Null;
@@ -24,3 +26,5 @@ struct JsonValue {
 // The whole of `text` as one value; empty, with the reason and the offset in `error`, when it
 // is not one JSON value.
 std::optional<JsonValue> ParseJson(std::string_view text, std::string& error);
+
+}  // namespace hillmesh

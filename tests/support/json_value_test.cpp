@@ -6,6 +6,8 @@
 
 #include "support/json_value.h"
 
+namespace hillmesh {
+
 namespace {
 
 TEST(ParseJson, ReadsNestedObjectsArraysAndScalars) {
@@ -71,3 +73,5 @@ TEST(ParseJson, RefusesWhatIsNotOneValue) {
 }
 
 }  // namespace
+
+}  // namespace hillmesh

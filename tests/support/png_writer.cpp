@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
+namespace hillmesh {
+
 namespace {
 
 void PutBig32(std::vector<std::uint8_t>& out, std::uint32_t v) {
@@ -108,3 +110,5 @@ bool SavePng(const RgbImage& image, const std::string& path, std::string& error)
   }
   return true;
 }
+
+}  // namespace hillmesh

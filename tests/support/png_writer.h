@@ -9,6 +9,8 @@
 
 #include "support/rgb_image.h"
 
+namespace hillmesh {
+
 std::uint32_t Crc32(std::span<const std::uint8_t> bytes, std::uint32_t crc = 0);
 std::uint32_t Adler32(std::span<const std::uint8_t> bytes);
 
@@ -16,3 +18,5 @@ std::uint32_t Adler32(std::span<const std::uint8_t> bytes);
 std::vector<std::uint8_t> EncodePng(const RgbImage& image);
 // Writes `path`; on failure returns false and says why in `error`.
 bool SavePng(const RgbImage& image, const std::string& path, std::string& error);
+
+}  // namespace hillmesh

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <string_view>
 
+namespace hillmesh {
+
 namespace {
 
 std::span<const std::uint8_t> Bytes(std::string_view s) {
@@ -86,3 +88,5 @@ TEST(PngWriter, UnwritablePathFailsNamingIt) {
 }
 
 }  // namespace
+
+}  // namespace hillmesh

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <vector>
 
+namespace hillmesh {
+
 // Pixels are 0x00RRGGBB, row by row from the top.
 struct RgbImage {
   int Width = 0;
@@ -24,3 +26,5 @@ inline bool NearColour(std::uint32_t a, std::uint32_t b, int tolerance) {
   }
   return true;
 }
+
+}  // namespace hillmesh

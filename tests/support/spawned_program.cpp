@@ -10,6 +10,8 @@
 
 extern char** environ;
 
+namespace hillmesh {
+
 std::vector<std::string> CurrentEnvironment() {
   std::vector<std::string> out;
   for (char** e = environ; *e != nullptr; ++e) out.emplace_back(*e);
@@ -72,3 +74,5 @@ std::optional<int> SpawnedProgram::ExitCode() const {
   if (status_ && WIFEXITED(*status_)) return WEXITSTATUS(*status_);
   return std::nullopt;
 }
+
+}  // namespace hillmesh

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace hillmesh {
+
 // The environment of the test process, entry by entry ("NAME=value").
 std::vector<std::string> CurrentEnvironment();
 
@@ -35,3 +37,5 @@ class SpawnedProgram {
   pid_t pid_ = -1;
   std::optional<int> status_;
 };
+
+}  // namespace hillmesh

@@ -7,6 +7,8 @@
 
 #include "support/rgb_image.h"
 
+namespace hillmesh {
+
 inline constexpr int OverlayRows = 80;
 
 template <class Predicate>
@@ -36,3 +38,5 @@ inline int GreenishPixels(const RgbImage& image, int firstRow = OverlayRows) {
     return g > r + 5 && g > b + 5;
   }, firstRow);
 }
+
+}  // namespace hillmesh

@@ -13,6 +13,8 @@
 
 extern char** environ;
 
+namespace hillmesh {
+
 namespace swayprobe {
 
 namespace {
@@ -194,3 +196,5 @@ RgbImage Capture(const OutputRect& rect, std::string& error) {
 }
 
 }  // namespace swayprobe
+
+}  // namespace hillmesh

@@ -13,6 +13,8 @@
 
 #include "support/rgb_image.h"
 
+namespace hillmesh {
+
 namespace swayprobe {
 
 using Millis = std::chrono::milliseconds;
@@ -59,3 +61,5 @@ bool Command(const std::string& command, std::string& error);
 RgbImage Capture(const OutputRect& rect, std::string& error);
 
 }  // namespace swayprobe
+
+}  // namespace hillmesh

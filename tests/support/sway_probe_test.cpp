@@ -24,6 +24,8 @@
 
 extern char** environ;
 
+namespace hillmesh {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -182,3 +184,5 @@ TEST_F(SwayProbe, ACloseRequestEndsTheClientAndItsWindowGoes) {
 }
 
 }  // namespace
+
+}  // namespace hillmesh

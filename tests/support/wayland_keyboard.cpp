@@ -9,6 +9,8 @@
 #include <chrono>
 #include <cstring>
 
+namespace hillmesh {
+
 // The virtual-keyboard protocol (zwp_virtual_keyboard_unstable_v1), written out here: version 1
 // of the manager's one request and the keyboard's four.
 namespace {
@@ -145,3 +147,5 @@ bool WaylandKeyboard::Tap(std::uint32_t code) {
   wl_proxy_marshal_flags(c.Keyboard, SendKey, nullptr, 1, 0, c.Time(), code, Released);
   return wl_display_roundtrip(c.Display) >= 0;
 }
+
+}  // namespace hillmesh

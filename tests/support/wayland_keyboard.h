@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 
+namespace hillmesh {
+
 class WaylandKeyboard {
  public:
   // Empty, with the reason in Error(), when the compositor or the layout is not there.
@@ -30,3 +32,5 @@ class WaylandKeyboard {
   std::unique_ptr<Connection> connection_;
   std::string error_;
 };
+
+}  // namespace hillmesh

@@ -17,6 +17,8 @@
 
 #include "support/png_writer.h"
 
+namespace hillmesh {
+
 namespace x11probe {
 namespace {
 
@@ -432,3 +434,5 @@ void RequestClose(XDisplay* d, XWindow w) {
 }
 
 }  // namespace x11probe
+
+}  // namespace hillmesh

@@ -15,6 +15,8 @@
 
 struct _XDisplay;
 
+namespace hillmesh {
+
 namespace x11probe {
 
 using XDisplay = _XDisplay;
@@ -135,3 +137,5 @@ void SetAutoRepeat(XDisplay* display, bool on);
 void RequestClose(XDisplay* display, XWindow window);
 
 }  // namespace x11probe
+
+}  // namespace hillmesh

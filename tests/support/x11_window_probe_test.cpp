@@ -14,6 +14,8 @@
 
 #include "support/x11_window_probe.h"
 
+namespace hillmesh {
+
 namespace {
 
 using namespace x11probe;
@@ -133,3 +135,5 @@ TEST_F(ProbeWindowTest, CloseRequestReachesTheClientAndHidingIsSeen) {
 }
 
 }  // namespace
+
+}  // namespace hillmesh

@@ -7,6 +7,8 @@
 
 #include "tools/cost/cost_report.h"
 
+namespace hillmesh {
+
 namespace {
 
 CostCell Ran(bool match) {
@@ -63,3 +65,5 @@ TEST(CostTable, FooterCountsCellsInTheSingularAndThePlural) {
 }
 
 }  // namespace
+
+}  // namespace hillmesh

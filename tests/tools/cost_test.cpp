@@ -12,6 +12,8 @@
 
 #include "tool_process.h"
 
+namespace hillmesh {
+
 namespace {
 
 const std::string Cost = HILLMESH_COST_PROGRAM;
@@ -185,3 +187,5 @@ INSTANTIATE_TEST_SUITE_P(Table, CostBadArguments, ::testing::ValuesIn(CostBadInp
                          [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace
+
+}  // namespace hillmesh

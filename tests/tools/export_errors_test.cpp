@@ -10,6 +10,8 @@
 
 #include "tool_process.h"
 
+namespace hillmesh {
+
 namespace {
 
 const std::string Export = HILLMESH_EXPORT_PROGRAM;
@@ -193,3 +195,5 @@ INSTANTIATE_TEST_SUITE_P(Table, ExportBadInput, ::testing::ValuesIn(BadInputs),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace
+
+}  // namespace hillmesh

@@ -12,6 +12,8 @@
 #include "tool_process.h"
 #include "viewer_reference.h"
 
+namespace hillmesh {
+
 namespace {
 
 const std::string Export = HILLMESH_EXPORT_PROGRAM;
@@ -163,3 +165,5 @@ TEST(ExportMaterial, APictureAlreadyBesideTheObjIsNamedWhereItIs) {
 }
 
 }  // namespace
+
+}  // namespace hillmesh

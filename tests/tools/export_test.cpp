@@ -17,6 +17,8 @@
 #include "tool_process.h"
 #include "viewer_reference.h"
 
+namespace hillmesh {
+
 namespace {
 
 const std::string Export = HILLMESH_EXPORT_PROGRAM;
@@ -190,3 +192,5 @@ TEST(ExportCommandLine, HelpAndVersion) {
 }
 
 }  // namespace
+
+}  // namespace hillmesh

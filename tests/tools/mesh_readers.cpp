@@ -6,6 +6,8 @@
 #include <cstring>
 #include <sstream>
 
+namespace hillmesh {
+
 namespace {
 
 std::uint32_t LittleUint32(const std::string& bytes, std::size_t at) {
@@ -198,3 +200,5 @@ bool ReadMaterial(const std::string& text, const std::string& name, MeshMaterial
   if (!found) error = "no material '" + name + "'";
   return found;
 }
+
+}  // namespace hillmesh

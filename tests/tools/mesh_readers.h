@@ -9,6 +9,8 @@
 
 #include "records/vector_types.h"
 
+namespace hillmesh {
+
 struct MeshCorner {
   std::uint32_t Position;  // 0-based indices
   std::uint32_t TexCoord;
@@ -37,3 +39,5 @@ bool ReadObj(const std::string& text, Mesh& mesh, std::string& error);
 // The material named `name` in an MTL file's text; false when it is not defined there.
 bool ReadMaterial(const std::string& text, const std::string& name, MeshMaterial& material,
                   std::string& error);
+
+}  // namespace hillmesh

@@ -19,6 +19,8 @@
 #include "tool_process.h"
 #include "viewer_reference.h"
 
+namespace hillmesh {
+
 namespace {
 
 const std::string Export = HILLMESH_EXPORT_PROGRAM;
@@ -271,3 +273,5 @@ TEST_F(UnprivilegedExport, AFolderItCannotWriteFailsWithStatusOne) {
 }
 
 }  // namespace
+
+}  // namespace hillmesh

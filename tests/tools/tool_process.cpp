@@ -12,6 +12,8 @@
 #include <sstream>
 #include <stdexcept>
 
+namespace hillmesh {
+
 ToolResult RunTool(const std::string& program, const std::vector<std::string>& args,
                    const ToolSetting& setting) {
   // The child writes into two files; reading them after it ends cannot deadlock on full pipes.
@@ -81,3 +83,5 @@ std::string ReadWholeFile(const std::string& path) {
   content << in.rdbuf();
   return content.str();
 }
+
+}  // namespace hillmesh

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace hillmesh {
+
 struct ToolResult {
   int Status = -1;  // exit status; -1 when the child did not exit normally
   std::string Out;
@@ -40,3 +42,5 @@ class ScratchFolder {
 };
 
 std::string ReadWholeFile(const std::string& path);
+
+}  // namespace hillmesh

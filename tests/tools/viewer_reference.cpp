@@ -8,6 +8,8 @@
 #include "model/viewer_grid.h"
 #include "mesh/tessellate.h"
 
+namespace hillmesh {
+
 std::vector<float> ViewerHeights(int degree) {
   std::vector<float> heights;
   if (!IsSupportedDegree(degree)) return heights;
@@ -37,3 +39,5 @@ std::string ListBytes(const VertexList& list) {
   if (!list.empty()) std::memcpy(bytes.data(), list.data(), bytes.size());
   return bytes;
 }
+
+}  // namespace hillmesh

@@ -8,6 +8,8 @@
 
 #include "mesh/vertex_list.h"
 
+namespace hillmesh {
+
 // The grid the viewer of `degree` builds, first index outer as in a heights file.
 std::vector<float> ViewerHeights(int degree);
 
@@ -15,3 +17,5 @@ std::vector<float> ViewerHeights(int degree);
 VertexList ViewerTriangles(int degree, std::int32_t lod, const std::vector<float>& heights);
 
 std::string ListBytes(const VertexList& list);
+
+}  // namespace hillmesh

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace hillmesh {
+
 namespace {
 
 struct ArgumentsCase {
@@ -63,3 +65,5 @@ TEST(ViewerVersionText, ProgramAndVersion) {
 }
 
 }  // namespace
+
+}  // namespace hillmesh

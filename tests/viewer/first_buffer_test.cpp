@@ -20,6 +20,8 @@
 #include "model/degrees.h"
 #include "viewer/viewer.h"
 
+namespace hillmesh {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -80,3 +82,5 @@ TEST(FirstBuffer, EveryProgramShowsWhatTheExportToolWrites) {
 }
 
 }  // namespace
+
+}  // namespace hillmesh

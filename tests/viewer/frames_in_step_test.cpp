@@ -15,6 +15,8 @@
 #include "viewer/load.h"
 #include "viewer/viewer.h"
 
+namespace hillmesh {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -50,3 +52,5 @@ TEST(FramesInStep, PausedAtLevelZeroTheOverlayShowsTheRefreshRate) {
 }
 
 }  // namespace
+
+}  // namespace hillmesh

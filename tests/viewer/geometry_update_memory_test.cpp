@@ -11,6 +11,8 @@
 #include "viewer/scripted_app.h"
 #include "viewer/geometry_update.h"
 
+namespace hillmesh {
+
 namespace {
 
 // Blocks of this many bytes or more are refused while it is non-zero.
@@ -32,12 +34,16 @@ struct RefuseLargeBlocks {
 
 }  // namespace
 
-void* operator new(std::size_t size) { return Allocate(size); }
-void* operator new[](std::size_t size) { return Allocate(size); }
+}  // namespace hillmesh
+
+void* operator new(std::size_t size) { return hillmesh::Allocate(size); }
+void* operator new[](std::size_t size) { return hillmesh::Allocate(size); }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace hillmesh {
 
 namespace {
 
@@ -70,3 +76,5 @@ TEST(GeometryUpdateMemory, AListThatCannotGrowFailsTheUpdateWithoutFiller) {
 }
 
 }  // namespace
+
+}  // namespace hillmesh

@@ -18,6 +18,8 @@
 #include "viewer/scripted_app.h"
 #include "mesh/tessellate.h"
 
+namespace hillmesh {
+
 namespace {
 
 void PrepareTerrain(ScriptedApp& s, std::int32_t lod) {
@@ -285,3 +287,5 @@ TEST(GeometryUpdateProgress, CloseRequestDuringAnUpdateLetsItFinish) {
 }
 
 }  // namespace
+
+}  // namespace hillmesh

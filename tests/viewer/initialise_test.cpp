@@ -16,6 +16,8 @@
 #include "platform/d3dx_math.h"
 #include "viewer/scripted_app.h"
 
+namespace hillmesh {
+
 namespace {
 
 // The degree-3 program, the one these cases run.
@@ -329,3 +331,5 @@ TEST(Initialise, AspectIsOneWhateverTheClientSize) {
 }
 
 }  // namespace
+
+}  // namespace hillmesh

@@ -12,6 +12,8 @@
 #include "viewer/load.h"
 #include "viewer/scripted_app.h"
 
+namespace hillmesh {
+
 namespace {
 
 struct KeyCase {
@@ -119,3 +121,5 @@ TEST(KeyCommands, WithoutADeviceSAndWDoNothingAndLevelsStillChange) {
 }
 
 }  // namespace
+
+}  // namespace hillmesh

@@ -21,6 +21,8 @@
 #include "support/spawned_program.h"
 #include "support/x11_window_probe.h"
 
+namespace hillmesh {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -185,3 +187,5 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.Layout); });
 
 }  // namespace
+
+}  // namespace hillmesh

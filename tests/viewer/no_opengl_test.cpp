@@ -14,6 +14,8 @@
 #include "support/spawned_program.h"
 #include "support/x11_window_probe.h"
 
+namespace hillmesh {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -70,3 +72,5 @@ TEST(NoOpenGl, TheWindowOpensTheMessageNamesTheDeviceAndACloseEndsWithZero) {
 }
 
 }  // namespace
+
+}  // namespace hillmesh

@@ -27,6 +27,8 @@
 #include "viewer/render_frame.h"
 #include "viewer/viewer.h"
 
+namespace hillmesh {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -221,3 +223,5 @@ INSTANTIATE_TEST_SUITE_P(Dpi, ResourceDatabase, ::testing::Values(144, 192, 96),
                          [](const auto& info) { return std::to_string(info.param); });
 
 }  // namespace
+
+}  // namespace hillmesh

@@ -25,6 +25,8 @@
 #include "model/degrees.h"
 #include "viewer/viewer.h"
 
+namespace hillmesh {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -181,3 +183,5 @@ TEST(PatchOnScreen, TheLitBoxIsTheProjectionOfTheFourCorners) {
 }
 
 }  // namespace
+
+}  // namespace hillmesh

@@ -29,6 +29,8 @@
 #include "support/spawned_program.h"
 #include "support/x11_window_probe.h"
 
+namespace hillmesh {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -37,7 +39,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr const char* MainCaption = "Cubic Patches For Terrain Rendering";
 constexpr std::uint32_t Amber = 0xFFCC00;
-
 
 std::vector<std::string> Environment(bool withDisplay) {
   std::vector<std::string> out;
@@ -469,3 +470,5 @@ TEST(NoDisplay, TellsWhyAndExitsWithOne) {
 }
 
 }  // namespace
+
+}  // namespace hillmesh

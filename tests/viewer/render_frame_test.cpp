@@ -13,6 +13,8 @@
 #include "viewer/scripted_app.h"
 #include "viewer/geometry_update.h"
 
+namespace hillmesh {
+
 namespace {
 
 // The degree-3 program, the one these cases run.
@@ -262,3 +264,5 @@ TEST(Render, ABoxThatCannotBeShownPassesItsFailureOn) {
 }
 
 }  // namespace
+
+}  // namespace hillmesh

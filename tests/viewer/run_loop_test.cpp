@@ -13,6 +13,8 @@
 
 #include "viewer/scripted_app.h"
 
+namespace hillmesh {
+
 namespace {
 
 // The degree-3 program, the one these cases run.
@@ -322,3 +324,5 @@ TEST(SpinAngle, KeepsTurningAfterWeeks) {
 }
 
 }  // namespace
+
+}  // namespace hillmesh

@@ -12,6 +12,8 @@
 #include "backends/scripted/scripted_window_system.h"
 #include "mesh/vertex_list.h"
 
+namespace hillmesh {
+
 struct ScriptedApp {
   // Declared before the state, so the state (and the objects it holds) goes first.
   RecordingGraphics Graphics;
@@ -47,3 +49,5 @@ inline std::vector<BYTE> BufferBytes(const std::shared_ptr<IDirect3DVertexBuffer
   const std::vector<BYTE>* bytes = RecordingGraphics::BytesOf(buffer.get());
   return bytes != nullptr ? *bytes : std::vector<BYTE>{};
 }
+
+}  // namespace hillmesh

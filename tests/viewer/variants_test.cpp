@@ -8,6 +8,8 @@
 #include "viewer/load.h"
 #include "viewer/scripted_app.h"
 
+namespace hillmesh {
+
 namespace {
 
 // What each program does at start-up, from the program list: the level it builds (two
@@ -49,3 +51,5 @@ TEST(Variants, StartGeometryAndCaptionOfEveryProgram) {
 }
 
 }  // namespace
+
+}  // namespace hillmesh

@@ -12,6 +12,8 @@
 
 #include "support/x11_window_probe.h"
 
+using namespace hillmesh;
+
 namespace {
 
 // 0 for a name that is not a key here.

@@ -9,6 +9,8 @@
 
 #include "support/x11_window_probe.h"
 
+using namespace hillmesh;
+
 int main(int argc, char** argv) {
   if (argc != 4) {
     std::fprintf(stderr, "usage: %s <pid> <output.png> <milliseconds>\n", argv[0]);

@@ -21,6 +21,8 @@
 #include "support/sway_probe.h"
 #include "support/wayland_keyboard.h"
 
+namespace hillmesh {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -212,3 +214,5 @@ TEST_F(ViewerOnSway, ACloseRequestEndsTheProgramWithStatusZero) {
 }
 
 }  // namespace
+
+}  // namespace hillmesh

@@ -15,6 +15,8 @@
 #include "support/surface_pixels.h"
 #include "support/x11_window_probe.h"
 
+namespace hillmesh {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -116,3 +118,5 @@ TEST_F(ViewerOnWeston, GetsTheKeyboardAndItsKeysAct) {
 }
 
 }  // namespace
+
+}  // namespace hillmesh

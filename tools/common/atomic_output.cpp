@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
+namespace hillmesh {
+
 namespace {
 
 std::string Folder(const std::string& path) {
@@ -122,3 +124,5 @@ bool CommitAll(const std::vector<AtomicOutput*>& outputs, std::string& error) {
   for (AtomicOutput* output : outputs) output->Discard();
   return ok;
 }
+
+}  // namespace hillmesh

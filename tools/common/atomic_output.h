@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace hillmesh {
+
 class AtomicOutput {
  public:
   AtomicOutput() = default;
@@ -40,3 +42,5 @@ class AtomicOutput {
 // none of them; then they are renamed in the order given. Put the file that refers to the
 // others last. False with the first failure in `error`; every unpublished temporary is removed.
 bool CommitAll(const std::vector<AtomicOutput*>& outputs, std::string& error);
+
+}  // namespace hillmesh

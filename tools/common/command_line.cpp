@@ -9,6 +9,8 @@
 #include "decimal_number.h"
 #include "model/degrees.h"
 
+namespace hillmesh {
+
 int ReportToolFailure(const char* program, int status, const std::string& message) {
   std::fprintf(stderr, "%s: %s\n", program, message.c_str());
   if (status == ExitUsage) std::fprintf(stderr, "Try '%s --help'.\n", program);
@@ -66,3 +68,5 @@ std::string DegreeList() {
   }
   return list;
 }
+
+}  // namespace hillmesh

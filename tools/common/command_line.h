@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+namespace hillmesh {
+
 // A bad command line: the tool prints the message and ends with status 2.
 struct UsageError : std::runtime_error {
   using std::runtime_error::runtime_error;
@@ -34,3 +36,5 @@ int ParseDegree(std::string_view option, std::string_view text);
 
 // "2, 3, 4, 5, 10, 20, 50", for messages and usage texts.
 std::string DegreeList();
+
+}  // namespace hillmesh

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdlib>
 
+namespace hillmesh {
+
 namespace {
 
 bool IsNonFiniteWord(std::string_view token) {
@@ -68,3 +70,5 @@ bool ParseDecimalFloat(std::string_view token, float& value, std::string& reason
   return Parse(token, value, reason, "is beyond the float range",
                [](const char* s, char** e) { return std::strtof(s, e); });
 }
+
+}  // namespace hillmesh

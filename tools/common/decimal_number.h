@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace hillmesh {
+
 // True and `value` set when the whole token is a decimal number within the double range;
 // otherwise false and `reason` says why, phrased to follow the quoted token.
 bool ParseDecimalNumber(std::string_view token, double& value, std::string& reason);
@@ -13,3 +15,5 @@ bool ParseDecimalNumber(std::string_view token, double& value, std::string& reas
 // could round twice). Beyond the float range is an error; a value too small becomes zero or a
 // subnormal, as rounding makes it.
 bool ParseDecimalFloat(std::string_view token, float& value, std::string& reason);
+
+}  // namespace hillmesh

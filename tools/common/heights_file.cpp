@@ -12,6 +12,8 @@
 
 #include "decimal_number.h"
 
+namespace hillmesh {
+
 namespace {
 
 // No number needs more characters than this; a longer token is refused before it grows
@@ -98,3 +100,5 @@ bool ReadHeightsFile(const std::string& path, std::size_t count, std::vector<flo
   }
   return true;
 }
+
+}  // namespace hillmesh

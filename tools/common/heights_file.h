@@ -6,8 +6,12 @@
 #include <string>
 #include <vector>
 
+namespace hillmesh {
+
 // Fills `heights` with exactly `count` values, each rounded once to a 32-bit float, in file
 // order. On failure returns false with `error` as "<path>: <reason>" or "<path>:<line>: <reason>"
 // and leaves `heights` empty.
 bool ReadHeightsFile(const std::string& path, std::size_t count, std::vector<float>& heights,
                      std::string& error);
+
+}  // namespace hillmesh

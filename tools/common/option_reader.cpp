@@ -8,6 +8,8 @@
 
 #include "command_line.h"
 
+namespace hillmesh {
+
 namespace {
 
 // getopt_long's code for an option without a letter: beyond every character.
@@ -91,3 +93,5 @@ std::vector<GivenOption> ReadOptions(int argc, char** argv, std::span<const Opti
   if (optind < argc) throw UsageError(std::string(argv[optind]) + ": unexpected argument");
   return given;
 }
+
+}  // namespace hillmesh

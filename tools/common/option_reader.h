@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace hillmesh {
+
 // One option a tool takes.
 struct OptionSpec {
   const char* Name;   // the long name, without "--"
@@ -27,3 +29,5 @@ std::vector<GivenOption> ReadOptions(int argc, char** argv, std::span<const Opti
 
 // "--name", for messages.
 std::string OptionName(const OptionSpec& spec);
+
+}  // namespace hillmesh

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace hillmesh {
+
 struct CostCell {
   int Degree = 0;
   std::int32_t LOD = 0;
@@ -16,3 +18,5 @@ struct CostCell {
   double PredictedLiteralMs = 0.0;  // the prediction that decided whether it ran
   bool BytesMatch = false;   // meaningful only when LiteralRan
 };
+
+}  // namespace hillmesh

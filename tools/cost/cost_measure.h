@@ -15,6 +15,8 @@
 #include "model/viewer_grid.h"
 #include "mesh/tessellate.h"
 
+namespace hillmesh {
+
 struct MeasureLimits {
   double BudgetSeconds = 10.0;     // per cell, literal evaluation
   int MinRuns = 5;                 // a median of at least this many runs ...
@@ -119,3 +121,5 @@ void MeasureDegree(int degree, const std::vector<std::int32_t>& lods, const Meas
     cells.push_back(cell);
   }
 }
+
+}  // namespace hillmesh

@@ -9,6 +9,8 @@
 #include "command_line.h"
 #include "option_reader.h"
 
+namespace hillmesh {
+
 namespace {
 
 std::vector<std::int32_t> ParseLODList(const std::string& text) {
@@ -88,3 +90,5 @@ std::string CostUsage() {
          "Exit status: 0 done, 1 the evaluations differ or an output could not be written,\n"
          "2 bad arguments.\n";
 }
+
+}  // namespace hillmesh

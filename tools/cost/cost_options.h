@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace hillmesh {
+
 struct CostOptions {
   std::vector<std::int32_t> LODs{0, 10, 20, 40, 100};  // ascending, no repeats
   double ReferenceBudget = 10.0;                       // seconds per cell, literal evaluation
@@ -21,3 +23,5 @@ inline constexpr std::int32_t MaxCostLOD = 1000;
 CostOptions ParseCostOptions(int argc, char** argv);
 
 std::string CostUsage();
+
+}  // namespace hillmesh

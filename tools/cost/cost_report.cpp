@@ -8,6 +8,8 @@
 #include <map>
 #include <string_view>
 
+namespace hillmesh {
+
 namespace {
 
 std::string Format(const char* format, double value) {
@@ -254,3 +256,5 @@ std::string FormatSvg(const std::vector<CostCell>& cells) {
   svg += "</svg>\n";
   return svg;
 }
+
+}  // namespace hillmesh

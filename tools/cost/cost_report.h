@@ -7,9 +7,13 @@
 
 #include "cost_cell.h"
 
+namespace hillmesh {
+
 // Cells where both evaluations ran but their bytes differ.
 std::vector<CostCell> Mismatches(const std::vector<CostCell>& cells);
 
 std::string FormatTable(const std::vector<CostCell>& cells, double budgetSeconds);
 std::string FormatCsv(const std::vector<CostCell>& cells);
 std::string FormatSvg(const std::vector<CostCell>& cells);
+
+}  // namespace hillmesh

@@ -12,6 +12,8 @@
 #include "cost_report.h"
 #include "model/degrees.h"
 
+using namespace hillmesh;
+
 namespace {
 
 constexpr const char* ProgramName = "hillmesh-cost";

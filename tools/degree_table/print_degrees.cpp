@@ -4,6 +4,8 @@
 
 #include "model/degrees.h"
 
+using namespace hillmesh;
+
 int main() {
   const char* separator = "";
   for (const DegreeRow& row : DegreeRows) {

@@ -1,6 +1,8 @@
 // The lists that the options and the usage text build from the format table.
 #include "export_formats.h"
 
+namespace hillmesh {
+
 std::string FormatNames(std::string_view separator) {
   std::string names;
   for (const ExportFormatRow& row : ExportFormats) {
@@ -22,3 +24,5 @@ std::string FormatExtensions(std::string_view separator, std::string_view within
   }
   return list;
 }
+
+}  // namespace hillmesh

@@ -13,6 +13,8 @@
 
 #include "model/grid_sampler.h"
 
+namespace hillmesh {
+
 // The surface being written, whatever its degree: the control grid in the patch's layout
 // ((i, j) at i + j * (Degree + 1)) and the sampler's tables at the chosen level.
 struct ExportSurface {
@@ -57,3 +59,5 @@ std::string FormatNames(std::string_view separator);
 // ".bin, .raw, .ply, .obj, .txt" with `separator` between the extensions, `within` between
 // the extensions of one format.
 std::string FormatExtensions(std::string_view separator, std::string_view within);
+
+}  // namespace hillmesh

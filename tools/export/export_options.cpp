@@ -9,6 +9,8 @@
 #include "command_line.h"
 #include "option_reader.h"
 
+namespace hillmesh {
+
 namespace {
 
 enum ExportOption : std::size_t { Degree, LOD, Heights, Format, Output, Texture, Help, Version };
@@ -157,3 +159,5 @@ std::string ExportUsage() {
          "\n"
          "Exit status: 0 done, 1 the output could not be written, 2 bad arguments or input.\n";
 }
+
+}  // namespace hillmesh

@@ -7,6 +7,8 @@
 
 #include "export_formats.h"
 
+namespace hillmesh {
+
 struct ExportOptions {
   int Degree = 0;
   std::int32_t LOD = 0;
@@ -40,3 +42,5 @@ std::string TextureCopyPath(const std::string& objPath, const std::string& textu
 std::string FileName(const std::string& path);
 
 std::string ExportUsage();
+
+}  // namespace hillmesh

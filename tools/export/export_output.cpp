@@ -14,6 +14,8 @@
 #include "atomic_output.h"
 #include "command_line.h"
 
+namespace hillmesh {
+
 namespace {
 
 // Owns the descriptor so that every early return closes it.
@@ -110,3 +112,5 @@ int WriteExport(const ExportOptions& options, ExportSurface& surface, std::strin
   together.push_back(&output);
   return CommitAll(together, error) ? ExitOk : ExitFailure;
 }
+
+}  // namespace hillmesh

@@ -15,6 +15,8 @@
 #include "model/grid_sampler.h"
 #include "records/patch_vertex.h"
 
+namespace hillmesh {
+
 namespace {
 
 void AppendVertex(std::vector<unsigned char>& out, const PatchVertex& v) {
@@ -172,3 +174,5 @@ void WriteMaterialLibrary(const std::string& textureName, std::FILE* out) {
                "map_Kd %s\n",
                MaterialName, textureName.c_str());
 }
+
+}  // namespace hillmesh

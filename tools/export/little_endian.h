@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace hillmesh {
+
 inline void AppendUint32(std::vector<unsigned char>& out, std::uint32_t value) {
   out.push_back(static_cast<unsigned char>(value & 0xFFU));
   out.push_back(static_cast<unsigned char>((value >> 8U) & 0xFFU));
@@ -16,3 +18,5 @@ inline void AppendUint32(std::vector<unsigned char>& out, std::uint32_t value) {
 inline void AppendFloat(std::vector<unsigned char>& out, float value) {
   AppendUint32(out, std::bit_cast<std::uint32_t>(value));
 }
+
+}  // namespace hillmesh

@@ -15,6 +15,8 @@
 #include "model/grid_sampler.h"
 #include "model/viewer_grid.h"
 
+using namespace hillmesh;
+
 namespace {
 
 constexpr const char* ProgramName = "hillmesh-export";

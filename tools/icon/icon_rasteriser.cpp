@@ -286,13 +286,15 @@ int main(int argc, char** argv) {
   std::ostringstream out;
   out << "// Made by hillmesh-icon-rasteriser from the project's artwork; not edited by hand.\n"
       << "#include \"backends/sdl/window_icon.h\"\n\n"
+      << "namespace hillmesh {\n\n"
       << "const std::uint32_t WindowIconCardinals[] = {\n";
   char hex[16];
   for (std::size_t i = 0; i < cardinals.size(); ++i) {
     std::snprintf(hex, sizeof hex, "0x%08x,", static_cast<unsigned>(cardinals[i]));
     out << (i % 8 == 0 ? "    " : " ") << hex << (i % 8 == 7 ? "\n" : "");
   }
-  out << "\n};\nconst std::size_t WindowIconCardinalCount = " << cardinals.size() << ";\n";
+  out << "\n};\nconst std::size_t WindowIconCardinalCount = " << cardinals.size() << ";\n\n"
+      << "}  // namespace hillmesh\n";
   const std::string temporary = std::string(argv[2]) + ".part";
   {
     std::ofstream file(temporary, std::ios::binary);

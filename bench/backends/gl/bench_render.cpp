@@ -22,6 +22,8 @@
 #include "platform/d3dx_math.h"
 #include "records/patch_vertex.h"
 
+using namespace hillmesh;
+
 namespace {
 constexpr int Cells = 101;  // LOD 100: 101 x 101 cells, two triangles each
 

@@ -18,6 +18,8 @@
 
 #include "backends/sdl/sdl_window_system.h"
 
+namespace hillmesh {
+
 namespace {
 
 // One update at level 100 sets the caption after each of its 101 rows.
@@ -199,5 +201,7 @@ BENCHMARK(BM_TextConversion)
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+}  // namespace hillmesh
 
 BENCHMARK_MAIN();

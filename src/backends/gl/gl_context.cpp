@@ -6,6 +6,8 @@
 #include <cctype>
 #include <cstring>
 
+namespace hillmesh {
+
 GlContext::~GlContext() {
   if (Surface != nullptr) Surface->ReleaseContext();
 }
@@ -98,3 +100,5 @@ bool IsSoftwareRenderer(const std::string& renderer) {
   }
   return false;
 }
+
+}  // namespace hillmesh

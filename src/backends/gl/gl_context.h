@@ -14,6 +14,8 @@
 #include "platform/gl_surface.h"
 #include "platform/result_codes.h"
 
+namespace hillmesh {
+
 // Every device operation reads the GL error flags once after its GL calls, in every build, and
 // fails naming its last call; errors of earlier calls in the same operation (or left pending
 // before it) are reported under that name. Debug builds also check the steps inside an
@@ -64,3 +66,5 @@ inline Result CheckGlStep(const char* call) {
 
 // True for GL_RENDERER strings of Mesa's software rasterisers.
 bool IsSoftwareRenderer(const std::string& renderer);
+
+}  // namespace hillmesh

@@ -11,6 +11,8 @@
 #include "backends/gl/gl_enums.h"
 #include "records/patch_vertex.h"
 
+namespace hillmesh {
+
 namespace {
 void ColorFromD3D(D3DCOLOR color, GLfloat out[4]) {
   out[0] = static_cast<GLfloat>((color >> 16) & 0xFF) / 255.0f;
@@ -413,3 +415,5 @@ void GlDevice::ApplyState(std::uint32_t dirty) {
     }
   }
 }
+
+}  // namespace hillmesh

@@ -12,6 +12,8 @@
 #include "platform/d3d8.h"
 #include "platform/device_rules.h"
 
+namespace hillmesh {
+
 // For a context without glClipControl: the layer's clip depth 0..w becomes GL's -w..w
 // (z' = 2z - w), so that the same depth values reach the depth buffer.
 D3DMATRIX RemapDepthToGl(const D3DMATRIX& projection);
@@ -98,3 +100,5 @@ class GlDevice final : public DeviceRules, public std::enable_shared_from_this<G
   std::uint32_t dirty_ = DirtyAll;
   PresentPacing pacing_;
 };
+
+}  // namespace hillmesh

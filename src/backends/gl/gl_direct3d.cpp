@@ -15,6 +15,8 @@
 #include "backends/texture_file/texture_file.h"
 #include "records/patch_vertex.h"
 
+namespace hillmesh {
+
 namespace {
 Result Invalid(const std::string& what) { return Fail(D3DERR_INVALIDCALL, what); }
 
@@ -211,7 +213,6 @@ class GlDirect3D final : public IDirect3D8 {
   std::shared_ptr<GlContext> spare_;
 };
 
-
 class GlD3DX final : public ID3DX8 {
  public:
   Result CreateFont(IDirect3DDevice8& device, const FontHandle& font,
@@ -262,3 +263,5 @@ Result CreateOpenGLDirectXOnWindow(HWND deviceWindow, std::shared_ptr<IDirectX8>
   out = std::make_shared<GlDirectX>(deviceWindow);
   return Ok();
 }
+
+}  // namespace hillmesh

@@ -9,6 +9,8 @@
 
 #include "platform/d3d8.h"
 
+namespace hillmesh {
+
 // The DirectX 8 root object of the OpenGL backend for a device that will present into
 // `deviceWindow` (a GlSurface): the capability query makes the surface's GL context and
 // CreateDevice there takes it, so that start-up makes one context. A surface without OpenGL
@@ -20,3 +22,5 @@ Result CreateOpenGLDirectX(std::shared_ptr<IDirectX8>& out);
 
 // Largest vertex buffer the device accepts; a larger request fails with D3DERR_OUTOFVIDEOMEMORY.
 inline constexpr std::uint32_t GlMaxVertexBufferBytes = 64u * 1024u * 1024u;
+
+}  // namespace hillmesh

@@ -6,6 +6,8 @@
 #include <bit>
 #include <cstring>
 
+namespace hillmesh {
+
 namespace {
 std::uint64_t Load64(const std::uint8_t* p) {
   std::uint64_t v;
@@ -101,3 +103,5 @@ void BuildEdgeIndex(const std::uint8_t* vertices, std::uint64_t firstVertex,
     }
   }
 }
+
+}  // namespace hillmesh

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace hillmesh {
+
 inline constexpr std::size_t EdgeVertexBytes = 32;  // the one vertex format's stride
 
 // Appends to `lines` (cleared first) two vertex numbers per distinct edge of the triangleCount
@@ -22,3 +24,5 @@ void BuildFirstSameVertices(const std::uint8_t* vertices, std::uint64_t firstVer
 
 void BuildEdgeIndex(const std::uint8_t* vertices, std::uint64_t firstVertex,
                     std::uint64_t triangleCount, std::vector<std::uint32_t>& lines);
+
+}  // namespace hillmesh

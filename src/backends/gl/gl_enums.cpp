@@ -2,6 +2,8 @@
 // Only values the layer defines are listed; everything else falls to `default: false`.
 #include "backends/gl/gl_enums.h"
 
+namespace hillmesh {
+
 bool MapFillMode(DWORD fill, GLenum& mode) {
   switch (fill) {
     case D3DFILL_POINT: mode = GL_POINT; return true;
@@ -42,3 +44,5 @@ bool MapPrimitive(std::int32_t primitiveType, GLenum& mode) {
     default: return false;
   }
 }
+
+}  // namespace hillmesh

@@ -10,6 +10,8 @@
 
 #include "platform/d3d8_records.h"
 
+namespace hillmesh {
+
 // D3DFILL_* to glPolygonMode's mode.
 bool MapFillMode(DWORD fill, GLenum& mode);
 
@@ -25,3 +27,5 @@ bool MapTextureFilter(DWORD filter, GLint& glFilter);
 
 // D3DPT_* to GL's mode.
 bool MapPrimitive(std::int32_t primitiveType, GLenum& mode);
+
+}  // namespace hillmesh

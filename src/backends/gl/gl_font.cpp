@@ -10,6 +10,8 @@
 
 #include "backends/gl/gl_object_notes.h"
 
+namespace hillmesh {
+
 namespace {
 // Code points of UTF-8 text; a malformed sequence gives U+FFFD and moves on one byte.
 std::vector<char32_t> DecodeUtf8(std::string_view text) {
@@ -363,3 +365,5 @@ Result CreateGlFont(GlDevice& device, const FontHandle& handle, std::shared_ptr<
                                  renderAhead);
   return Ok();
 }
+
+}  // namespace hillmesh

@@ -20,6 +20,8 @@
 #include "backends/gl/gl_device.h"
 #include "platform/d3d8.h"
 
+namespace hillmesh {
+
 inline constexpr int GlFontMaxPixelHeight = 512;
 inline constexpr GLsizei GlFontAtlasMaxSide = 1024;  // texels
 
@@ -114,3 +116,5 @@ Result CreateGlFont(GlDevice& device, const FontHandle& handle, std::shared_ptr<
 // `clip`. The device's RestoreRecordedState undoes it.
 void SetupTextRenderState(const GlDevice& device, GLuint atlas, D3DCOLOR color,
                           const RECT& clip);
+
+}  // namespace hillmesh

@@ -8,6 +8,8 @@
 #include "backends/gl/gl_object_notes.h"
 #include "backends/gl/gl_test_hooks.h"
 
+namespace hillmesh {
+
 namespace {
 // Per context: every object holds its context, so a context's counts are back to zero before
 // another one can take its address.
@@ -40,3 +42,5 @@ GlLiveObjects GetGlLiveObjects(IDirect3DDevice8& device) {
   const auto found = Counts().find(gl->Context().get());
   return found != Counts().end() ? found->second : GlLiveObjects{};
 }
+
+}  // namespace hillmesh

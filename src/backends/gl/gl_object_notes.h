@@ -4,6 +4,8 @@
 // defines them. Nothing here includes SDL or GL.
 #pragma once
 
+namespace hillmesh {
+
 struct GlContext;
 
 enum class GlObjectKind { VertexBuffer, Texture, Font };
@@ -17,3 +19,5 @@ inline void NoteGlObjectMade(const GlContext& context, GlObjectKind kind) {
 inline void NoteGlObjectGone(const GlContext& context, GlObjectKind kind) {
   if (GlObjectGone != nullptr) GlObjectGone(context, kind);
 }
+
+}  // namespace hillmesh

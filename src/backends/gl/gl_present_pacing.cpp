@@ -1,6 +1,8 @@
 // The present-pacing rule of gl_present_pacing.h.
 #include "backends/gl/gl_present_pacing.h"
 
+namespace hillmesh {
+
 PresentPacing MakePresentPacing(bool askedForRetrace, bool intervalHeld, std::int32_t refreshHz) {
   PresentPacing pacing;
   pacing.AskedForRetrace = askedForRetrace;
@@ -36,3 +38,5 @@ PresentClock::duration PaceAfterPresent(PresentPacing& pacing, PresentClock::tim
   pacing.Next += pacing.Period;
   return wait;
 }
+
+}  // namespace hillmesh

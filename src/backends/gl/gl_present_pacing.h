@@ -7,6 +7,8 @@
 #include <chrono>
 #include <cstdint>
 
+namespace hillmesh {
+
 using PresentClock = std::chrono::steady_clock;
 
 // Refresh rate assumed when the display mode does not say.
@@ -33,3 +35,5 @@ PresentPacing MakePresentPacing(bool askedForRetrace, bool intervalHeld, std::in
 // Sleeping longer than asked is absorbed by the next wait: paced presents keep to the refresh
 // rate on average, and a frame that took longer than a refresh is not made up by a burst.
 PresentClock::duration PaceAfterPresent(PresentPacing& pacing, PresentClock::time_point now);
+
+}  // namespace hillmesh

@@ -9,6 +9,8 @@
 #include "backends/gl/gl_edge_index.h"
 #include "backends/gl/gl_object_notes.h"
 
+namespace hillmesh {
+
 GlVertexBuffer::GlVertexBuffer(std::shared_ptr<GlContext> context, GLuint name,
                                std::vector<BYTE> shadow)
     : DeviceVertexBuffer(context.get(), std::move(shadow)),
@@ -159,3 +161,5 @@ Result CreateGlTexture(const std::shared_ptr<GlContext>& context, const TextureI
   out = std::make_shared<GlTexture>(context, name, static_cast<UINT>(w), static_cast<UINT>(h));
   return Ok();
 }
+
+}  // namespace hillmesh

@@ -11,6 +11,8 @@
 #include "platform/d3d8.h"
 #include "platform/device_resources.h"
 
+namespace hillmesh {
+
 // A GL buffer with a CPU copy (the bytes of the device rules' buffer, which also keep the lock
 // rules): Unlock uploads the locked range. For wireframe it derives, on first use, a line index
 // of the distinct edges of the triangles drawn, and for solid drawing an index over the
@@ -77,3 +79,5 @@ class GlTexture final : public DeviceTexture {
 // Rows top-down: the image's top row lands at texture coordinate v = 0.
 Result CreateGlTexture(const std::shared_ptr<GlContext>& context, const TextureImage& image,
                        std::shared_ptr<IDirect3DTexture8>& out);
+
+}  // namespace hillmesh

@@ -10,6 +10,8 @@
 #include "backends/gl/gl_font.h"
 #include "backends/gl/gl_resources.h"
 
+namespace hillmesh {
+
 namespace {
 Result Invalid(const std::string& what) { return Fail(D3DERR_INVALIDCALL, what); }
 GlDevice* AsGlDevice(IDirect3DDevice8& device) { return dynamic_cast<GlDevice*>(&device); }
@@ -69,3 +71,5 @@ Result CreateTextureFromImage(IDirect3DDevice8& device, const TextureImage& imag
   if (gl == nullptr) return Invalid("CreateTextureFromImage: not an OpenGL device");
   return CreateGlTexture(gl->Context(), image, out);
 }
+
+}  // namespace hillmesh

@@ -13,6 +13,8 @@
 #include "backends/texture_file/texture_file.h"
 #include "platform/d3d8.h"
 
+namespace hillmesh {
+
 // GL objects of one device that are still alive.
 struct GlLiveObjects {
   std::int32_t VertexBuffers = 0;
@@ -53,3 +55,5 @@ Result CreateFontRenderingOnDemand(IDirect3DDevice8& device, const FontHandle& h
 // after the loader.
 Result CreateTextureFromImage(IDirect3DDevice8& device, const TextureImage& image,
                               std::shared_ptr<IDirect3DTexture8>& out);
+
+}  // namespace hillmesh

@@ -7,6 +7,8 @@
 
 #include "backends/recording/recording_objects.h"
 
+namespace hillmesh {
+
 namespace {
 
 template <class T>
@@ -125,3 +127,5 @@ const std::vector<BYTE>* RecordingGraphics::BytesOf(const IDirect3DVertexBuffer8
   const auto* recorded = dynamic_cast<const RecordingVertexBuffer*>(buffer);
   return recorded == nullptr ? nullptr : &recorded->Bytes();
 }
+
+}  // namespace hillmesh

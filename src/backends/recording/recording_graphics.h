@@ -73,6 +73,8 @@
 
 #include "platform/d3d8.h"
 
+namespace hillmesh {
+
 struct RecordedCall {
   std::string Op;
   std::string Args;
@@ -197,3 +199,5 @@ class RecordingGraphics {
  private:
   std::shared_ptr<RecordingWorld> world_;
 };
+
+}  // namespace hillmesh

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <utility>
 
+namespace hillmesh {
+
 namespace {
 
 template <class T>
@@ -273,3 +275,5 @@ Result RecordingDevice::CreateVertexBufferChecked(
   }
   return Ok();
 }
+
+}  // namespace hillmesh

@@ -12,6 +12,8 @@
 #include "platform/device_resources.h"
 #include "platform/device_rules.h"
 
+namespace hillmesh {
+
 class RecordingVertexBuffer final : public DeviceVertexBuffer, public RecordingObject {
  public:
   RecordingVertexBuffer(std::shared_ptr<RecordingWorld> world, UINT length);
@@ -70,3 +72,5 @@ class RecordingDevice final : public DeviceRules, public RecordingObject {
   Result CreateVertexBufferChecked(UINT length,
                                    std::shared_ptr<IDirect3DVertexBuffer8>& buffer) override;
 };
+
+}  // namespace hillmesh

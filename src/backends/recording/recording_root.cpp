@@ -5,6 +5,8 @@
 
 #include <utility>
 
+namespace hillmesh {
+
 namespace {
 
 std::string Num(long long value) { return std::to_string(value); }
@@ -138,3 +140,5 @@ class RecordingDirectX final : public IDirectX8, public RecordingObject {
 std::shared_ptr<IDirectX8> MakeRecordingDirectX(std::shared_ptr<RecordingWorld> world) {
   return std::make_shared<RecordingDirectX>(std::move(world));
 }
+
+}  // namespace hillmesh

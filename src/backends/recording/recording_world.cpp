@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <utility>
 
+namespace hillmesh {
+
 std::optional<Result> RecordingWorld::Begin(std::string op, std::string args) {
   const int nth = ++CallCounts[op];
   RecordedCall call;
@@ -62,3 +64,5 @@ RecordingObject::RecordingObject(std::shared_ptr<RecordingWorld> world,
 }
 
 RecordingObject::~RecordingObject() { --*liveCounter_; }
+
+}  // namespace hillmesh

@@ -12,6 +12,8 @@
 
 #include "backends/recording/recording_graphics.h"
 
+namespace hillmesh {
+
 struct PlannedFailure {
   std::string Op;
   int Nth = 1;              // 1-based count among this operation's calls
@@ -87,3 +89,5 @@ class RecordingObject {
 
 // The root object, as made by RecordingGraphics::Factory.
 std::shared_ptr<IDirectX8> MakeRecordingDirectX(std::shared_ptr<RecordingWorld> world);
+
+}  // namespace hillmesh

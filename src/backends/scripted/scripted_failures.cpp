@@ -3,6 +3,8 @@
 
 #include <utility>
 
+namespace hillmesh {
+
 void ScriptedFailures::FailCall(std::string op, int nth, HRESULT code, std::string description) {
   plans_.push_back({std::move(op), nth, false, Fail(code, std::move(description))});
 }
@@ -38,3 +40,5 @@ std::vector<std::string> ScriptedFailures::UnfiredPlans() const {
   }
   return unfired;
 }
+
+}  // namespace hillmesh

@@ -14,6 +14,8 @@
 
 #include "platform/result_codes.h"
 
+namespace hillmesh {
+
 class ScriptedFailures {
  public:
   // Only the `nth` call of `op` fails.
@@ -42,3 +44,5 @@ class ScriptedFailures {
   std::vector<Plan> plans_;
   std::map<std::string, int, std::less<>> calls_;
 };
+
+}  // namespace hillmesh

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <utility>
 
+namespace hillmesh {
+
 ScriptedSystemFont::ScriptedSystemFont(std::shared_ptr<ScriptedFailures> failures)
     : failures_(std::move(failures)) {}
 
@@ -30,3 +32,5 @@ Result ScriptedSystemFont::GetHandle(FontHandle& handle) {
   }
   return result;
 }
+
+}  // namespace hillmesh

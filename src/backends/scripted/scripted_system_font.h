@@ -10,6 +10,8 @@
 #include "backends/scripted/scripted_failures.h"
 #include "platform/window_system.h"
 
+namespace hillmesh {
+
 class ScriptedSystemFont : public SystemFont {
  public:
   explicit ScriptedSystemFont(std::shared_ptr<ScriptedFailures> failures);
@@ -29,3 +31,5 @@ class ScriptedSystemFont : public SystemFont {
  private:
   std::shared_ptr<ScriptedFailures> failures_;
 };
+
+}  // namespace hillmesh

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <utility>
 
+namespace hillmesh {
+
 ScriptedWindowSystem::ScriptedWindowSystem() = default;
 
 void ScriptedWindowSystem::AdvanceTick(std::int32_t milliseconds) {
@@ -107,3 +109,5 @@ Result ScriptedWindowSystem::CreateSystemFont(std::shared_ptr<SystemFont>& font)
 std::int32_t ScriptedWindowSystem::ScaleToDisplay(std::int32_t pixelsAt96Dpi) {
   return static_cast<std::int32_t>(std::lround(static_cast<double>(pixelsAt96Dpi) * Dpi / 96.0));
 }
+
+}  // namespace hillmesh

@@ -15,6 +15,8 @@
 #include "backends/scripted/scripted_system_font.h"
 #include "platform/window_system.h"
 
+namespace hillmesh {
+
 // One event in the scripted queue. It arrives once both counters have reached their mark:
 // AtProcessPendingEventsCall 3 means it is dispatched by the third ProcessPendingEvents call
 // (or a later one), which lets a test press a key "during" a given row of a geometry update; AtInputCheck 5 means
@@ -118,3 +120,5 @@ class ScriptedWindowSystem : public WindowSystem {
   UniformRandom random_;
   char handleTarget_ = 0;
 };
+
+}  // namespace hillmesh

@@ -1,6 +1,8 @@
 // The display-system rule of display_choice.h.
 #include "backends/sdl/display_choice.h"
 
+namespace hillmesh {
+
 namespace {
 bool IsSet(const char* value) { return value != nullptr && *value != '\0'; }
 }  // namespace
@@ -18,3 +20,5 @@ DisplayChoice ChooseDisplaySystem(const char* waylandDisplay, const char* displa
   if (IsSet(display)) return {"x11", {}};
   return {{}, "no display: neither WAYLAND_DISPLAY nor DISPLAY is set"};
 }
+
+}  // namespace hillmesh

@@ -5,6 +5,8 @@
 
 #include <string>
 
+namespace hillmesh {
+
 struct DisplayChoice {
   // The SDL video driver to ask for ("x11", "wayland"); empty when the user's SDL_VIDEODRIVER
   // decides, or when there is no display.
@@ -17,3 +19,5 @@ struct DisplayChoice {
 // value counts as not set.
 DisplayChoice ChooseDisplaySystem(const char* waylandDisplay, const char* display,
                                   const char* videoDriver);
+
+}  // namespace hillmesh

@@ -7,6 +7,8 @@
 
 #include "backends/sdl/sdl_mappings.h"
 
+namespace hillmesh {
+
 FontConfigurationLoad::FontConfigurationLoad() {
   try {
     loading_ = std::async(std::launch::async, [] { return FcInitLoadConfigAndFonts(); });
@@ -76,3 +78,5 @@ Result FontconfigSystemFont::GetHandle(FontHandle& handle) {
   handle.PixelHeight = PointsToPixels(points_, dpi_);
   return Ok();
 }
+
+}  // namespace hillmesh

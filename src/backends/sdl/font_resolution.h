@@ -12,6 +12,8 @@
 
 #include "platform/window_system.h"
 
+namespace hillmesh {
+
 // fontconfig's configuration and font list for one look-up. Reading them is milliseconds of
 // file parsing that needs nothing of the window system, so the window system starts it on a
 // thread of its own once it has made the window, where it overlaps the wait for the window
@@ -58,3 +60,5 @@ class FontconfigSystemFont : public SystemFont {
   std::string name_;
   float points_ = 8.0f;
 };
+
+}  // namespace hillmesh

@@ -6,6 +6,8 @@
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 
+namespace hillmesh {
+
 namespace {
 // Whether the window is on an X server without GLX: SDL then reports only that it found no
 // matching visual.
@@ -108,3 +110,5 @@ Result SdlGlSurface::DesktopDisplayMode(SurfaceDisplayMode& mode) {
   mode.BitsPerPixel = static_cast<std::int32_t>(SDL_BITSPERPIXEL(desktop.format));
   return Ok();
 }
+
+}  // namespace hillmesh

@@ -9,6 +9,8 @@
 
 struct SDL_Window;
 
+namespace hillmesh {
+
 class SdlGlSurface final : public GlSurface {
  public:
   // `withoutOpenGl`: why the window had to be made without OpenGL (SDL's reason), empty when
@@ -37,3 +39,5 @@ class SdlGlSurface final : public GlSurface {
   std::string withoutOpenGl_;
   void* context_ = nullptr;  // SDL_GLContext
 };
+
+}  // namespace hillmesh

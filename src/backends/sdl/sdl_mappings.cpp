@@ -10,6 +10,8 @@
 
 #include "platform/window_system.h"
 
+namespace hillmesh {
+
 std::int16_t VirtualKeyCode(SDL_Scancode scancode, SDL_Keycode keycode) {
   // The numeric keypad by its position: its keycodes change with Num Lock on some layouts.
   if (scancode == SDL_SCANCODE_KP_PLUS) return KeyLevelUp;
@@ -134,3 +136,5 @@ std::uint32_t MessageBoxIconFlag(std::int32_t style) {
     default: return 0;
   }
 }
+
+}  // namespace hillmesh

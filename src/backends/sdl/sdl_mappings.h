@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+namespace hillmesh {
+
 // The Windows virtual-key code of a key: letters 65-90, digits 48-57, numpad plus 107 and
 // minus 109, main-keyboard plus (the = key) 187 and minus 189; 0 for a key without one.
 // Letters by what the layout puts on the key when that is a Latin letter, by the key's
@@ -61,3 +63,5 @@ std::string MessageBoxLogLine(std::string_view title, std::string_view text);
 // The SDL message-box flag for the style's icon: error for 16, information for 64, warning
 // for 48, none otherwise.
 std::uint32_t MessageBoxIconFlag(std::int32_t style);
+
+}  // namespace hillmesh

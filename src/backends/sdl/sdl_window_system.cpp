@@ -22,6 +22,8 @@
 #include "backends/sdl/sdl_mappings.h"
 #include "backends/sdl/window_identity.h"
 
+namespace hillmesh {
+
 // The main window's X11 window and the atoms of its UTF-8 title, looked up once: the
 // connection is SDL's, so requests on it keep their order with SDL's own.
 struct X11Caption {
@@ -376,3 +378,5 @@ Result SdlWindowSystem::CreateSystemFont(std::shared_ptr<SystemFont>& font) {
   font = std::make_shared<FontconfigSystemFont>(dpi_, fonts_);
   return Ok();
 }
+
+}  // namespace hillmesh

@@ -17,6 +17,10 @@
 #include "platform/window_system.h"
 
 struct SDL_Window;
+union SDL_Event;
+
+namespace hillmesh {
+
 struct X11Caption;  // where the caption goes on X11 (sdl_window_system.cpp)
 class FontConfigurationLoad;
 
@@ -51,7 +55,7 @@ class SdlWindowSystem : public WindowSystem {
  private:
   friend Result CreateSdlWindowSystem(std::unique_ptr<SdlWindowSystem>& out);
   SdlWindowSystem() = default;
-  void Dispatch(const union SDL_Event& event);
+  void Dispatch(const SDL_Event& event);
   void Close();
   // Hands the caption to SDL's own title, which also writes the legacy WM_NAME.
   void CatchUpTitle();
@@ -88,3 +92,5 @@ Result CreateSdlWindowSystem(std::unique_ptr<SdlWindowSystem>& out);
 // The folder that holds the running program, without a trailing separator; "." when it cannot
 // be told. Needs neither a window nor a display.
 std::string SdlProgramFolder();
+
+}  // namespace hillmesh

@@ -6,5 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace hillmesh {
+
 extern const std::uint32_t WindowIconCardinals[];
 extern const std::size_t WindowIconCardinalCount;
+
+}  // namespace hillmesh

@@ -14,6 +14,8 @@
 
 #include "backends/sdl/window_icon.h"
 
+namespace hillmesh {
+
 namespace {
 
 // The id the build gives the desktop entry's file.
@@ -80,3 +82,5 @@ WindowPosition PlaceOnFirstDisplay(int width, int height) {
   }
   return PlaceWindow(ScreenArea{usable.x, usable.y, usable.w, usable.h}, width, height);
 }
+
+}  // namespace hillmesh

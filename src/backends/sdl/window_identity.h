@@ -6,6 +6,8 @@
 
 struct SDL_Window;
 
+namespace hillmesh {
+
 // Before SDL video starts, which is when SDL reads the class it gives every window. A class
 // that the user has set for SDL in the environment still wins.
 void NameWindowsAfterTheDesktopEntry();
@@ -32,3 +34,5 @@ WindowPosition PlaceWindow(const ScreenArea& usable, int width, int height);
 // The position for a window of this inner size on the first display's usable area (without
 // panels and docks); SDL's own centring when the display cannot say.
 WindowPosition PlaceOnFirstDisplay(int width, int height);
+
+}  // namespace hillmesh

@@ -4,6 +4,8 @@
 
 #include <cstddef>
 
+namespace hillmesh {
+
 namespace {
 
 // One channel: where its bits start and the largest value they hold.
@@ -61,3 +63,5 @@ void DecodeBitFields(const std::uint8_t* data, const BmpLayout& layout, TextureI
   out.Width = layout.Width;
   out.Height = layout.Height;
 }
+
+}  // namespace hillmesh

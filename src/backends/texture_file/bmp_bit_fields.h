@@ -8,5 +8,9 @@
 #include "backends/texture_file/bmp_checks.h"
 #include "backends/texture_file/texture_file.h"
 
+namespace hillmesh {
+
 // Each channel's bits scaled to 0..255 (rounded to the nearest), alpha 255; rows top-down.
 void DecodeBitFields(const std::uint8_t* data, const BmpLayout& layout, TextureImage& out);
+
+}  // namespace hillmesh

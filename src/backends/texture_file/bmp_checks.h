@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+namespace hillmesh {
+
 // What the headers say, once they have been found consistent.
 struct BmpLayout {
   std::uint32_t HeaderSize = 0;    // bytes of the info header (12, 40, 52, 56, 108 or 124)
@@ -38,3 +40,5 @@ bool CheckBmpHeaders(const std::uint8_t* data, std::size_t size, std::int32_t ma
 // well-formed stream that stays inside the image for RLE, and palette indices in range.
 bool CheckBmpPixels(const std::uint8_t* data, std::size_t size, const BmpLayout& layout,
                     std::string& reason);
+
+}  // namespace hillmesh

@@ -7,6 +7,8 @@
 #include "backends/texture_file/bmp_checks.h"
 #include "backends/texture_file/texture_file.h"
 
+namespace hillmesh {
+
 namespace {
 
 constexpr std::size_t FileHeaderSize = 14;
@@ -222,3 +224,5 @@ bool CheckBmpHeaders(const std::uint8_t* data, std::size_t size, std::int32_t ma
   layout.AlphaMask = masks[3];
   return true;
 }
+
+}  // namespace hillmesh

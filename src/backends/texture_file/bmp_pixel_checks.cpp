@@ -5,6 +5,8 @@
 
 #include "backends/texture_file/bmp_checks.h"
 
+namespace hillmesh {
+
 namespace {
 
 std::size_t RowStride(const BmpLayout& layout) {
@@ -145,3 +147,5 @@ bool CheckBmpPixels(const std::uint8_t* data, std::size_t size, const BmpLayout&
   }
   return CheckUncompressed(data, size, layout, reason);
 }
+
+}  // namespace hillmesh

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <new>
 
+namespace hillmesh {
+
 namespace {
 
 struct FileDescriptor {
@@ -72,3 +74,5 @@ Result ReadRegularFile(const std::string& path, std::size_t maxBytes,
   bytes.resize(done);
   return Ok();
 }
+
+}  // namespace hillmesh

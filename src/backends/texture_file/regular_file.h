@@ -10,8 +10,12 @@
 
 #include "platform/result_codes.h"
 
+namespace hillmesh {
+
 // Fills `bytes` with the file's content. Failures: D3DERR_NOTFOUND (no such file), E_FAIL
 // (not a regular file, unreadable), D3DXERR_INVALIDDATA (larger than maxBytes),
 // E_OUTOFMEMORY. The description is "<path>: <reason>"; `bytes` is empty on failure.
 Result ReadRegularFile(const std::string& path, std::size_t maxBytes,
                        std::vector<std::uint8_t>& bytes);
+
+}  // namespace hillmesh

@@ -14,6 +14,8 @@
 #include "backends/texture_file/bmp_checks.h"
 #include "backends/texture_file/regular_file.h"
 
+namespace hillmesh {
+
 namespace {
 
 struct SurfaceDeleter {
@@ -106,3 +108,5 @@ Result LoadTextureFile(const std::string& path, std::int32_t maxDimension, Textu
   if (read.Failed()) return read;
   return DecodeTextureBytes(bytes.data(), bytes.size(), path, maxDimension, out);
 }
+
+}  // namespace hillmesh

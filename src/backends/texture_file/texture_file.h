@@ -11,6 +11,8 @@
 
 #include "platform/result_codes.h"
 
+namespace hillmesh {
+
 struct TextureImage {
   std::int32_t Width = 0;         // pixels
   std::int32_t Height = 0;        // pixels
@@ -30,3 +32,5 @@ Result LoadTextureFile(const std::string& path, std::int32_t maxDimension, Textu
 // The same on bytes already in memory; `name` is used in the description ("texture.bmp: ...").
 Result DecodeTextureBytes(const std::uint8_t* data, std::size_t size, std::string_view name,
                           std::int32_t maxDimension, TextureImage& out);
+
+}  // namespace hillmesh

@@ -13,6 +13,8 @@
 #include "backends/gl/gl_test_device.h"
 #include "backends/sdl/sdl_gl_surface.h"
 
+namespace hillmesh {
+
 namespace {
 struct ScriptedCall {
   enum Kind { Begin, End, Draw, Present } What;
@@ -512,3 +514,5 @@ TEST_F(GlDeviceTest, TheCapabilityQueryOnTheDeviceWindowMakesTheDevicesOnlyConte
   surface.reset();
   SDL_DestroyWindow(own);
 }
+
+}  // namespace hillmesh

@@ -20,6 +20,8 @@
 #include "backends/gl/gl_test_hooks.h"
 #include "platform/d3dx_math.h"
 
+namespace hillmesh {
+
 namespace {
 // `cells` x `cells` cells of a wavy height field over the unit square, two triangles a cell.
 std::vector<PatchVertex> WavyGrid(int cells) {
@@ -357,3 +359,5 @@ TEST_F(GlDeviceTest, AWireframeQuadOfTheCulledWindingLightsNoPixel) {
     }
   }
 }
+
+}  // namespace hillmesh

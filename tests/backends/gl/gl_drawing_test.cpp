@@ -10,6 +10,8 @@
 #include "backends/gl/gl_test_hooks.h"
 #include "backends/gl/gl_test_device.h"
 
+namespace hillmesh {
+
 namespace {
 constexpr std::uint32_t Black = 0x000000;
 constexpr std::uint32_t White = 0xFFFFFF;
@@ -469,3 +471,5 @@ TEST_F(GlDeviceTest, FullFrameLooksRightOnScreen) {
   EXPECT_GT(CountNonBlack(frame, 0, 60, 150, 75), 60);
   EXPECT_NE(AtClip(frame, 0.0f, -0.1f), Black);
 }
+
+}  // namespace hillmesh

@@ -13,6 +13,8 @@
 
 #include "backends/gl/gl_edge_index.h"
 
+namespace hillmesh {
+
 namespace {
 struct V {
   float X, Y, Z, NX, NY, NZ, U, W;
@@ -161,3 +163,5 @@ TEST(EdgeIndex, RandomListsGiveTheSetOfDistinctBytePairs) {
     EXPECT_EQ(got, expected) << "round " << round;
   }
 }
+
+}  // namespace hillmesh

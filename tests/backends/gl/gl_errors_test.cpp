@@ -11,6 +11,8 @@
 #include "backends/gl/gl_direct3d.h"
 #include "backends/gl/gl_test_device.h"
 
+namespace hillmesh {
+
 namespace {
 
 // Raw GL calls that GL refuses, each leaving one error flag set (the device's context is the
@@ -104,3 +106,5 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"PresentAfterOutOfMemory", LeaveOutOfMemory, "Present",
                   D3DERR_OUTOFVIDEOMEMORY, "the buffer swap", "GL_OUT_OF_MEMORY"}),
     [](const auto& info) { return std::string(info.param.Name); });
+
+}  // namespace hillmesh

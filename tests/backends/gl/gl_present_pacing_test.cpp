@@ -11,6 +11,8 @@
 
 #include "backends/gl/gl_present_pacing.h"
 
+namespace hillmesh {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -132,3 +134,5 @@ TEST(PresentPacing, AFrameSlowerThanARefreshIsNotMadeUp) {
 }
 
 }  // namespace
+
+}  // namespace hillmesh

@@ -11,6 +11,8 @@
 #include "backends/gl/gl_test_hooks.h"
 #include "support/x11_window_probe.h"
 
+namespace hillmesh {
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -107,3 +109,5 @@ TEST_F(GlPresentTest, AWindowOfAnotherSizeShowsTheWholeBackBufferStretchedOverIt
 }
 
 }  // namespace
+
+}  // namespace hillmesh

@@ -9,6 +9,8 @@
 
 #include "backends/gl/gl_test_device.h"
 
+namespace hillmesh {
+
 namespace {
 
 constexpr std::uint32_t Black = 0x000000;
@@ -120,3 +122,5 @@ TEST_F(GlDeviceTest, ClearWithRectanglesFillsOnlyThem) {
 }
 
 }  // namespace
+
+}  // namespace hillmesh

@@ -9,6 +9,8 @@
 #include "platform/d3dx_math.h"
 #include "support/png_writer.h"
 
+namespace hillmesh {
+
 void GlDeviceTest::SetUp() {
   ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
   window_ = SDL_CreateWindow("hillmesh gl test", 40, 40, TestWidth, TestHeight, SDL_WINDOW_OPENGL);
@@ -126,3 +128,5 @@ void GlDeviceTest::SavePicture(const RgbImage& image, const std::string& name) {
   std::string error;
   EXPECT_TRUE(SavePng(image, name, error)) << error;
 }
+
+}  // namespace hillmesh

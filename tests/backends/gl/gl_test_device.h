@@ -17,6 +17,8 @@
 
 struct SDL_Window;
 
+namespace hillmesh {
+
 inline constexpr int TestWidth = 400;   // pixels
 inline constexpr int TestHeight = 300;  // pixels
 
@@ -59,3 +61,5 @@ class GlDeviceTest : public ::testing::Test {
     const Result result_ = (call);                                \
     ASSERT_FALSE(result_.Failed()) << #call << ": " << result_.Description; \
   } while (0)
+
+}  // namespace hillmesh

@@ -7,6 +7,8 @@
 
 #include <cstring>
 
+namespace hillmesh {
+
 namespace {
 
 struct Objects {
@@ -371,3 +373,5 @@ TEST(RecordingGraphics, ErrorStringGoesThroughTheD3DXObjectAndCanFail) {
 }
 
 }  // namespace
+
+}  // namespace hillmesh

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+namespace hillmesh {
+
 namespace {
 
 struct KeySeen {
@@ -209,3 +211,5 @@ TEST(ScriptedWindowSystem, NextRandomIsTheProgramGenerator) {
 }
 
 }  // namespace
+
+}  // namespace hillmesh

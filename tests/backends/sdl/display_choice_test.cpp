@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace hillmesh {
+
 namespace {
 
 struct Session {
@@ -47,3 +49,5 @@ INSTANTIATE_TEST_SUITE_P(
         Session{nullptr, nullptr, "", "", true}));
 
 }  // namespace
+
+}  // namespace hillmesh

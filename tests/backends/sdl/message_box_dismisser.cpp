@@ -15,6 +15,8 @@
 
 #include "support/x11_window_probe.h"
 
+using namespace hillmesh;
+
 namespace {
 
 std::string Dismiss(int argc, char** argv) {

@@ -10,6 +10,8 @@
 #include <string>
 #include <utility>
 
+namespace hillmesh {
+
 namespace {
 
 struct KeyCase {
@@ -213,3 +215,5 @@ TEST(MessageBoxIconFlag, StyleSelectsTheIcon) {
 }
 
 }  // namespace
+
+}  // namespace hillmesh

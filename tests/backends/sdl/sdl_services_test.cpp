@@ -9,6 +9,8 @@
 #include "backends/sdl/font_resolution.h"
 #include "backends/sdl/sdl_window_system.h"
 
+namespace hillmesh {
+
 namespace {
 
 struct FontCase {
@@ -103,3 +105,5 @@ TEST(CreateSdlWindowSystem, FailsWithTheReasonWhenThereIsNoDisplay) {
 }
 
 }  // namespace
+
+}  // namespace hillmesh

@@ -4,6 +4,8 @@
 #include "backends/sdl/sdl_window_system.h"
 #include "support/x11_window_probe.h"
 
+namespace hillmesh {
+
 namespace {
 
 using namespace x11probe;
@@ -35,3 +37,5 @@ TEST(SdlWindowSystemAt144Dpi, InnerAreaAndFontGrowWithTheResolution) {
 }
 
 }  // namespace
+
+}  // namespace hillmesh

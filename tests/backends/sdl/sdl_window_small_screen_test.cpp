@@ -9,6 +9,8 @@
 #include "backends/sdl/sdl_window_system.h"
 #include "support/x11_window_probe.h"
 
+namespace hillmesh {
+
 namespace {
 
 using namespace x11probe;
@@ -44,3 +46,5 @@ TEST(SdlWindowSystemOnASmallScreen, TheTitleBarIsOnTheScreen) {
 }
 
 }  // namespace
+
+}  // namespace hillmesh

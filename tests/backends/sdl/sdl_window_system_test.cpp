@@ -24,6 +24,8 @@
 
 #include "support/x11_window_probe.h"
 
+namespace hillmesh {
+
 namespace {
 
 using namespace x11probe;
@@ -456,3 +458,5 @@ TEST_F(SdlWindowSystemTest, AMessageBoxIsOnStandardErrorBeforeItAppears) {
 }
 
 }  // namespace
+
+}  // namespace hillmesh

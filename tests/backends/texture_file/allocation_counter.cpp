@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <new>
 
+namespace hillmesh {
+
 namespace {
 
 std::atomic<std::size_t> largest{0};
@@ -73,8 +75,10 @@ std::size_t LargestAllocation() { return largest.load(); }
 
 std::size_t LargestSdlAllocation() { return largestSdl.load(); }
 
-void* operator new(std::size_t size) { return Allocate(size); }
-void* operator new[](std::size_t size) { return Allocate(size); }
+}  // namespace hillmesh
+
+void* operator new(std::size_t size) { return hillmesh::Allocate(size); }
+void* operator new[](std::size_t size) { return hillmesh::Allocate(size); }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }

@@ -5,6 +5,8 @@
 
 #include <cstddef>
 
+namespace hillmesh {
+
 // Routes SDL's allocations through the counter as well; call before the first measured call.
 void CountSdlAllocations();
 void ResetLargestAllocation();
@@ -12,3 +14,5 @@ void ResetLargestAllocation();
 // SDL alone.
 std::size_t LargestAllocation();
 std::size_t LargestSdlAllocation();
+
+}  // namespace hillmesh

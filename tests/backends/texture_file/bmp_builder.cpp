@@ -3,6 +3,8 @@
 
 #include <cstdlib>
 
+namespace hillmesh {
+
 namespace {
 
 void AppendU16(std::vector<std::uint8_t>& out, std::uint32_t value) {
@@ -109,3 +111,5 @@ std::vector<std::uint8_t> PackRows(std::int32_t width, std::int32_t height,
   }
   return out;
 }
+
+}  // namespace hillmesh

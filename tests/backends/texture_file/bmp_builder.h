@@ -8,6 +8,8 @@
 #include <optional>
 #include <vector>
 
+namespace hillmesh {
+
 struct BmpLayout {
   std::uint32_t HeaderSize = 40;        // 12 writes the core header; otherwise a 40-byte
                                         // layout padded with zeros to HeaderSize
@@ -36,3 +38,5 @@ std::vector<std::uint8_t> PackRows(std::int32_t width, std::int32_t height,
 // Writes `value` little-endian at `offset` of `bytes` (which must be long enough).
 void PutU16(std::vector<std::uint8_t>& bytes, std::size_t offset, std::uint16_t value);
 void PutU32(std::vector<std::uint8_t>& bytes, std::size_t offset, std::uint32_t value);
+
+}  // namespace hillmesh

@@ -7,6 +7,8 @@
 
 #include "bmp_builder.h"
 
+namespace hillmesh {
+
 namespace {
 
 constexpr std::uint32_t Red = 0xFF0000;
@@ -378,3 +380,5 @@ std::vector<BadBmpCase> BadBmpCases() {
   add("Rle4RunPastRow", BuildBmp(Rle(4, 4, 3, {5, 0x11, 0, 1})), "RLE run past the end of a row");
   return cases;
 }
+
+}  // namespace hillmesh

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace hillmesh {
+
 using Rgba8 = std::array<std::uint8_t, 4>;
 
 struct GoodBmpCase {
@@ -28,3 +30,5 @@ struct BadBmpCase {
 
 std::vector<GoodBmpCase> GoodBmpCases();
 std::vector<BadBmpCase> BadBmpCases();
+
+}  // namespace hillmesh

@@ -17,6 +17,8 @@
 #include "bmp_cases.h"
 #include "backends/texture_file/texture_file.h"
 
+namespace hillmesh {
+
 namespace {
 
 constexpr std::size_t LargeAllocation = 1u << 20;
@@ -220,3 +222,5 @@ TEST_F(TextureFolder, LoadsAFileAsItsBytesDecode) {
 }
 
 }  // namespace
+
+}  // namespace hillmesh

@@ -7,6 +7,8 @@
 
 #include "bmp_cases.h"
 
+using namespace hillmesh;
+
 namespace {
 
 bool Write(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {

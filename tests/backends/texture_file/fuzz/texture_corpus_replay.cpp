@@ -8,6 +8,8 @@
 
 #include "texture_invariants.h"
 
+using namespace hillmesh;
+
 int main(int argc, char** argv) {
   if (argc < 2) {
     std::fprintf(stderr, "usage: %s <corpus-folder>...\n", argv[0]);

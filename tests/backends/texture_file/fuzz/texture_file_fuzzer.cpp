@@ -6,6 +6,8 @@
 
 #include "texture_invariants.h"
 
+using namespace hillmesh;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   // A small texture limit as well as the full one, so the limit check is exercised too.
   const std::int32_t maxDimension = size > 0 && (data[size - 1] & 1) ? 64 : 8192;

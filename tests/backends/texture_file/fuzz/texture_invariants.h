@@ -9,6 +9,8 @@
 
 #include "backends/texture_file/texture_file.h"
 
+namespace hillmesh {
+
 // Empty when `result` and `image` agree with the reader's promises, else what is wrong.
 inline std::string TextureInvariantFault(const Result& result, const TextureImage& image,
                                          std::string_view name, std::int32_t maxDimension) {
@@ -34,3 +36,5 @@ inline std::string TextureInvariantFault(const Result& result, const TextureImag
   }
   return {};
 }
+
+}  // namespace hillmesh
