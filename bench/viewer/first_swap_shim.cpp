@@ -105,11 +105,11 @@ __attribute__((constructor)) void Loaded() { Mark mark("loaded"); }
 }  // namespace
 
 // A wrapper that notes the call and passes it on unchanged.
-#define HILLMESH_WRAP(Ret, name, params, args)                            \
-  Ret name params {                                                       \
-    static const auto next = Next<Ret(*) params>(#name);                  \
-    Mark mark(#name);                                                     \
-    return next args;                                                     \
+#define HILLMESH_WRAP(Ret, name, params, args)           \
+  Ret name params {                                      \
+    static const auto next = Next<Ret(*) params>(#name); \
+    Mark mark(#name);                                    \
+    return next args;                                    \
   }
 
 extern "C" {
@@ -122,8 +122,7 @@ HILLMESH_WRAP(SDL_Window*, SDL_CreateWindow,
 HILLMESH_WRAP(void, SDL_ShowWindow, (SDL_Window * window), (window))
 HILLMESH_WRAP(SDL_GLContext, SDL_GL_CreateContext, (SDL_Window * window), (window))
 HILLMESH_WRAP(SDL_Surface*, SDL_LoadBMP_RW, (SDL_RWops * src, int freesrc), (src, freesrc))
-HILLMESH_WRAP(void, SDL_SetWindowTitle, (SDL_Window * window, const char* title),
-              (window, title))
+HILLMESH_WRAP(void, SDL_SetWindowTitle, (SDL_Window * window, const char* title), (window, title))
 HILLMESH_WRAP(int, SDL_PollEvent, (SDL_Event * event), (event))
 HILLMESH_WRAP(int, SDL_GL_MakeCurrent, (SDL_Window * window, SDL_GLContext context),
               (window, context))

@@ -38,8 +38,8 @@ struct Case {
   bool Wireframe;
   bool Sliced = false;
 };
-constexpr Case Cases[] = {{0, false},  {40, false}, {100, false}, {0, true},
-                          {40, true},  {100, true}, {100, false, true}};
+constexpr Case Cases[] = {{0, false}, {40, false}, {100, false},      {0, true},
+                          {40, true}, {100, true}, {100, false, true}};
 constexpr GLsizei SliceVertices = 3 * 4096;
 
 struct Count {
@@ -64,8 +64,8 @@ class WithoutRetrace final : public IDirect3D8 {
   Result GetDeviceCaps(UINT adapter, std::int32_t deviceType, D3DCAPS8& caps) override {
     return inner_->GetDeviceCaps(adapter, deviceType, caps);
   }
-  Result CreateDevice(UINT adapter, std::int32_t deviceType, HWND focusWindow,
-                      DWORD behaviourFlags, D3DPRESENT_PARAMETERS& parameters,
+  Result CreateDevice(UINT adapter, std::int32_t deviceType, HWND focusWindow, DWORD behaviourFlags,
+                      D3DPRESENT_PARAMETERS& parameters,
                       std::shared_ptr<IDirect3DDevice8>& device) override {
     parameters.SwapEffect = D3DSWAPEFFECT_COPY;
     return inner_->CreateDevice(adapter, deviceType, focusWindow, behaviourFlags, parameters,
@@ -262,13 +262,16 @@ int main() {
       bare.Add(b);
     }
     std::printf("%-9s %5d %9d %10.1f %8.1f %7.3f %7.3f-%-7.3f\n",
-                c.Sliced ? "solid*" : c.Wireframe ? "wireframe" : "solid", c.Level, static_cast<int>(triangles),
-                viewer.Fps(), bare.Fps(), bare.Fps() > 0 ? viewer.Fps() / bare.Fps() : 0.0, low,
-                high);
+                c.Sliced      ? "solid*"
+                : c.Wireframe ? "wireframe"
+                              : "solid",
+                c.Level, static_cast<int>(triangles), viewer.Fps(), bare.Fps(),
+                bare.Fps() > 0 ? viewer.Fps() / bare.Fps() : 0.0, low, high);
     std::fflush(stdout);
   }
-  std::printf("window %d x %d, %d rounds of %u ms each side per row; solid*: the bare loop in\n"
-              "slices of 4096 triangles with glFlush between them, as the viewer draws solid\n",
-              width, height, Rounds, static_cast<unsigned>(RoundMs));
+  std::printf(
+      "window %d x %d, %d rounds of %u ms each side per row; solid*: the bare loop in\n"
+      "slices of 4096 triangles with glFlush between them, as the viewer draws solid\n",
+      width, height, Rounds, static_cast<unsigned>(RoundMs));
   return 0;
 }

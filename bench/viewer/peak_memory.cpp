@@ -44,8 +44,9 @@ int main(int argc, char** argv) {
     for (int frame = 0; frame < 100 && app.Running; ++frame) {
       if (!RunPass(app, loop)) return 1;
     }
-    std::printf("level %d: peak %ld kB before the update, %ld kB after it, %ld kB after 100 frames\n",
-                level, beforeUpdate, afterUpdate, PeakKb());
+    std::printf(
+        "level %d: peak %ld kB before the update, %ld kB after it, %ld kB after 100 frames\n",
+        level, beforeUpdate, afterUpdate, PeakKb());
   }
   return 0;
 }

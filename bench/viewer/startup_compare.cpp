@@ -187,8 +187,8 @@ int main(int argc, char** argv) {
   std::remove(log.c_str());
 
   std::printf("window %d x %d, %d alternating runs each; ms from spawn\n", width, height, count);
-  std::printf("%-14s %11s %8s %8s %11s %7s\n", "program", "first swap", "min", "max",
-              "to exit", "failed");
+  std::printf("%-14s %11s %8s %8s %11s %7s\n", "program", "first swap", "min", "max", "to exit",
+              "failed");
   for (const Runs* r : {&viewerRuns, &bareRuns}) {
     const auto [low, high] = r->FirstSwap.empty()
                                  ? std::pair<double, double>{0, 0}

@@ -37,12 +37,19 @@ void BM_UpdateGeometryOpenGL(benchmark::State& state, const DegreeRow& row) {
 // The progress caption and event processing are part of the progress builds' update, so the
 // degree-50 figure includes them.
 BENCHMARK_CAPTURE(BM_UpdateGeometryOpenGL, d50, RowOfDegree(50))
-    ->Arg(40)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
+    ->Arg(40)
+    ->Arg(100)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 // The same degree without the per-row caption and event processing, to see what they cost.
 BENCHMARK_CAPTURE(BM_UpdateGeometryOpenGL, d50_without_progress, DegreeRow{50, 40, false})
-    ->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
+    ->Arg(100)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK_CAPTURE(BM_UpdateGeometryOpenGL, d3, RowOfDegree(3))
-    ->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
+    ->Arg(100)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // Window, device set-up, the start-up update and the first frame: everything up to the first
 // Present, a fresh window each time.
@@ -66,9 +73,13 @@ void BM_StartUpToFirstFrame(benchmark::State& state, const DegreeRow& row) {
   }
 }
 BENCHMARK_CAPTURE(BM_StartUpToFirstFrame, d50, RowOfDegree(50))
-    ->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
+    ->Iterations(10)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK_CAPTURE(BM_StartUpToFirstFrame, d50_at_level_0, DegreeRow{50, 0, true})
-    ->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
+    ->Iterations(10)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // One level step as the run loop takes it: the update, then the loop's input check, where a
 // caption still waiting reaches the title bar. The window has drawn a frame first, so that it

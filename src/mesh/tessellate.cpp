@@ -21,8 +21,7 @@ namespace {
 // when the count (which the row hook may touch) has no 32-bit LastIndex left.
 bool AppendTriangle(VertexList& list, std::int32_t& triangleCount, const PatchVertex& a,
                     const PatchVertex& b, const PatchVertex& c) {
-  if (triangleCount > (INT32_MAX - 2) / 3 ||
-      !AddTriangle(list, 3 * triangleCount - 1, a, b, c)) {
+  if (triangleCount > (INT32_MAX - 2) / 3 || !AddTriangle(list, 3 * triangleCount - 1, a, b, c)) {
     return false;
   }
   ++triangleCount;

@@ -47,9 +47,8 @@ std::uint64_t Bits(double x) {
 
 // R_i at every value k of one set: row = ov^j * (v^(N-j) * scaled(i, j)) + row, j ascending.
 HILLMESH_KERNEL_BODY
-void AccumulateRowSumsBody(const double* scaled, const double* powers,
-                           const double* complements, int degree, std::size_t stride,
-                           double* out) {
+void AccumulateRowSumsBody(const double* scaled, const double* powers, const double* complements,
+                           int degree, std::size_t stride, double* out) {
   for (std::size_t k0 = 0; k0 < stride; k0 += Block) {
     Lanes row[BlockLanes] = {};
     for (int j = 0; j <= degree; ++j) {
@@ -75,10 +74,9 @@ void AccumulateRowSumsBody(const double* scaled, const double* powers,
 // normal's samples P0 (Base, Base), P1 (Forward, Base), P2 (Base, Forward).
 // total = W_i * R_i + total, i ascending; `sums` holds 4 blocks of `stride`.
 HILLMESH_KERNEL_BODY
-void AccumulateRowHeightsBody(const double* wExact, const double* wBase,
-                              const double* wForward, const double* rExact, const double* rBase,
-                              const double* rForward, int degree, std::size_t stride,
-                              double* sums) {
+void AccumulateRowHeightsBody(const double* wExact, const double* wBase, const double* wForward,
+                              const double* rExact, const double* rBase, const double* rForward,
+                              int degree, std::size_t stride, double* sums) {
   // Two lanes of four per sum keep all eight accumulators in registers.
   constexpr std::size_t Step = 2 * LaneCount;
   for (std::size_t b0 = 0; b0 < stride; b0 += Step) {
@@ -134,23 +132,22 @@ void FinishRowBody(float x0, float x1, const float* base, const float* forward,
 
 // `attributes` is a function attribute list (or nothing): parentheses around it would not parse.
 // NOLINTBEGIN(bugprone-macro-parentheses)
-#define HILLMESH_KERNEL_SET(prefix, attributes)                                               \
-  attributes void prefix##RowSums(const double* scaled, const double* powers,                  \
-                                  const double* complements, int degree, std::size_t stride,   \
-                                  double* out) {                                               \
-    AccumulateRowSumsBody(scaled, powers, complements, degree, stride, out);                   \
-  }                                                                                            \
-  attributes void prefix##RowHeights(const double* wExact, const double* wBase,                \
-                                     const double* wForward, const double* rExact,             \
-                                     const double* rBase, const double* rForward, int degree,  \
-                                     std::size_t stride, double* sums) {                       \
-    AccumulateRowHeightsBody(wExact, wBase, wForward, rExact, rBase, rForward, degree, stride, \
-                             sums);                                                            \
-  }                                                                                            \
-  attributes void prefix##FinishRow(float x0, float x1, const float* base, const float* forward, \
-                                    const double* height, const double* h0, const double* h1,  \
-                                    const double* h2, std::size_t points, GridPoint* out) {    \
-    FinishRowBody(x0, x1, base, forward, height, h0, h1, h2, points, out);                     \
+#define HILLMESH_KERNEL_SET(prefix, attributes)                                                    \
+  attributes void prefix##RowSums(const double* scaled, const double* powers,                      \
+                                  const double* complements, int degree, std::size_t stride,       \
+                                  double* out) {                                                   \
+    AccumulateRowSumsBody(scaled, powers, complements, degree, stride, out);                       \
+  }                                                                                                \
+  attributes void prefix##RowHeights(                                                              \
+      const double* wExact, const double* wBase, const double* wForward, const double* rExact,     \
+      const double* rBase, const double* rForward, int degree, std::size_t stride, double* sums) { \
+    AccumulateRowHeightsBody(wExact, wBase, wForward, rExact, rBase, rForward, degree, stride,     \
+                             sums);                                                                \
+  }                                                                                                \
+  attributes void prefix##FinishRow(float x0, float x1, const float* base, const float* forward,   \
+                                    const double* height, const double* h0, const double* h1,      \
+                                    const double* h2, std::size_t points, GridPoint* out) {        \
+    FinishRowBody(x0, x1, base, forward, height, h0, h1, h2, points, out);                         \
   }
 // NOLINTEND(bugprone-macro-parentheses)
 
@@ -316,7 +313,7 @@ void BuildGridTables(const float* heights, int degree, std::int32_t lod, Sampler
     t.RowSums[set].assign(g * t.Stride, 0.0);
     for (std::size_t i = 0; i < g; ++i) {
       kernels.RowSums(&scaled[i * g], powers[set].data(), complements[set].data(), n, t.Stride,
-                        &t.RowSums[set][i * t.Stride]);
+                      &t.RowSums[set][i * t.Stride]);
     }
   }
 }
@@ -331,9 +328,8 @@ void SampleGridRow(const GridTables& t, std::int32_t a, GridPoint* out) {
   const std::size_t g = static_cast<std::size_t>(t.Degree) + 1;
   const Kernels& kernels = KernelsOf(t.Kernel);
   kernels.RowHeights(&t.Weights[Exact][row * g], &t.Weights[Base][row * g],
-                       &t.Weights[Forward][row * g], t.RowSums[Exact].data(),
-                       t.RowSums[Base].data(), t.RowSums[Forward].data(), t.Degree, stride,
-                       sums.data());
+                     &t.Weights[Forward][row * g], t.RowSums[Exact].data(), t.RowSums[Base].data(),
+                     t.RowSums[Forward].data(), t.Degree, stride, sums.data());
   const double* height = &sums[0];
   const double* h0 = &sums[stride];
   const double* h1 = &sums[2 * stride];

@@ -40,8 +40,8 @@ struct GridTables {
   int Degree = 0;
   SamplerKernel Kernel{};
   std::int32_t Cells = 0;
-  std::size_t Points = 0;  // Cells + 1
-  std::size_t Stride = 0;  // Points rounded up to whole vector blocks
+  std::size_t Points = 0;            // Cells + 1
+  std::size_t Stride = 0;            // Points rounded up to whole vector blocks
   std::vector<float> BaseSample;     // [k]
   std::vector<float> ForwardSample;  // [k]
   std::vector<double> RowSums[3];    // [set][i * Stride + k]
@@ -60,8 +60,7 @@ void SampleGridRow(const GridTables& tables, std::int32_t a, GridPoint* out);
 class GridSampler {
  public:
   // s = lod + 1 cells per side, lod >= 0.
-  GridSampler(const Patch& patch, std::int32_t lod,
-              SamplerKernel kernel = FastestSamplerKernel()) {
+  GridSampler(const Patch& patch, std::int32_t lod, SamplerKernel kernel = FastestSamplerKernel()) {
     BuildGridTables(patch.Heights.data(), patch.Degree, lod, kernel, tables_);
   }
 

@@ -90,8 +90,7 @@ class IDirect3DDevice8 {
                                UINT primitiveCount) = 0;
   virtual Result Present(const RECT* source, const RECT* destination, HWND windowOverride,
                          const void* dirtyRegion) = 0;
-  virtual Result CreateVertexBuffer(UINT length, DWORD usage, DWORD vertexFormat,
-                                    std::int32_t pool,
+  virtual Result CreateVertexBuffer(UINT length, DWORD usage, DWORD vertexFormat, std::int32_t pool,
                                     std::shared_ptr<IDirect3DVertexBuffer8>& buffer) = 0;
 };
 

@@ -32,9 +32,9 @@ struct D3DLIGHT8 {
 static_assert(sizeof(D3DLIGHT8) == 104);
 
 struct D3DDISPLAYMODE {
-  UINT Width;        // pixels
-  UINT Height;       // pixels
-  UINT RefreshRate;  // Hz, 0 when unknown
+  UINT Width;           // pixels
+  UINT Height;          // pixels
+  UINT RefreshRate;     // Hz, 0 when unknown
   std::int32_t Format;  // D3DFORMAT
 };
 

@@ -89,8 +89,7 @@ void D3DXMatrixLookAtLH(D3DMATRIX& out, const Vec3& eye, const Vec3& at, const V
   out.m[3][3] = 1.0F;
 }
 
-void D3DXMatrixPerspectiveFovLH(D3DMATRIX& out, float fovy, float aspect, float zNear,
-                                float zFar) {
+void D3DXMatrixPerspectiveFovLH(D3DMATRIX& out, float fovy, float aspect, float zNear, float zFar) {
   const float yScale = 1.0F / std::tan(fovy / 2.0F);
   const float xScale = yScale / aspect;
   const float depth = zFar / (zFar - zNear);

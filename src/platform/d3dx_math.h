@@ -13,5 +13,4 @@ void D3DXMatrixTranslation(D3DMATRIX& out, float x, float y, float z);
 void D3DXMatrixRotationY(D3DMATRIX& out, float radians);
 void D3DXMatrixLookAtLH(D3DMATRIX& out, const Vec3& eye, const Vec3& at, const Vec3& up);
 // Maps view-space depth near..far to 0..1.
-void D3DXMatrixPerspectiveFovLH(D3DMATRIX& out, float fovy, float aspect, float zNear,
-                                float zFar);
+void D3DXMatrixPerspectiveFovLH(D3DMATRIX& out, float fovy, float aspect, float zNear, float zFar);

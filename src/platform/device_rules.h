@@ -39,7 +39,7 @@ struct DeviceRecord {
 
 // What a Set* call changed, for a backend that applies the record in groups.
 enum class DeviceStateGroup {
-  Raster,  // lighting, ambient, depth, fill, cull
+  Raster,   // lighting, ambient, depth, fill, cull
   Texture,  // the texture and its filters
   Lights,
   World,
@@ -68,8 +68,7 @@ class DeviceRules : public IDirect3DDevice8 {
                DWORD stencil) override;
   Result BeginScene() override;
   Result EndScene() override;
-  Result DrawPrimitive(std::int32_t primitiveType, UINT startVertex,
-                       UINT primitiveCount) override;
+  Result DrawPrimitive(std::int32_t primitiveType, UINT startVertex, UINT primitiveCount) override;
   Result Present(const RECT* source, const RECT* destination, HWND windowOverride,
                  const void* dirtyRegion) override;
   Result CreateVertexBuffer(UINT length, DWORD usage, DWORD vertexFormat, std::int32_t pool,
@@ -94,8 +93,7 @@ class DeviceRules : public IDirect3DDevice8 {
   // Draws `vertexCount` (more than 0) vertices of the stream's `buffer` from `startVertex`,
   // none beyond its end, with the recorded state; the buffer is not locked.
   virtual Result DrawChecked(DeviceVertexBuffer& buffer, std::int32_t primitiveType,
-                             UINT startVertex, UINT primitiveCount,
-                             std::uint64_t vertexCount) = 0;
+                             UINT startVertex, UINT primitiveCount, std::uint64_t vertexCount) = 0;
   // `flags` are D3DCLEAR_TARGET and D3DCLEAR_ZBUFFER (the latter only with a depth buffer),
   // `z` within 0 to 1, `count` rectangles at `rects` (0: the whole back buffer).
   virtual Result ClearChecked(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color,

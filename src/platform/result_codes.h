@@ -8,20 +8,20 @@
 
 using HRESULT = std::int32_t;
 
-#define HILLMESH_RESULT_CODES(X)                                                           \
-  X(D3D_OK, 0x00000000, "The call succeeded")                                             \
-  X(E_FAIL, 0x80004005, "Unspecified failure")                                            \
-  X(E_POINTER, 0x80004003, "Invalid pointer")                                     \
-  X(E_OUTOFMEMORY, 0x8007000E, "Not enough memory")                                       \
-  X(E_INVALIDARG, 0x80070057, "An argument is invalid")                                   \
-  X(D3DERR_WRONGTEXTUREFORMAT, 0x88760818, "Wrong texture format")                        \
-  X(D3DERR_DRIVERINTERNALERROR, 0x88760827, "Driver internal error")                      \
-  X(D3DERR_NOTFOUND, 0x88760866, "Not found")                                             \
-  X(D3DERR_DEVICELOST, 0x88760868, "The device is lost")                                  \
-  X(D3DERR_NOTAVAILABLE, 0x8876086A, "The requested device type is not available")        \
-  X(D3DERR_INVALIDDEVICE, 0x8876086B, "The requested device type is not valid")           \
-  X(D3DERR_INVALIDCALL, 0x8876086C, "The call is invalid")                                \
-  X(D3DERR_OUTOFVIDEOMEMORY, 0x8876017C, "Not enough display memory")                     \
+#define HILLMESH_RESULT_CODES(X)                                                   \
+  X(D3D_OK, 0x00000000, "The call succeeded")                                      \
+  X(E_FAIL, 0x80004005, "Unspecified failure")                                     \
+  X(E_POINTER, 0x80004003, "Invalid pointer")                                      \
+  X(E_OUTOFMEMORY, 0x8007000E, "Not enough memory")                                \
+  X(E_INVALIDARG, 0x80070057, "An argument is invalid")                            \
+  X(D3DERR_WRONGTEXTUREFORMAT, 0x88760818, "Wrong texture format")                 \
+  X(D3DERR_DRIVERINTERNALERROR, 0x88760827, "Driver internal error")               \
+  X(D3DERR_NOTFOUND, 0x88760866, "Not found")                                      \
+  X(D3DERR_DEVICELOST, 0x88760868, "The device is lost")                           \
+  X(D3DERR_NOTAVAILABLE, 0x8876086A, "The requested device type is not available") \
+  X(D3DERR_INVALIDDEVICE, 0x8876086B, "The requested device type is not valid")    \
+  X(D3DERR_INVALIDCALL, 0x8876086C, "The call is invalid")                         \
+  X(D3DERR_OUTOFVIDEOMEMORY, 0x8876017C, "Not enough display memory")              \
   X(D3DXERR_INVALIDDATA, 0x88760B59, "The data is invalid")
 
 enum : HRESULT {

@@ -22,11 +22,11 @@ struct WindowHandlers {
 };
 
 // The keys the main window acts on, as the virtual-key codes that KeyUp receives.
-inline constexpr std::int16_t KeyPause = 80;      // P
-inline constexpr std::int16_t KeyTexture = 84;    // T
-inline constexpr std::int16_t KeySolid = 83;      // S
-inline constexpr std::int16_t KeyWireframe = 87;  // W
-inline constexpr std::int16_t KeyLevelUp = 107;   // plus on the numeric keypad
+inline constexpr std::int16_t KeyPause = 80;       // P
+inline constexpr std::int16_t KeyTexture = 84;     // T
+inline constexpr std::int16_t KeySolid = 83;       // S
+inline constexpr std::int16_t KeyWireframe = 87;   // W
+inline constexpr std::int16_t KeyLevelUp = 107;    // plus on the numeric keypad
 inline constexpr std::int16_t KeyLevelDown = 109;  // minus on the numeric keypad
 
 // The main window's caption while no rebuild shows its progress there.
@@ -62,7 +62,8 @@ class WindowSystem {
   // Dispatches every waiting event to the handlers before it returns.
   virtual void ProcessPendingEvents() = 0;
   // Modal, with an OK button and the style's icon; a carriage return in `text` breaks the line.
-  virtual Result ShowMessageBox(std::string_view text, std::int32_t style, std::string_view title) = 0;
+  virtual Result ShowMessageBox(std::string_view text, std::int32_t style,
+                                std::string_view title) = 0;
   // One line on standard error for whoever started the program, "hillmesh: " then `text`,
   // written at once so that it stays whole; no box appears.
   virtual void ReportOnStandardError(std::string_view text) = 0;

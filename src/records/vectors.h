@@ -26,5 +26,6 @@ inline Vec3 Normalize(const Vec3& v) {
   if (len == 0.0) {
     len = 1e-16;
   }
-  return Vec3{static_cast<float>(x / len), static_cast<float>(y / len), static_cast<float>(z / len)};
+  return Vec3{static_cast<float>(x / len), static_cast<float>(y / len),
+              static_cast<float>(z / len)};
 }

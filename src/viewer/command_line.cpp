@@ -38,13 +38,16 @@ std::string ViewerHelpText(const DegreeRow& row, const std::string& textureFile)
       "  numpad + / numpad -  level of detail up or down, 0 to 100\n"
       "\n"
       "The texture is read at start-up from\n"
-      "  " + textureFile + "\n"
+      "  " +
+      textureFile +
+      "\n"
       "(beside the program); without it, or with a damaged one, the viewer runs untextured.\n"
       "\n"
       "  --help     show this text and exit\n"
       "  --version  show the version and exit\n"
       "\n"
-      "Manual: man " + program + "\n";
+      "Manual: man " +
+      program + "\n";
   return text;
 }
 

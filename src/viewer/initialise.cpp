@@ -13,9 +13,8 @@
 namespace hillmesh {
 
 std::string TextureProblemText(const std::string& path, const Result& failure) {
-  std::string reason = failure.Description.empty()
-                           ? std::string(DefaultDescription(failure.Code))
-                           : failure.Description;
+  std::string reason = failure.Description.empty() ? std::string(DefaultDescription(failure.Code))
+                                                   : failure.Description;
   if (reason.rfind(path + ": ", 0) != 0) reason = path + ": " + reason;
   return reason + "; running without a texture";
 }
@@ -90,8 +89,7 @@ bool Initialise(frmMain& app) {
     return d.SetTextureStageState(0, D3DTSS_MINFILTER, D3DTEXF_LINEAR);
   });
   onDevice([](IDirect3DDevice8& d) { return d.SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE); });
-  onDevice(
-      [](IDirect3DDevice8& d) { return d.SetRenderState(D3DRS_FILLMODE, D3DFILL_WIREFRAME); });
+  onDevice([](IDirect3DDevice8& d) { return d.SetRenderState(D3DRS_FILLMODE, D3DFILL_WIREFRAME); });
 
   // The matrices are computed whether or not a device takes them.
   D3DXMatrixScaling(app.WorldMatrix, 10, 5, 10);

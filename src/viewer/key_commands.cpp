@@ -17,12 +17,8 @@ void SetFillAndAmbient(frmMain& app, DWORD fillMode, D3DCOLOR ambient) {
 
 void KeyUp(frmMain& app, std::int16_t keyCode, std::int16_t /*shift*/) {
   switch (keyCode) {
-    case KeyPause:
-      app.Paused = !app.Paused;
-      break;
-    case KeyTexture:
-      app.TextureEnabled = !app.TextureEnabled;
-      break;
+    case KeyPause: app.Paused = !app.Paused; break;
+    case KeyTexture: app.TextureEnabled = !app.TextureEnabled; break;
     case KeySolid:
       if (app.Running) SetFillAndAmbient(app, D3DFILL_SOLID, D3DColorRGB(32, 32, 32));
       break;
@@ -37,8 +33,7 @@ void KeyUp(frmMain& app, std::int16_t keyCode, std::int16_t /*shift*/) {
       app.Terrain.LOD = std::max(app.Terrain.LOD - 1, MinimumLOD);
       (void)UpdateGeometry(app, app.Terrain);
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

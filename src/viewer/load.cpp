@@ -19,8 +19,8 @@ std::string StartUpFailureText(std::int32_t lod, const Result& failure) {
 }
 
 float AdvanceSpin(float angle, std::int32_t elapsed) {
-  double next = static_cast<double>(angle) +
-                static_cast<double>(elapsed) * SpinDegreesPerMillisecond;
+  double next =
+      static_cast<double>(angle) + static_cast<double>(elapsed) * SpinDegreesPerMillisecond;
   next = std::fmod(next, 360.0);
   if (next < 0.0) next += 360.0;
   float stored = static_cast<float>(next);
@@ -52,8 +52,9 @@ bool StartUp(frmMain& app) {
   app.Terrain.LOD = app.Row.StartLOD;
   FillControlGrid(app.Terrain, [&window] { return window.NextRandom(); });
   if (!UpdateGeometry(app, app.Terrain)) {
-    if (window.ShowMessageBox(StartUpFailureText(app.Terrain.LOD, app.LastUpdateError),
-                      MB_ICONINFORMATION, "Error")
+    if (window
+            .ShowMessageBox(StartUpFailureText(app.Terrain.LOD, app.LastUpdateError),
+                            MB_ICONINFORMATION, "Error")
             .Failed()) {
       return false;
     }
@@ -110,8 +111,6 @@ void Load(frmMain& app) {
   }
 }
 
-void QueryUnload(frmMain& app) {
-  app.Running = false;
-}
+void QueryUnload(frmMain& app) { app.Running = false; }
 
 }  // namespace hillmesh

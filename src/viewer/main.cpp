@@ -42,12 +42,11 @@ int main(int argc, char** argv) {
   // Before anything else: these need no window and no display.
   switch (ReadCommandLine(argc, argv)) {
     case CommandLineRequest::ShowHelp:
-      return WriteAnswer(ViewerHelpText(RowOfDegree(HILLMESH_DEGREE),
-                                        SdlProgramFolder() + "/" + TextureFileName));
+      return WriteAnswer(
+          ViewerHelpText(RowOfDegree(HILLMESH_DEGREE), SdlProgramFolder() + "/" + TextureFileName));
     case CommandLineRequest::ShowVersion:
       return WriteAnswer(ViewerVersionText(HILLMESH_DEGREE, HILLMESH_VERSION));
-    case CommandLineRequest::RunViewer:
-      break;
+    case CommandLineRequest::RunViewer: break;
   }
   // One malloc arena, for the renderer's worker threads too: see the mmap threshold below.
   mallopt(M_ARENA_MAX, 1);

@@ -15,7 +15,7 @@ namespace hillmesh {
 namespace {
 
 PatchVertex Corner(float seed) {
-  return PatchVertex{seed, seed + 0.1f, seed + 0.2f, {seed + 0.3f, seed + 0.4f, seed + 0.5f},
+  return PatchVertex{seed,        seed + 0.1f, seed + 0.2f, {seed + 0.3f, seed + 0.4f, seed + 0.5f},
                      seed + 0.6f, seed + 0.7f};
 }
 

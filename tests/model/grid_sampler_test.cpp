@@ -58,12 +58,8 @@ Patch MakeGrid(int degree, Grid grid) {
   Patch patch(degree);
   UniformRandom random;
   switch (grid) {
-    case Grid::Program:
-      FillControlGrid(patch, [&] { return random.Next(); });
-      break;
-    case Grid::NegativeZero:
-      patch.Heights.fill(-0.0f);
-      break;
+    case Grid::Program: FillControlGrid(patch, [&] { return random.Next(); }); break;
+    case Grid::NegativeZero: patch.Heights.fill(-0.0f); break;
     case Grid::WideRange:
       for (std::size_t k = 0; k < patch.HeightCount(); ++k) {
         float& h = patch.Heights[k];
@@ -137,8 +133,8 @@ std::vector<SamplerCase> AllCases() {
         cases.push_back({degree, lod, Grid::Program, Coverage::Every, kernel});
       }
       // The literal evaluation at degree 20 and 50 is too slow for the whole finest grid.
-      cases.push_back({degree, 100, Grid::Program,
-                       degree <= 10 ? Coverage::Every : Coverage::Border, kernel});
+      cases.push_back(
+          {degree, 100, Grid::Program, degree <= 10 ? Coverage::Every : Coverage::Border, kernel});
       cases.push_back({degree, 7, Grid::NegativeZero, Coverage::Every, kernel});
       cases.push_back({degree, 7, Grid::WideRange, Coverage::Every, kernel});
     }
@@ -173,8 +169,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, GridSamplerTest, ::testing::ValuesIn(AllCases())
 // run cannot pass for a checked one, and the programs get AVX2 where the processor has it.
 TEST(GridSamplerKernelTest, RunsTheKernelsAskedForAndTheFastestByDefault) {
   const Patch patch = MakeGrid(3, Grid::Program);
-  const SamplerKernel fastest =
-      ProcessorHasAvx2() ? SamplerKernel::Avx2 : SamplerKernel::Baseline;
+  const SamplerKernel fastest = ProcessorHasAvx2() ? SamplerKernel::Avx2 : SamplerKernel::Baseline;
   EXPECT_EQ(FastestSamplerKernel(), fastest);
   EXPECT_EQ(GridSampler(patch, 4).Kernel(), fastest);
   EXPECT_EQ(GridSampler(patch, 4, SamplerKernel::Baseline).Kernel(), SamplerKernel::Baseline);

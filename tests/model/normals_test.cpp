@@ -92,8 +92,8 @@ double SampleMidpoint(Curve curve, Direction direction, float u, float v) {
 
 struct SampleCase {
   const char* what;
-  float at;       // the parameter in the direction tested
-  float across;   // the other parameter
+  float at;      // the parameter in the direction tested
+  float across;  // the other parameter
   Curve curve;
   double midpoint;
   double tolerance;

@@ -45,8 +45,8 @@ TEST(BinomialTest, ValuesAreTheCoefficients) {
   const struct {
     std::int32_t n, k;
     double expected;
-  } cases[] = {{2, 1, 2.0}, {4, 2, 6.0}, {10, 3, 120.0}, {20, 10, 184756.0},
-               {50, 25, 126410606437752.0}};
+  } cases[] = {
+      {2, 1, 2.0}, {4, 2, 6.0}, {10, 3, 120.0}, {20, 10, 184756.0}, {50, 25, 126410606437752.0}};
   for (const auto& c : cases) {
     EXPECT_NEAR(Binomial(c.n, c.k) / c.expected, 1.0, 1e-13) << c.n << " over " << c.k;
   }

@@ -129,15 +129,15 @@ TEST_P(RotationY, TurnsPlusXTowardsMinusZ) {
   ExpectNear(Transform(c.From, m), c.To);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, RotationY,
-    ::testing::Values(RotationCase{90, Point(1, 0, 0), Point(0, 0, -1)},
-                      RotationCase{90, Point(0, 0, 1), Point(1, 0, 0)},
-                      RotationCase{90, Point(0, 7, 0), Point(0, 7, 0)},
-                      RotationCase{180, Point(1, 2, 3), Point(-1, 2, -3)},
-                      RotationCase{-90, Point(1, 0, 0), Point(0, 0, 1)},
-                      RotationCase{45, Point(1, 0, 0),
-                                   Point(std::sqrt(0.5F), 0, -std::sqrt(0.5F))}));
+INSTANTIATE_TEST_SUITE_P(Cases, RotationY,
+                         ::testing::Values(RotationCase{90, Point(1, 0, 0), Point(0, 0, -1)},
+                                           RotationCase{90, Point(0, 0, 1), Point(1, 0, 0)},
+                                           RotationCase{90, Point(0, 7, 0), Point(0, 7, 0)},
+                                           RotationCase{180, Point(1, 2, 3), Point(-1, 2, -3)},
+                                           RotationCase{-90, Point(1, 0, 0), Point(0, 0, 1)},
+                                           RotationCase{
+                                               45, Point(1, 0, 0),
+                                               Point(std::sqrt(0.5F), 0, -std::sqrt(0.5F))}));
 
 class ProgramCamera : public ::testing::Test {
  protected:

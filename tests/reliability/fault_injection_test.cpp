@@ -27,7 +27,7 @@ namespace {
 // One key per pass after two quiet passes: every command once, P twice so that the spin
 // resumes, and a key that does nothing. The close request comes in the pass after the last key.
 constexpr std::int16_t KeyNothing = 65;  // A
-constexpr std::int16_t RunKeys[] = {KeyPause,    KeyPause,     KeyTexture, KeySolid,
+constexpr std::int16_t RunKeys[] = {KeyPause,     KeyPause,   KeyTexture,   KeySolid,
                                     KeyWireframe, KeyLevelUp, KeyLevelDown, KeyNothing};
 constexpr int QuietPasses = 2;
 constexpr int ClosePass = QuietPasses + static_cast<int>(std::size(RunKeys)) + 1;
@@ -36,13 +36,13 @@ constexpr HRESULT InjectedCode = D3DERR_INVALIDCALL;
 
 // What one case makes fail.
 struct Injection {
-  std::string Op;  // a graphics operation; empty for none
-  int Nth = 0;     // its occurrence, 1-based over the run
+  std::string Op;       // a graphics operation; empty for none
+  int Nth = 0;          // its occurrence, 1-based over the run
   std::string Service;  // a window-system operation; empty for none
   int ServiceCall = 0;
-  bool ServiceFromOn = false;   // that call and every later one
-  bool FailReportBox = false;   // the run's one message box fails too
-  bool FailErrorString = false; // the error text of a render error cannot be had
+  bool ServiceFromOn = false;    // that call and every later one
+  bool FailReportBox = false;    // the run's one message box fails too
+  bool FailErrorString = false;  // the error text of a render error cannot be had
 };
 
 // Where a case must end up.
@@ -80,8 +80,8 @@ std::string Describe(const Injection& injection) {
   if (!injection.Op.empty()) text += injection.Op + " #" + std::to_string(injection.Nth);
   if (!injection.Service.empty()) {
     if (!text.empty()) text += " + ";
-    text += injection.Service + " #" +
-            std::to_string(injection.ServiceCall) + (injection.ServiceFromOn ? " on" : "");
+    text += injection.Service + " #" + std::to_string(injection.ServiceCall) +
+            (injection.ServiceFromOn ? " on" : "");
   }
   if (injection.FailReportBox) text += " + ShowMessageBox #1";
   if (injection.FailErrorString) text += " + GetErrorString #1";
@@ -192,8 +192,8 @@ std::optional<Expected> ExpectedForGraphics(const std::vector<RecordedCall>& cle
   // The first vertex shader call is Initialise's; later ones are frame steps.
   if (op == "SetVertexShader" && nth == 1) return e;
   if (op == "Clear" || op == "BeginScene" || op == "SetVertexShader" || op == "SetTexture" ||
-      op == "SetMaterial" || op == "SetStreamSource" || op == "DrawPrimitive" ||
-      op == "DrawText" || op == "EndScene" || op == "Present") {
+      op == "SetMaterial" || op == "SetStreamSource" || op == "DrawPrimitive" || op == "DrawText" ||
+      op == "EndScene" || op == "Present") {
     return EndsLoopAt(clean, index, false, "Error Report");
   }
   // The overlay font is missing: the first frame fails at its first text line.
@@ -278,8 +278,8 @@ void Check(const DegreeRow& row, const Injection& injection, const Expected& exp
   EXPECT_EQ(seen.Frames, expected.Frames);
   ASSERT_LE(seen.Boxes.size(), 1u);
   if (expected.BoxTitle.empty()) {
-    EXPECT_TRUE(seen.Boxes.empty()) << "box: " << seen.Boxes.front().Title << ": "
-                                    << seen.Boxes.front().Text;
+    EXPECT_TRUE(seen.Boxes.empty())
+        << "box: " << seen.Boxes.front().Title << ": " << seen.Boxes.front().Text;
   } else {
     ASSERT_EQ(seen.Boxes.size(), 1u);
     EXPECT_EQ(seen.Boxes[0].Title, expected.BoxTitle);
@@ -298,8 +298,8 @@ void Check(const DegreeRow& row, const Injection& injection, const Expected& exp
   }
   EXPECT_TRUE(seen.ClosedAtEnd) << "the close request did not end the case";
   const LiveObjects& live = seen.LiveAfter;
-  EXPECT_EQ(live.DirectX + live.Direct3D + live.D3DX + live.Devices + live.Buffers +
-                live.Textures + live.Fonts,
+  EXPECT_EQ(live.DirectX + live.Direct3D + live.D3DX + live.Devices + live.Buffers + live.Textures +
+                live.Fonts,
             0)
       << "alive after the state went: root " << live.DirectX << ", d3d " << live.Direct3D
       << ", d3dx " << live.D3DX << ", devices " << live.Devices << ", buffers " << live.Buffers
@@ -343,12 +343,12 @@ void GraphicsFaults(const DegreeRow& row, const char* title) {
     Injection boxFails = injection;
     boxFails.FailReportBox = true;
     Check(row, boxFails, WithReportFailing(*expected, runningAfterInitialise, true),
-             RunCase(row, boxFails), tally);
+          RunCase(row, boxFails), tally);
     if (expected->BoxTitle == "Error Report") {
       Injection textFails = injection;
       textFails.FailErrorString = true;
       Check(row, textFails, WithReportFailing(*expected, true, false), RunCase(row, textFails),
-               tally);
+            tally);
     }
   }
   PrintTally(title, tally);
@@ -374,7 +374,7 @@ void WindowSystemFaults(const DegreeRow& row, const char* title) {
         Injection boxFails = injection;
         boxFails.FailReportBox = true;
         Check(row, boxFails, WithReportFailing(*expected, true, true), RunCase(row, boxFails),
-                 tally);
+              tally);
       }
     }
   }

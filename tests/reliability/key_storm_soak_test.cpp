@@ -142,8 +142,8 @@ class KeyStorm : public ::testing::Test {
       if (LevelLines() != before) return ::testing::AssertionSuccess();
       std::this_thread::sleep_for(5ms);
     }
-    return ::testing::AssertionFailure() << "the level lines did not change within "
-                                         << timeout.count() << " ms of a level key";
+    return ::testing::AssertionFailure()
+           << "the level lines did not change within " << timeout.count() << " ms of a level key";
   }
 
   // Until three captures in a row agree below the overlay: a paused patch.
@@ -158,8 +158,8 @@ class KeyStorm : public ::testing::Test {
       if (same == 2) return ::testing::AssertionSuccess();
       last = std::move(next);
     }
-    return ::testing::AssertionFailure() << "the picture still moved " << timeout.count()
-                                         << " ms after the pause key";
+    return ::testing::AssertionFailure()
+           << "the picture still moved " << timeout.count() << " ms after the pause key";
   }
 
   // Where the overlay's "LOD:" and "Triangles:" lines are drawn (amber), wherever the
@@ -215,8 +215,7 @@ class KeyStorm : public ::testing::Test {
       const bool inTour = sent >= firstRun - 4 && sent <= firstRun;  // each way drawn a while
       const bool firstRunDone = sent == firstRun;
       // A paused patch draws the same picture every frame, so bursts end where it spins.
-      if (inTour || (!paused && (i + 1) % Burst == 0) ||
-          i + 1 == keys.size()) {
+      if (inTour || (!paused && (i + 1) % Burst == 0) || i + 1 == keys.size()) {
         ASSERT_TRUE(Drain()) << "after key " << i + 1;
         peak = std::max(peak, ResidentNowKb(program.Pid()));
       }
@@ -237,12 +236,12 @@ class KeyStorm : public ::testing::Test {
       ADD_FAILURE() << "the level and triangle lines differ from those after the first run; "
                     << "see " << shot;
     }
-    const double stormSeconds =
-        std::chrono::duration<double>(Clock::now() - stormStart).count();
-    std::printf("%s: %d key releases in %.1f s; VmRSS after the first run to %d: %ld kB, "
-                "after the storm: %ld kB, difference %+ld kB (highest between bursts %ld kB)\n",
-                path.c_str(), StormReleases, stormSeconds, MaximumLevel, afterFirstRun,
-                afterStorm, afterStorm - afterFirstRun, peak);
+    const double stormSeconds = std::chrono::duration<double>(Clock::now() - stormStart).count();
+    std::printf(
+        "%s: %d key releases in %.1f s; VmRSS after the first run to %d: %ld kB, "
+        "after the storm: %ld kB, difference %+ld kB (highest between bursts %ld kB)\n",
+        path.c_str(), StormReleases, stormSeconds, MaximumLevel, afterFirstRun, afterStorm,
+        afterStorm - afterFirstRun, peak);
     ASSERT_GT(afterFirstRun, 0);
     ASSERT_GT(afterStorm, 0);
 #if HILLMESH_CHECK_RESIDENT_SIZE

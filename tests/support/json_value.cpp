@@ -25,8 +25,8 @@ struct Reader {
     return false;
   }
   void SkipSpace() {
-    while (At < Text.size() && (Text[At] == ' ' || Text[At] == '\t' || Text[At] == '\n' ||
-                                Text[At] == '\r'))
+    while (At < Text.size() &&
+           (Text[At] == ' ' || Text[At] == '\t' || Text[At] == '\n' || Text[At] == '\r'))
       ++At;
   }
   bool Literal(std::string_view word) {
@@ -58,10 +58,14 @@ struct Reader {
     for (int k = 0; k < 4; ++k) {
       const char c = Text[At++];
       code <<= 4;
-      if (c >= '0' && c <= '9') code |= static_cast<unsigned>(c - '0');
-      else if (c >= 'a' && c <= 'f') code |= static_cast<unsigned>(c - 'a' + 10);
-      else if (c >= 'A' && c <= 'F') code |= static_cast<unsigned>(c - 'A' + 10);
-      else return Fail("bad \\u escape");
+      if (c >= '0' && c <= '9')
+        code |= static_cast<unsigned>(c - '0');
+      else if (c >= 'a' && c <= 'f')
+        code |= static_cast<unsigned>(c - 'a' + 10);
+      else if (c >= 'A' && c <= 'F')
+        code |= static_cast<unsigned>(c - 'A' + 10);
+      else
+        return Fail("bad \\u escape");
     }
     return true;
   }
@@ -150,7 +154,10 @@ struct Reader {
         if (!Value(member, depth + 1)) return false;
         out.Members.emplace_back(std::move(name), std::move(member));
         SkipSpace();
-        if (At < Text.size() && Text[At] == ',') { ++At; continue; }
+        if (At < Text.size() && Text[At] == ',') {
+          ++At;
+          continue;
+        }
         if (At < Text.size() && Text[At] == '}') return ++At, true;
         return Fail("',' or '}' expected");
       }
@@ -165,7 +172,10 @@ struct Reader {
         if (!Value(item, depth + 1)) return false;
         out.Items.push_back(std::move(item));
         SkipSpace();
-        if (At < Text.size() && Text[At] == ',') { ++At; continue; }
+        if (At < Text.size() && Text[At] == ',') {
+          ++At;
+          continue;
+        }
         if (At < Text.size() && Text[At] == ']') return ++At, true;
         return Fail("',' or ']' expected");
       }

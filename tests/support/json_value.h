@@ -16,7 +16,7 @@ struct JsonValue {
   bool Boolean = false;
   double Number = 0.0;
   std::string String;
-  std::vector<JsonValue> Items;                           // an array's
+  std::vector<JsonValue> Items;                            // an array's
   std::vector<std::pair<std::string, JsonValue>> Members;  // an object's, in document order
 
   // The member `name` of an object; null when there is none (or this is no object).

@@ -14,7 +14,8 @@ TEST(ParseJson, ReadsNestedObjectsArraysAndScalars) {
   std::string error;
   const auto tree = ParseJson(R"( {"id": 4, "name": "root", "focused": false, "pid": null,
       "rect": {"x": -2, "width": 1280.5e0},
-      "nodes": [{"name": "a"}, {"app_id": "hillmesh-d3", "nodes": []}]} )", error);
+      "nodes": [{"name": "a"}, {"app_id": "hillmesh-d3", "nodes": []}]} )",
+                              error);
   ASSERT_TRUE(tree) << error;
   EXPECT_EQ(tree->Find("id")->Number, 4.0);
   EXPECT_EQ(tree->Find("name")->String, "root");
@@ -41,11 +42,11 @@ TEST(ParseJson, StringEscapesComeOutAsUtf8) {
       {R"("100% complete")", "100% complete"},
       {R"("a\"b\\c\/d")", "a\"b\\c/d"},
       {R"("\n\t\r\b\f")", "\n\t\r\b\f"},
-      {R"("\u00e9")", "\xC3\xA9"},                 // e acute: two bytes
-      {R"("\u0437")", "\xD0\xB7"},                 // Cyrillic ze
-      {R"("\u20AC")", "\xE2\x82\xAC"},             // euro sign: three bytes
-      {R"("\ud83d\ude00")", "\xF0\x9F\x98\x80"},   // a surrogate pair: four bytes
-      {"\"\xD0\xB7 as is\"", "\xD0\xB7 as is"},    // UTF-8 passes through
+      {R"("\u00e9")", "\xC3\xA9"},                // e acute: two bytes
+      {R"("\u0437")", "\xD0\xB7"},                // Cyrillic ze
+      {R"("\u20AC")", "\xE2\x82\xAC"},            // euro sign: three bytes
+      {R"("\ud83d\ude00")", "\xF0\x9F\x98\x80"},  // a surrogate pair: four bytes
+      {"\"\xD0\xB7 as is\"", "\xD0\xB7 as is"},   // UTF-8 passes through
   };
   for (const EscapeCase& c : cases) {
     std::string error;
@@ -57,9 +58,9 @@ TEST(ParseJson, StringEscapesComeOutAsUtf8) {
 
 TEST(ParseJson, RefusesWhatIsNotOneValue) {
   const char* cases[] = {
-      "",          "{",           "{\"a\" 1}",     "{\"a\": 1,}", "[1 2]",   "[1,]",
-      "\"open",    "\"\\x\"",     "\"\\u12\"",     "\"\\ud800\"", "\"\\udc00\"", "tru",
-      "-",         "1.",          "1e",            "{} {}",       "\"a\nb\"", "{1: 2}",
+      "",       "{",       "{\"a\" 1}", "{\"a\": 1,}", "[1 2]",       "[1,]",
+      "\"open", "\"\\x\"", "\"\\u12\"", "\"\\ud800\"", "\"\\udc00\"", "tru",
+      "-",      "1.",      "1e",        "{} {}",       "\"a\nb\"",    "{1: 2}",
   };
   for (const char* text : cases) {
     std::string error;

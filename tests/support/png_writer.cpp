@@ -87,7 +87,8 @@ std::vector<std::uint8_t> EncodePng(const RgbImage& image) {
   std::vector<std::uint8_t> header;
   PutBig32(header, static_cast<std::uint32_t>(image.Width));
   PutBig32(header, static_cast<std::uint32_t>(image.Height));
-  header.insert(header.end(), {8, 2, 0, 0, 0});  // 8 bits, truecolour, deflate, no filter, no interlace
+  header.insert(header.end(),
+                {8, 2, 0, 0, 0});  // 8 bits, truecolour, deflate, no filter, no interlace
   PutChunk(out, "IHDR", header);
   PutChunk(out, "IDAT", z);
   PutChunk(out, "IEND", {});

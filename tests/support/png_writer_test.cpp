@@ -68,8 +68,8 @@ TEST_P(PngRoundTrip, ChunksAreValidAndPixelsComeBack) {
     const std::uint8_t* row = raw.data() + static_cast<std::size_t>(y) * (1 + 3 * width);
     ASSERT_EQ(row[0], 0) << "filter of row " << y;
     for (int x = 0; x < width; ++x) {
-      const std::uint32_t p = std::uint32_t{row[1 + 3 * x]} << 16 |
-                              std::uint32_t{row[2 + 3 * x]} << 8 | row[3 + 3 * x];
+      const std::uint32_t p =
+          std::uint32_t{row[1 + 3 * x]} << 16 | std::uint32_t{row[2 + 3 * x]} << 8 | row[3 + 3 * x];
       ASSERT_EQ(p, image.At(x, y)) << x << "," << y;
     }
   }

@@ -23,8 +23,8 @@ SpawnedProgram::SpawnedProgram(const std::string& path, std::vector<std::string>
     : SpawnedProgram(path, {}, std::move(environment), errorsPath, {}) {}
 
 SpawnedProgram::SpawnedProgram(const std::string& path, std::vector<std::string> arguments,
-                               std::vector<std::string> environment,
-                               const std::string& errorsPath, const std::string& outputPath) {
+                               std::vector<std::string> environment, const std::string& errorsPath,
+                               const std::string& outputPath) {
   std::vector<char*> argv = {const_cast<char*>(path.c_str())};
   for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
@@ -35,12 +35,12 @@ SpawnedProgram::SpawnedProgram(const std::string& path, std::vector<std::string>
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   if (!outputPath.empty()) {
-    posix_spawn_file_actions_addopen(&actions, 1, outputPath.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 1, outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
   }
   if (!errorsPath.empty()) {
-    posix_spawn_file_actions_addopen(&actions, 2, errorsPath.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, errorsPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
   }
   if (posix_spawn(&pid_, path.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) {
     pid_ = -1;

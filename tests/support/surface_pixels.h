@@ -31,12 +31,15 @@ inline int WhitePixels(const RgbImage& image, int firstRow = OverlayRows) {
 }
 
 inline int GreenishPixels(const RgbImage& image, int firstRow = OverlayRows) {
-  return CountBelowOverlay(image, [](std::uint32_t p) {
-    const auto r = static_cast<int>((p >> 16) & 0xFF);
-    const auto g = static_cast<int>((p >> 8) & 0xFF);
-    const auto b = static_cast<int>(p & 0xFF);
-    return g > r + 5 && g > b + 5;
-  }, firstRow);
+  return CountBelowOverlay(
+      image,
+      [](std::uint32_t p) {
+        const auto r = static_cast<int>((p >> 16) & 0xFF);
+        const auto g = static_cast<int>((p >> 8) & 0xFF);
+        const auto b = static_cast<int>(p & 0xFF);
+        return g > r + 5 && g > b + 5;
+      },
+      firstRow);
 }
 
 }  // namespace hillmesh

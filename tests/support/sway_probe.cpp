@@ -49,9 +49,7 @@ int Run(const std::vector<std::string>& argv, std::string& output) {
   return WEXITSTATUS(status);
 }
 
-int Int(const JsonValue* value) {
-  return value != nullptr ? static_cast<int>(value->Number) : 0;
-}
+int Int(const JsonValue* value) { return value != nullptr ? static_cast<int>(value->Number) : 0; }
 
 // A view's rect is its place with borders; window_rect is the client's area inside it.
 void Collect(const JsonValue& node, bool floating, std::vector<SwayWindow>& out) {
@@ -112,8 +110,7 @@ std::optional<SwayWindow> WaitForWindow(long pid, Millis timeout) {
 }
 
 bool WaitForTitle(long pid, std::string_view title, Millis timeout) {
-  return WaitForWindowWhere(pid, timeout,
-                            [&](const SwayWindow& w) { return w.Title == title; })
+  return WaitForWindowWhere(pid, timeout, [&](const SwayWindow& w) { return w.Title == title; })
       .has_value();
 }
 

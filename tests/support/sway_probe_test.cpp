@@ -37,8 +37,7 @@ class EventDemo {
   explicit EventDemo(const fs::path& log) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
+    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const char* argv[] = {"stdbuf", "-oL", "weston-eventdemo", "--log-key", nullptr};
     if (posix_spawnp(&pid_, "stdbuf", &actions, nullptr, const_cast<char**>(argv), environ) != 0)
       pid_ = -1;

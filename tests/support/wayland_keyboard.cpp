@@ -26,8 +26,8 @@ const wl_message KeyboardRequests[] = {{"keymap", "uhu", NoTypes},
                                        {"key", "uuu", NoTypes},
                                        {"modifiers", "uuuu", NoTypes},
                                        {"destroy", "", NoTypes}};
-const wl_interface VirtualKeyboardInterface = {
-    "zwp_virtual_keyboard_v1", 1, 4, KeyboardRequests, 0, nullptr};
+const wl_interface VirtualKeyboardInterface = {"zwp_virtual_keyboard_v1", 1, 4,
+                                               KeyboardRequests,          0, nullptr};
 
 enum : std::uint32_t { CreateVirtualKeyboard = 0 };
 enum : std::uint32_t { SendKeymap = 0, SendKey = 1, Destroy = 3 };
@@ -63,8 +63,8 @@ struct WaylandKeyboard::Connection {
     if (Context != nullptr) xkb_context_unref(Context);
   }
 
-  static void Global(void* data, wl_registry* registry, std::uint32_t name,
-                     const char* interface, std::uint32_t) {
+  static void Global(void* data, wl_registry* registry, std::uint32_t name, const char* interface,
+                     std::uint32_t) {
     auto* self = static_cast<Connection*>(data);
     if (std::strcmp(interface, wl_seat_interface.name) == 0 && self->Seat == nullptr) {
       self->Seat = static_cast<wl_seat*>(wl_registry_bind(registry, name, &wl_seat_interface, 1));
@@ -107,8 +107,8 @@ WaylandKeyboard::WaylandKeyboard(const std::string& layout)
     error_ = "the compositor offers no seat or no virtual keyboards";
     return;
   }
-  c.Keyboard = wl_proxy_marshal_flags(c.Manager, CreateVirtualKeyboard,
-                                      &VirtualKeyboardInterface, 1, 0, c.Seat, nullptr);
+  c.Keyboard = wl_proxy_marshal_flags(c.Manager, CreateVirtualKeyboard, &VirtualKeyboardInterface,
+                                      1, 0, c.Seat, nullptr);
 
   char* text = xkb_keymap_get_as_string(c.Keymap, XKB_KEYMAP_FORMAT_TEXT_V1);
   const std::size_t size = std::strlen(text) + 1;  // the compositor reads it with its end
@@ -131,8 +131,8 @@ WaylandKeyboard::~WaylandKeyboard() = default;
 std::string WaylandKeyboard::KeysymName(std::uint32_t code) const {
   if (connection_->Keymap == nullptr) return {};
   const xkb_keysym_t* syms = nullptr;
-  if (xkb_keymap_key_get_syms_by_level(connection_->Keymap, code + XkbKeycodeOffset, 0, 0,
-                                       &syms) < 1)
+  if (xkb_keymap_key_get_syms_by_level(connection_->Keymap, code + XkbKeycodeOffset, 0, 0, &syms) <
+      1)
     return {};
   char name[64];
   xkb_keysym_get_name(syms[0], name, sizeof name);

@@ -46,8 +46,8 @@ std::vector<unsigned long> LongProperty(Display* d, Window w, const char* name, 
   int format;
   unsigned long count, after;
   unsigned char* data = nullptr;
-  if (XGetWindowProperty(d, w, Intern(d, name), 0, 1024, False, type, &actualType, &format,
-                         &count, &after, &data) == Success &&
+  if (XGetWindowProperty(d, w, Intern(d, name), 0, 1024, False, type, &actualType, &format, &count,
+                         &after, &data) == Success &&
       data) {
     if (format == 32) {
       const auto* items = reinterpret_cast<const unsigned long*>(data);
@@ -64,8 +64,8 @@ std::optional<std::string> TextProperty(Display* d, Window w, const char* name, 
   unsigned long count, after;
   unsigned char* data = nullptr;
   std::optional<std::string> text;
-  if (XGetWindowProperty(d, w, Intern(d, name), 0, 65536, False, type, &actualType, &format,
-                         &count, &after, &data) == Success &&
+  if (XGetWindowProperty(d, w, Intern(d, name), 0, 65536, False, type, &actualType, &format, &count,
+                         &after, &data) == Success &&
       data) {
     if (format == 8 && actualType != None) text = std::string(reinterpret_cast<char*>(data), count);
     XFree(data);
@@ -103,8 +103,8 @@ std::vector<Window> ClientWindows(Display* d) {
       int format;
       unsigned long n, after;
       unsigned char* data = nullptr;
-      if (XGetWindowProperty(d, children[i], wmState, 0, 0, False, AnyPropertyType, &type,
-                             &format, &n, &after, &data) == Success &&
+      if (XGetWindowProperty(d, children[i], wmState, 0, 0, False, AnyPropertyType, &type, &format,
+                             &n, &after, &data) == Success &&
           type != None) {
         clients.push_back(children[i]);
       } else {

@@ -46,8 +46,7 @@ std::string Caption(XDisplay* display, XWindow window,
                     CaptionSource source = CaptionSource::Client);
 // True once the caption reads `caption`.
 bool WaitForCaption(XDisplay* display, XWindow window, std::string_view caption,
-                    Millis timeout = DefaultTimeout,
-                    CaptionSource source = CaptionSource::Client);
+                    Millis timeout = DefaultTimeout, CaptionSource source = CaptionSource::Client);
 
 struct ScreenRect {
   int X = 0;  // pixels from the screen's left edge
@@ -117,8 +116,7 @@ std::vector<IconImage> WindowIcons(XDisplay* display, XWindow window);
 RgbImage CaptureWindow(XDisplay* display, XWindow window);
 RgbImage CaptureRoot(XDisplay* display);
 // CaptureWindow (or the root for window 0) saved as a PNG file.
-bool SaveScreenshot(XDisplay* display, XWindow window, const std::string& path,
-                    std::string& error);
+bool SaveScreenshot(XDisplay* display, XWindow window, const std::string& path, std::string& error);
 
 // True once the window (or one of its children) has the keyboard.
 bool WaitForFocus(XDisplay* display, XWindow window, Millis timeout = DefaultTimeout);

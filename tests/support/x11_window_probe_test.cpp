@@ -31,8 +31,8 @@ class ProbeWindowTest : public ::testing::Test {
     client = XOpenDisplay(nullptr);
     ASSERT_NE(client, nullptr);
     const int screen = DefaultScreen(client);
-    window = XCreateSimpleWindow(client, RootWindow(client, screen), 10, 10, 120, 80, 0, 0,
-                                 0x00FF00);
+    window =
+        XCreateSimpleWindow(client, RootWindow(client, screen), 10, 10, 120, 80, 0, 0, 0x00FF00);
     XStoreName(client, window, "Probe window");
     XChangeProperty(client, window, XInternAtom(client, "_NET_WM_NAME", False),
                     XInternAtom(client, "UTF8_STRING", False), 8, PropModeReplace,
@@ -80,8 +80,8 @@ TEST_F(ProbeWindowTest, FindsMeasuresAndReadsTheWindow) {
   EXPECT_EQ(FindWindowByCaption(probe.get(), "Probe window", Millis(200)), 0u)
       << "_NET_WM_NAME wins over WM_NAME";
   EXPECT_EQ(Caption(probe.get(), found, CaptionSource::Legacy), "Probe window");
-  EXPECT_TRUE(WaitForCaption(probe.get(), found, kCaption, DefaultTimeout,
-                             CaptionSource::WindowManager))
+  EXPECT_TRUE(
+      WaitForCaption(probe.get(), found, kCaption, DefaultTimeout, CaptionSource::WindowManager))
       << Caption(probe.get(), found, CaptionSource::WindowManager);
   EXPECT_EQ(FindWindowByPid(probe.get(), -5, Millis(100)), 0u);
   ASSERT_TRUE(WaitForOnScreen(probe.get(), found));

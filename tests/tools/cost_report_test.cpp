@@ -42,17 +42,25 @@ struct FooterCase {
 
 TEST(CostTable, FooterCountsCellsInTheSingularAndThePlural) {
   const FooterCase cases[] = {
-      {"one that ran", {Ran(true)},
+      {"one that ran",
+       {Ran(true)},
        "Bytes: both evaluations give identical bytes in the 1 cell where both ran.\n",
        "Skipped: 0 cells whose literal evaluation was predicted to take more than 10 s.\n"},
-      {"two that ran, one skipped", {Ran(true), Skipped(), Ran(true)},
+      {"two that ran, one skipped",
+       {Ran(true), Skipped(), Ran(true)},
        "Bytes: both evaluations give identical bytes in all 2 cells where both ran.\n",
        "Skipped: 1 cell whose literal evaluation was predicted to take more than 10 s.\n"},
-      {"one that differs", {Ran(false)}, "Bytes: MISMATCH in 1 of 1 cell where both ran.\n",
+      {"one that differs",
+       {Ran(false)},
+       "Bytes: MISMATCH in 1 of 1 cell where both ran.\n",
        "Skipped: 0 cells"},
-      {"one of two differs", {Ran(true), Ran(false)},
-       "Bytes: MISMATCH in 1 of 2 cells where both ran.\n", "Skipped: 0 cells"},
-      {"none ran", {Skipped(), Skipped()}, "Bytes: no cell ran both evaluations.\n",
+      {"one of two differs",
+       {Ran(true), Ran(false)},
+       "Bytes: MISMATCH in 1 of 2 cells where both ran.\n",
+       "Skipped: 0 cells"},
+      {"none ran",
+       {Skipped(), Skipped()},
+       "Bytes: no cell ran both evaluations.\n",
        "Skipped: 2 cells whose"},
   };
   for (const FooterCase& c : cases) {

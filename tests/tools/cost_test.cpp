@@ -84,9 +84,9 @@ const std::vector<int> Degrees = {2, 3, 4, 5, 10, 20, 50};
 TEST(CostTool, MeasuresEveryDegreeAndLevelAndMatchesBytes) {
   ScratchFolder folder;
   // A budget no machine reaches, so that every cell runs literally whatever the machine's speed.
-  const ToolResult run = RunTool(Cost, {"--lods", "2,0", "--reference-budget", "1e9", "--csv",
-                                        folder.File("cost.csv"), "--plot",
-                                        folder.File("cost.svg")});
+  const ToolResult run =
+      RunTool(Cost, {"--lods", "2,0", "--reference-budget", "1e9", "--csv", folder.File("cost.csv"),
+                     "--plot", folder.File("cost.svg")});
   ASSERT_EQ(run.Status, 0) << run.Err;
   EXPECT_NE(run.Out.find("identical bytes in all 14 cells where both ran"), std::string::npos)
       << run.Out;
@@ -129,8 +129,8 @@ TEST(CostTool, MeasuresEveryDegreeAndLevelAndMatchesBytes) {
 
 TEST(CostTool, SkipsLiteralCellsBeyondTheBudget) {
   ScratchFolder folder;
-  const ToolResult run = RunTool(Cost, {"--lods", "0", "--reference-budget", "1e-9", "--csv",
-                                        folder.File("cost.csv")});
+  const ToolResult run = RunTool(
+      Cost, {"--lods", "0", "--reference-budget", "1e-9", "--csv", folder.File("cost.csv")});
   ASSERT_EQ(run.Status, 0) << run.Err;
   const auto rows = CsvRows(ReadWholeFile(folder.File("cost.csv")));
   ASSERT_EQ(rows.size(), 1 + Degrees.size());
@@ -159,16 +159,22 @@ const CostBadInput CostBadInputs[] = {
     {"LevelTooHigh", {"--lods", "1001"}, 2, "--lods: '1001' is out of range (0 to 1000)"},
     {"LevelNegative", {"--lods", "-1"}, 2, "--lods: '-1' is out of range"},
     {"BudgetZero", {"--reference-budget", "0"}, 2, "--reference-budget: '0' must be greater"},
-    {"BudgetBelowTheSmallestDouble", {"--reference-budget", "1e-400"}, 2,
+    {"BudgetBelowTheSmallestDouble",
+     {"--reference-budget", "1e-400"},
+     2,
      "--reference-budget: '1e-400' must be greater"},
-    {"BudgetBeyondTheLargestDouble", {"--reference-budget", "1e309"}, 2,
+    {"BudgetBeyondTheLargestDouble",
+     {"--reference-budget", "1e309"},
+     2,
      "--reference-budget: '1e309' is out of range"},
     {"BudgetNaN", {"--reference-budget", "nan"}, 2, "--reference-budget: 'nan' is not a finite"},
     {"BudgetWord", {"--reference-budget", "ten"}, 2, "--reference-budget: 'ten' is not a decimal"},
     {"CsvMissingValue", {"--csv"}, 2, "--csv: missing value"},
     {"SameFileTwice", {"--csv", "a", "--plot", "a"}, 2, "--plot: the same file as --csv"},
-    {"CsvUnwritable", {"--lods", "0", "--reference-budget", "1e-9", "--csv", "/nonexistent/c.csv"},
-     1, "--csv: /nonexistent/c.csv: cannot create"},
+    {"CsvUnwritable",
+     {"--lods", "0", "--reference-budget", "1e-9", "--csv", "/nonexistent/c.csv"},
+     1,
+     "--csv: /nonexistent/c.csv: cannot create"},
 };
 
 // Names the case instead of dumping its bytes.

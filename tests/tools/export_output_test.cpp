@@ -33,8 +33,8 @@ TEST(ExportCommandLine, EverySpellingOfOneCommandWritesTheSameFile) {
   const std::vector<std::vector<std::string>> spellings = {
       {"--degree", "3", "--lod", "4", "-o", "@/m.bin"},
       {"--degree=3", "--lod=4", "--output=@/m.bin"},
-      {"-o@/m.bin", "--lod", "4", "--degree", "3"},        // value joined to its letter
-      {"--deg", "3", "--lo=4", "--out", "@/m.bin"},         // unambiguous abbreviations
+      {"-o@/m.bin", "--lod", "4", "--degree", "3"},  // value joined to its letter
+      {"--deg", "3", "--lo=4", "--out", "@/m.bin"},  // unambiguous abbreviations
       {"--degree", "3", "--lod", "4", "--format=raw", "-o", "@/m.bin", "--"},
       {"--degree", "3", "--lod", "4", "-o", "@/other.bin", "-o", "@/m.bin"},  // the last wins
   };
@@ -64,15 +64,17 @@ TEST(ExportStandardOutput, GivesTheBytesOfTheFile) {
   for (const std::string format : {"raw", "ply", "obj", "grid"}) {
     SCOPED_TRACE(format);
     ScratchFolder folder;
-    const ToolResult run = RunTool(Export, {"--degree", "5", "--lod", "6", "--format", format,
-                                            "-o", "-"},
-                                   ToolSetting{folder.Path().string(), ""});
+    const ToolResult run =
+        RunTool(Export, {"--degree", "5", "--lod", "6", "--format", format, "-o", "-"},
+                ToolSetting{folder.Path().string(), ""});
     ASSERT_EQ(run.Status, 0) << run.Err;
     EXPECT_TRUE(run.Err.empty()) << run.Err;
     EXPECT_TRUE(folder.Entries().empty());
     ScratchFolder files;
-    ASSERT_EQ(RunTool(Export, {"--degree", "5", "--lod", "6", "--format", format, "-o",
-                               files.File("mesh")}).Status, 0);
+    ASSERT_EQ(RunTool(Export,
+                      {"--degree", "5", "--lod", "6", "--format", format, "-o", files.File("mesh")})
+                  .Status,
+              0);
     std::string file = ReadWholeFile(files.File("mesh"));
     if (format == "obj") {
       const std::string names = "mtllib mesh.mtl\nusemtl terrain\n";
@@ -86,9 +88,9 @@ TEST(ExportStandardOutput, GivesTheBytesOfTheFile) {
 TEST(ExportStandardOutput, AFailedWriteEndsWithStatusOne) {
   for (const std::string format : {"raw", "grid"}) {
     SCOPED_TRACE(format);
-    const ToolResult run = RunTool(Export, {"--degree", "2", "--lod", "3", "--format", format,
-                                            "-o", "-"},
-                                   ToolSetting{"", "/dev/full"});
+    const ToolResult run =
+        RunTool(Export, {"--degree", "2", "--lod", "3", "--format", format, "-o", "-"},
+                ToolSetting{"", "/dev/full"});
     EXPECT_EQ(run.Status, 1);
     EXPECT_NE(run.Err.find("hillmesh-export: standard output: cannot write: No space left"),
               std::string::npos)
@@ -137,9 +139,9 @@ TEST(ExportMaterial, APictureElsewhereIsCopiedBesideTheObj) {
   pictures.Write("rock.bmp", picture);
   ScratchFolder folder;
   // Without the .obj extension the library is the name with .mtl appended.
-  const ToolResult run = RunTool(Export, {"--degree", "3", "--lod", "2", "--format", "obj",
-                                          "--texture", pictures.File("rock.bmp"), "-o",
-                                          folder.File("hill")});
+  const ToolResult run =
+      RunTool(Export, {"--degree", "3", "--lod", "2", "--format", "obj", "--texture",
+                       pictures.File("rock.bmp"), "-o", folder.File("hill")});
   ASSERT_EQ(run.Status, 0) << run.Err;
   const Material m = ReadMaterialOf(folder, "hill");
   EXPECT_EQ(m.Library, "hill.mtl");

@@ -33,7 +33,9 @@ std::string HeightsText(const std::vector<float>& heights) {
   return text;
 }
 
-bool SameBits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
+bool SameBits(float a, float b) {
+  return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+}
 
 class RawExport : public ::testing::TestWithParam<std::tuple<int, int>> {};
 
@@ -61,9 +63,9 @@ TEST(RawExport, UsesTheGivenHeightsAndTheFormatOption) {
   for (int k = 0; k < 16; ++k) heights.push_back(static_cast<float>(k % 5) * 1.25f - 2.0f);
   folder.Write("grid.txt", HeightsText(heights));
   // No extension on the output: --format decides.
-  const ToolResult run = RunTool(Export, {"--degree", "3", "--lod", "6", "--heights",
-                                          folder.File("grid.txt"), "--format", "raw", "-o",
-                                          folder.File("mesh")});
+  const ToolResult run =
+      RunTool(Export, {"--degree", "3", "--lod", "6", "--heights", folder.File("grid.txt"),
+                       "--format", "raw", "-o", folder.File("mesh")});
   ASSERT_EQ(run.Status, 0) << run.Err;
   EXPECT_TRUE(ReadWholeFile(folder.File("mesh")) == ListBytes(ViewerTriangles(3, 6, heights)));
 }
@@ -78,7 +80,9 @@ struct MeshCase {
 };
 
 // Names the case instead of dumping its bytes.
-void PrintTo(const MeshCase& c, std::ostream* os) { *os << c.Extension << " degree " << c.Degree << " LOD " << c.LOD; }
+void PrintTo(const MeshCase& c, std::ostream* os) {
+  *os << c.Extension << " degree " << c.Degree << " LOD " << c.LOD;
+}
 
 class MeshExport : public ::testing::TestWithParam<MeshCase> {};
 
@@ -88,8 +92,8 @@ TEST_P(MeshExport, ReadsBackToTheViewersTriangles) {
   const MeshCase c = GetParam();
   ScratchFolder folder;
   const std::string out = folder.File(std::string("mesh") + c.Extension);
-  const ToolResult run = RunTool(Export, {"--degree", std::to_string(c.Degree), "--lod",
-                                          std::to_string(c.LOD), "-o", out});
+  const ToolResult run = RunTool(
+      Export, {"--degree", std::to_string(c.Degree), "--lod", std::to_string(c.LOD), "-o", out});
   ASSERT_EQ(run.Status, 0) << run.Err;
   Mesh mesh;
   std::string error;
@@ -114,18 +118,15 @@ TEST_P(MeshExport, ReadsBackToTheViewersTriangles) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, MeshExport,
-                         ::testing::Values(MeshCase{".ply", ReadPly, 2, 0},
-                                           MeshCase{".ply", ReadPly, 5, 7},
-                                           MeshCase{".ply", ReadPly, 50, 3},
-                                           MeshCase{".obj", ReadObj, 2, 0},
-                                           MeshCase{".obj", ReadObj, 5, 7},
-                                           MeshCase{".obj", ReadObj, 50, 3}),
-                         [](const auto& info) {
-                           return std::string(info.param.Extension + 1) + "_d" +
-                                  std::to_string(info.param.Degree) + "_lod" +
-                                  std::to_string(info.param.LOD);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Formats, MeshExport,
+    ::testing::Values(MeshCase{".ply", ReadPly, 2, 0}, MeshCase{".ply", ReadPly, 5, 7},
+                      MeshCase{".ply", ReadPly, 50, 3}, MeshCase{".obj", ReadObj, 2, 0},
+                      MeshCase{".obj", ReadObj, 5, 7}, MeshCase{".obj", ReadObj, 50, 3}),
+    [](const auto& info) {
+      return std::string(info.param.Extension + 1) + "_d" + std::to_string(info.param.Degree) +
+             "_lod" + std::to_string(info.param.LOD);
+    });
 
 std::vector<float> ParseGrid(const std::string& text) {
   std::istringstream in(text);
@@ -138,31 +139,43 @@ TEST(GridExport, RoundTripsTheViewersGridExactly) {
   for (const int degree : {2, 50}) {
     ScratchFolder folder;
     ASSERT_EQ(RunTool(Export, {"--degree", std::to_string(degree), "--lod", "0", "-o",
-                               folder.File("a.txt")}).Status, 0);
+                               folder.File("a.txt")})
+                  .Status,
+              0);
     const std::string first = ReadWholeFile(folder.File("a.txt"));
     const std::vector<float> parsed = ParseGrid(first);
     const std::vector<float> viewer = ViewerHeights(degree);
     ASSERT_EQ(parsed.size(), viewer.size());
-    for (std::size_t k = 0; k < viewer.size(); ++k) ASSERT_TRUE(SameBits(parsed[k], viewer[k])) << k;
+    for (std::size_t k = 0; k < viewer.size(); ++k)
+      ASSERT_TRUE(SameBits(parsed[k], viewer[k])) << k;
     // One line per first index.
     EXPECT_EQ(std::count(first.begin(), first.end(), '\n'), degree + 1);
 
     // Read back, the grid gives the same text and the same geometry as the viewer's own.
-    ASSERT_EQ(RunTool(Export, {"--degree", std::to_string(degree), "--lod", "0", "--heights",
-                               folder.File("a.txt"), "--format", "grid", "-o",
-                               folder.File("b.grid")}).Status, 0);
+    ASSERT_EQ(
+        RunTool(Export, {"--degree", std::to_string(degree), "--lod", "0", "--heights",
+                         folder.File("a.txt"), "--format", "grid", "-o", folder.File("b.grid")})
+            .Status,
+        0);
     EXPECT_EQ(ReadWholeFile(folder.File("b.grid")), first);
     ASSERT_EQ(RunTool(Export, {"--degree", std::to_string(degree), "--lod", "3", "--heights",
-                               folder.File("a.txt"), "-o", folder.File("c.raw")}).Status, 0);
-    EXPECT_TRUE(ReadWholeFile(folder.File("c.raw")) == ListBytes(ViewerTriangles(degree, 3, viewer)));
+                               folder.File("a.txt"), "-o", folder.File("c.raw")})
+                  .Status,
+              0);
+    EXPECT_TRUE(ReadWholeFile(folder.File("c.raw")) ==
+                ListBytes(ViewerTriangles(degree, 3, viewer)));
   }
 }
 
 TEST(GridExport, RoundsEachHeightOnceToAFloat) {
   // Values at the edges of what a height file may hold, with the float each must become.
   const std::vector<std::pair<std::string, float>> values = {
-      {"0.1", 0.1f},           {"-0", -0.0f},          {"+2.5e0", 2.5f},
-      {"1e-50", 0.0f},         {"1e-400", 0.0f},       {"3.4028235e38", 3.4028235e38f},
+      {"0.1", 0.1f},
+      {"-0", -0.0f},
+      {"+2.5e0", 2.5f},
+      {"1e-50", 0.0f},
+      {"1e-400", 0.0f},
+      {"3.4028235e38", 3.4028235e38f},
       {"-340282356779733661637539395458142568447", -3.4028235e38f},
       // Just above the midpoint between 1 and the next float: through a double it would land
       // on the midpoint and round to even, 1.0.

@@ -57,10 +57,19 @@ bool ReadPly(const std::string& bytes, Mesh& mesh, std::string& error) {
   for (std::string line; std::getline(header, line);) {
     if (line.rfind("comment ", 0) != 0) lines.push_back(line);
   }
-  const std::vector<std::string> expected = {
-      "ply", "format binary_little_endian 1.0", "", "property float x", "property float y",
-      "property float z", "property float nx", "property float ny", "property float nz",
-      "property float s", "property float t", "", "property list uchar uint vertex_indices"};
+  const std::vector<std::string> expected = {"ply",
+                                             "format binary_little_endian 1.0",
+                                             "",
+                                             "property float x",
+                                             "property float y",
+                                             "property float z",
+                                             "property float nx",
+                                             "property float ny",
+                                             "property float nz",
+                                             "property float s",
+                                             "property float t",
+                                             "",
+                                             "property list uchar uint vertex_indices"};
   if (lines.size() != expected.size()) {
     error = "unexpected header length";
     return false;
@@ -87,8 +96,10 @@ bool ReadPly(const std::string& bytes, Mesh& mesh, std::string& error) {
   }
   for (std::size_t v = 0; v < vertices; ++v) {
     const std::size_t at = body + v * 32;
-    mesh.Positions.push_back({LittleFloat(bytes, at), LittleFloat(bytes, at + 4), LittleFloat(bytes, at + 8)});
-    mesh.Normals.push_back({LittleFloat(bytes, at + 12), LittleFloat(bytes, at + 16), LittleFloat(bytes, at + 20)});
+    mesh.Positions.push_back(
+        {LittleFloat(bytes, at), LittleFloat(bytes, at + 4), LittleFloat(bytes, at + 8)});
+    mesh.Normals.push_back(
+        {LittleFloat(bytes, at + 12), LittleFloat(bytes, at + 16), LittleFloat(bytes, at + 20)});
     mesh.TexCoords.push_back({LittleFloat(bytes, at + 24), LittleFloat(bytes, at + 28)});
   }
   for (std::size_t f = 0; f < faces; ++f) {

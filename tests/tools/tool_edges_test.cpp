@@ -41,8 +41,8 @@ std::vector<std::vector<std::string>> CsvRows(const std::string& text) {
 // The top level: (1000 + 1)^2 cells, 2,004,002 triangles of 96 bytes, the viewer's own.
 TEST(ExportRange, TheTopLevelIsTheViewersTriangles) {
   ScratchFolder folder;
-  const ToolResult run = RunTool(Export, {"--degree", "2", "--lod", "1000", "-o",
-                                          folder.File("top.bin")});
+  const ToolResult run =
+      RunTool(Export, {"--degree", "2", "--lod", "1000", "-o", folder.File("top.bin")});
   ASSERT_EQ(run.Status, 0) << run.Err;
   const std::string written = ReadWholeFile(folder.File("top.bin"));
   ASSERT_EQ(written.size(), 2004002u * 96u);
@@ -54,8 +54,8 @@ TEST(ExportRange, TheTopLevelIsTheViewersTriangles) {
 // Both ends of --lods in one run, and the triangle counts they give.
 TEST(CostRange, MeasuresLevelZeroAndTheTopLevel) {
   ScratchFolder folder;
-  const ToolResult run = RunTool(Cost, {"--lods", "1000,0", "--reference-budget", "1e-9",
-                                        "--csv", folder.File("cost.csv")});
+  const ToolResult run = RunTool(
+      Cost, {"--lods", "1000,0", "--reference-budget", "1e-9", "--csv", folder.File("cost.csv")});
   ASSERT_EQ(run.Status, 0) << run.Err;
   const auto rows = CsvRows(ReadWholeFile(folder.File("cost.csv")));
   ASSERT_EQ(rows.size(), 1u + 7u * 2u);
@@ -76,8 +76,8 @@ TEST(CostRange, TheBudgetsExtremesAreAccepted) {
     const char* Budget;
     const char* Skipped;
   };
-  for (const Case c : {Case{"4.9e-324", "Skipped: 7 cells"},
-                       Case{"1.7976931348623157e308", "Skipped: 0 cells"}}) {
+  for (const Case c :
+       {Case{"4.9e-324", "Skipped: 7 cells"}, Case{"1.7976931348623157e308", "Skipped: 0 cells"}}) {
     SCOPED_TRACE(c.Budget);
     const ToolResult run = RunTool(Cost, {"--lods", "0", "--reference-budget", c.Budget});
     EXPECT_EQ(run.Status, 0) << run.Err;
@@ -175,8 +175,7 @@ std::vector<std::string> WrittenPaths(const std::string& log, const std::string&
         args.find("O_WRONLY") == std::string::npos && args.find("O_RDWR") == std::string::npos) {
       continue;
     }
-    if (name.find("at") != std::string::npos && args.rfind("AT_FDCWD", 0) != 0 &&
-        name != "creat") {
+    if (name.find("at") != std::string::npos && args.rfind("AT_FDCWD", 0) != 0 && name != "creat") {
       paths.push_back("<dirfd>");
       continue;
     }
@@ -225,7 +224,13 @@ TEST_F(UnprivilegedExport, WritesABareNameBesideItselfOnly) {
                                     (sanitizer != nullptr ? std::string(sanitizer) + ":" : "") +
                                     "detect_leaks=0";
     std::vector<std::string> traced = {
-        "-f", "-qq", "-o", log, "-E", noLeakCheck, "-e",
+        "-f",
+        "-qq",
+        "-o",
+        log,
+        "-E",
+        noLeakCheck,
+        "-e",
         "trace=execve,open,openat,creat,rename,renameat,renameat2,link,linkat,symlink,symlinkat,"
         "mkdir,mkdirat,unlink,unlinkat",
         SetPriv};
@@ -262,9 +267,9 @@ TEST_F(UnprivilegedExport, WritesABareNameBesideItselfOnly) {
 // nothing is left behind.
 TEST_F(UnprivilegedExport, AFolderItCannotWriteFailsWithStatusOne) {
   ASSERT_EQ(::chmod(folder_.Path().c_str(), 0555), 0);
-  const ToolResult run = RunTool(SetPriv, AsNobody({Export, "--degree", "2", "--lod", "1", "-o",
-                                                    "hill.obj"}),
-                                 ToolSetting{folder_.Path().string(), ""});
+  const ToolResult run =
+      RunTool(SetPriv, AsNobody({Export, "--degree", "2", "--lod", "1", "-o", "hill.obj"}),
+              ToolSetting{folder_.Path().string(), ""});
   EXPECT_EQ(run.Status, 1) << run.Err;
   EXPECT_NE(run.Err.find("hill.obj: cannot create: Permission denied"), std::string::npos)
       << run.Err;

@@ -45,10 +45,9 @@ TEST(ViewerHelpText, SaysWhatTheProgramIsItsKeysItsTextureAndItsManual) {
   const std::string text = ViewerHelpText(RowOfDegree(3), "/opt/hm/lib/texture.bmp");
   for (const char* part :
        {"Usage: hillmesh-d3 [--help | --version]\n", "Bezier surface of degree 3",
-        "at level of detail 0.\n", "  P ", "pause or resume the spin", "  T ",
-        "texture on or off", "  S ", "solid, lit surface", "  W ", "wireframe",
-        "numpad + / numpad -", "0 to 100", "  /opt/hm/lib/texture.bmp\n", "--version",
-        "Manual: man hillmesh-d3\n"}) {
+        "at level of detail 0.\n", "  P ", "pause or resume the spin", "  T ", "texture on or off",
+        "  S ", "solid, lit surface", "  W ", "wireframe", "numpad + / numpad -", "0 to 100",
+        "  /opt/hm/lib/texture.bmp\n", "--version", "Manual: man hillmesh-d3\n"}) {
     EXPECT_NE(text.find(part), std::string::npos) << part << "\nin\n" << text;
   }
   EXPECT_EQ(text.find("progress"), std::string::npos);

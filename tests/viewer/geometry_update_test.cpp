@@ -206,32 +206,30 @@ TEST_P(ProgressTexts, ShortestFourDecimalForm) {
   EXPECT_EQ(ProgressText(c.Row, c.Lod, c.Separator), c.Text);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Numbers, ProgressTexts,
-    ::testing::Values(ProgressCase{0, 3, ".", "0% complete"},
-                      ProgressCase{1, 3, ".", "33.3333% complete"},
-                      ProgressCase{2, 3, ".", "66.6667% complete"},
-                      ProgressCase{3, 3, ".", "100% complete"},
-                      ProgressCase{1, 40, ".", "2.5% complete"},
-                      ProgressCase{1, 64, ".", "1.5625% complete"},
-                      ProgressCase{3, 7, ".", "42.8571% complete"},
-                      ProgressCase{1, 100, ".", "1% complete"},
-                      ProgressCase{99, 100, ".", "99% complete"},
-                      ProgressCase{2, 3, ",", "66,6667% complete"},
-                      ProgressCase{1, 2, ",", "50% complete"}),
-    [](const auto& info) {
-      const ProgressCase& c = info.param;
-      return "Row" + std::to_string(c.Row) + "Of" + std::to_string(c.Lod) +
-             (std::string(c.Separator) == "," ? "Comma" : "Point");
-    });
+INSTANTIATE_TEST_SUITE_P(Numbers, ProgressTexts,
+                         ::testing::Values(ProgressCase{0, 3, ".", "0% complete"},
+                                           ProgressCase{1, 3, ".", "33.3333% complete"},
+                                           ProgressCase{2, 3, ".", "66.6667% complete"},
+                                           ProgressCase{3, 3, ".", "100% complete"},
+                                           ProgressCase{1, 40, ".", "2.5% complete"},
+                                           ProgressCase{1, 64, ".", "1.5625% complete"},
+                                           ProgressCase{3, 7, ".", "42.8571% complete"},
+                                           ProgressCase{1, 100, ".", "1% complete"},
+                                           ProgressCase{99, 100, ".", "99% complete"},
+                                           ProgressCase{2, 3, ",", "66,6667% complete"},
+                                           ProgressCase{1, 2, ",", "50% complete"}),
+                         [](const auto& info) {
+                           const ProgressCase& c = info.param;
+                           return "Row" + std::to_string(c.Row) + "Of" + std::to_string(c.Lod) +
+                                  (std::string(c.Separator) == "," ? "Comma" : "Point");
+                         });
 
 TEST(GeometryUpdateProgress, CaptionsAfterEveryRowAndEventsEachTime) {
   ScriptedApp s(20);
   PrepareTerrain(s, 3);
   ASSERT_TRUE(UpdateGeometry(s.App, s.App.Terrain));
-  EXPECT_EQ(s.Window.Captions,
-            (std::vector<std::string>{"0% complete", "33.3333% complete", "66.6667% complete",
-                                      "100% complete"}));
+  EXPECT_EQ(s.Window.Captions, (std::vector<std::string>{"0% complete", "33.3333% complete",
+                                                         "66.6667% complete", "100% complete"}));
   EXPECT_EQ(s.Window.ProcessPendingEventsCalls, 4);
 }
 

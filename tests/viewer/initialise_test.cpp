@@ -89,12 +89,21 @@ TEST(Initialise, FullSetUpFixesEveryStateTransformAndLight) {
   EXPECT_EQ(st.TextureStageStates.at({0u, D3DTSS_MINFILTER}), D3DTEXF_LINEAR);
 
   // The fixed order of the state calls.
-  const std::vector<std::string> order = {"SetVertexShader", "SetRenderState", "SetRenderState",
-                                          "SetRenderState", "SetTextureStageState",
-                                          "SetTextureStageState", "SetRenderState",
-                                          "SetRenderState", "SetTransform", "SetTransform",
-                                          "SetTransform", "CreateFont", "CreateTextureFromFile",
-                                          "SetLight", "LightEnable"};
+  const std::vector<std::string> order = {"SetVertexShader",
+                                          "SetRenderState",
+                                          "SetRenderState",
+                                          "SetRenderState",
+                                          "SetTextureStageState",
+                                          "SetTextureStageState",
+                                          "SetRenderState",
+                                          "SetRenderState",
+                                          "SetTransform",
+                                          "SetTransform",
+                                          "SetTransform",
+                                          "CreateFont",
+                                          "CreateTextureFromFile",
+                                          "SetLight",
+                                          "LightEnable"};
   std::vector<std::string> ops = s.Graphics.Ops();
   const auto first = std::find(ops.begin(), ops.end(), "SetVertexShader");
   EXPECT_EQ(std::vector<std::string>(first, ops.end()), order);
@@ -134,8 +143,8 @@ TEST(Initialise, FullSetUpFixesEveryStateTransformAndLight) {
   EXPECT_EQ(light.Diffuse.g, 2.0f);
   EXPECT_EQ(light.Diffuse.b, 5.0f);
   EXPECT_EQ(light.Diffuse.a, 1.0f);
-  for (float f : {light.Specular.r, light.Specular.a, light.Position.x, light.Range,
-                  light.Falloff, light.Theta, light.Phi}) {
+  for (float f : {light.Specular.r, light.Specular.a, light.Position.x, light.Range, light.Falloff,
+                  light.Theta, light.Phi}) {
     EXPECT_EQ(f, 0.0f);
   }
   EXPECT_EQ(st.LightEnabled.at(0), 1);
@@ -191,8 +200,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CapsCase{"RefWithTnl", true, false, 0, 0x10000, 0, 64, 2, false},
                       CapsCase{"RefWithoutTnl", true, false, 0, 0, 0, 32, 2, false},
                       CapsCase{"Neither", true, true, 0x10000, 0x10000, 0, 32, 2, false},
-                      CapsCase{"OtherFailureNoFallback", false, false, 0x10000, 0x10000,
-                               E_FAIL, 32, 1, true},
+                      CapsCase{"OtherFailureNoFallback", false, false, 0x10000, 0x10000, E_FAIL, 32,
+                               1, true},
                       CapsCase{"InvalidDeviceFallsBack", false, false, 0, 0x10000,
                                D3DERR_INVALIDDEVICE, 64, 2, true}),
     [](const auto& info) { return std::string(info.param.Name); });
@@ -203,9 +212,9 @@ TEST(Initialise, WithoutADeviceEveryDeviceStepIsSkippedAndTheResultIsTrue) {
   s.Graphics.AddAnyTexture(16, 16);
   EXPECT_TRUE(Initialise(s.App));
   EXPECT_EQ(s.App.Device, nullptr);
-  for (const char* op : {"SetVertexShader", "SetRenderState", "SetTextureStageState",
-                         "SetTransform", "CreateFont", "CreateTextureFromFile", "SetLight",
-                         "LightEnable"}) {
+  for (const char* op :
+       {"SetVertexShader", "SetRenderState", "SetTextureStageState", "SetTransform", "CreateFont",
+        "CreateTextureFromFile", "SetLight", "LightEnable"}) {
     EXPECT_EQ(s.Graphics.Count(op), 0) << op;
   }
   D3DMATRIX world;

@@ -179,12 +179,11 @@ TEST_P(KeyboardLayout, PauseFillAndTextureKeysWork) {
       << "T did not turn the texture on";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Layouts, KeyboardLayout,
-    ::testing::Values(
-        LayoutCase{"ru", "Cyrillic_ze", "Cyrillic_ie", "Cyrillic_yeru", "Cyrillic_tse"},
-        LayoutCase{"fr", "p", "t", "s", "w"}),
-    [](const auto& info) { return std::string(info.param.Layout); });
+INSTANTIATE_TEST_SUITE_P(Layouts, KeyboardLayout,
+                         ::testing::Values(LayoutCase{"ru", "Cyrillic_ze", "Cyrillic_ie",
+                                                      "Cyrillic_yeru", "Cyrillic_tse"},
+                                           LayoutCase{"fr", "p", "t", "s", "w"}),
+                         [](const auto& info) { return std::string(info.param.Layout); });
 
 }  // namespace
 

@@ -158,8 +158,8 @@ void CheckWindowFontAndOverlay(const AtResolution& want, const std::string& name
   for (int k = 0; k < 4; ++k) {
     const RECT whole{0, static_cast<std::int32_t>(std::lround(tops[k] * scale)), want.Width,
                      want.Height};
-    ASSERT_TRUE(D3DXDrawText(app->D3DXObject.get(), app->OverlayFont.get(), OverlayColour,
-                             texts[k], whole, 0)
+    ASSERT_TRUE(D3DXDrawText(app->D3DXObject.get(), app->OverlayFont.get(), OverlayColour, texts[k],
+                             whole, 0)
                     .Succeeded());
   }
   ASSERT_TRUE(device.EndScene().Succeeded());
@@ -189,8 +189,7 @@ void CheckWindowFontAndOverlay(const AtResolution& want, const std::string& name
     const std::string base = (folder / ("overlay_" + name)).string();
     (void)x11probe::SaveScreenshot(display.get(), shown, base + ".png", error);
   }
-  EXPECT_EQ(differing, 0) << "pixels of the overlay cut off at " << want.Dpi << " dpi, "
-                          << where;
+  EXPECT_EQ(differing, 0) << "pixels of the overlay cut off at " << want.Dpi << " dpi, " << where;
   window->SetHandlers(WindowHandlers{});
 }
 

@@ -32,9 +32,9 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-constexpr int Width = 400;   // the inner size at 96 dpi, in pixels
+constexpr int Width = 400;  // the inner size at 96 dpi, in pixels
 constexpr int Height = 300;
-constexpr int OverlayBottom = 80;  // rows above hold the statistics text
+constexpr int OverlayBottom = 80;   // rows above hold the statistics text
 constexpr int TolerancePixels = 3;  // a sharp corner can end a pixel or two short
 
 struct ScreenPoint {
@@ -54,7 +54,7 @@ constexpr double CotHalfFov = 1.73205266;
 
 ScreenPoint Project(double x, double y, double z) {
   const double d[3] = {x - Eye[0], y - Eye[1], z - Eye[2]};
-  const auto dot = [&d](const double (&a)[3]) { return a[0] * d[0] + a[1] * d[1] + a[2] * d[2]; };
+  const auto dot = [&d](const double(&a)[3]) { return a[0] * d[0] + a[1] * d[1] + a[2] * d[2]; };
   const double depth = dot(AxisZ);
   return {(1.0 + CotHalfFov * dot(AxisX) / depth) * Width / 2.0,
           (1.0 - CotHalfFov * dot(AxisY) / depth) * Height / 2.0};
@@ -167,7 +167,8 @@ TEST(PatchOnScreen, TheLitBoxIsTheProjectionOfTheFourCorners) {
       ASSERT_EQ(image.Height, Height);
 
       EXPECT_TRUE(Lit(image.At(Width / 2, Height / 2))) << "the centre shows no patch";
-      for (const auto& [x, y] : {std::pair{Width - 1, 0}, {0, Height - 1}, {Width - 1, Height - 1}}) {
+      for (const auto& [x, y] :
+           {std::pair{Width - 1, 0}, {0, Height - 1}, {Width - 1, Height - 1}}) {
         EXPECT_FALSE(Lit(image.At(x, y))) << "corner " << x << ", " << y;
       }
       // A pixel is drawn when its centre lies inside: the covered columns run from the first

@@ -121,9 +121,7 @@ class Viewer : public ::testing::Test {
   }
 
   // A key tapped, then a few frames for it to show.
-  void Tap(x11probe::XKeySym key) {
-    ASSERT_TRUE(x11probe::TapKey(display_.get(), key));
-  }
+  void Tap(x11probe::XKeySym key) { ASSERT_TRUE(x11probe::TapKey(display_.get(), key)); }
 
   // Waits until two captures a little apart agree below the overlay (the picture is still).
   // The picture once two captures 150 ms apart agree; a picture still changing at the deadline
@@ -148,7 +146,8 @@ class Viewer : public ::testing::Test {
   static int AmberPixels(const RgbImage& image) {
     int count = 0;
     for (int y = 0; y < 15 && y < image.Height; ++y)
-      for (int x = 0; x < 75 && x < image.Width; ++x) count += NearColour(image.At(x, y), Amber, 60);
+      for (int x = 0; x < 75 && x < image.Width; ++x)
+        count += NearColour(image.At(x, y), Amber, 60);
     return count;
   }
   // That the keys sent so far left the picture as `before`, seen only once the program has
@@ -157,9 +156,9 @@ class Viewer : public ::testing::Test {
   // earlier key would still show after the round trip.
   void ExpectUnchangedOnceFramesShow(const RgbImage& before, const std::string& name) {
     Tap(XK_KP_Add);
-    ASSERT_TRUE(
-        WaitFor([&](const RgbImage& image) { return DifferingPixels(image, before) > 100; }))
-        << "no frame after the keys showed the level up";
+    ASSERT_TRUE(WaitFor([&](const RgbImage& image) {
+      return DifferingPixels(image, before) > 100;
+    })) << "no frame after the keys showed the level up";
     Tap(XK_KP_Subtract);
     const bool same =
         WaitFor([&](const RgbImage& image) { return DifferingPixels(image, before) == 0; });
@@ -250,8 +249,8 @@ TEST_P(TextureSwitch, ChangesTheSurfaceOnlyWithAGoodTexture) {
     EXPECT_EQ(errors, "");
   } else {
     const fs::path texture = fs::canonical(program.parent_path()) / "texture.bmp";
-    EXPECT_EQ(errors, "hillmesh: " + texture.string() + ": " + c.Reason +
-                          "; running without a texture\n");
+    EXPECT_EQ(errors,
+              "hillmesh: " + texture.string() + ": " + c.Reason + "; running without a texture\n");
   }
 }
 
@@ -264,8 +263,11 @@ INSTANTIATE_TEST_SUITE_P(
         TextureCase{"missing", false, std::nullopt, 0, "file not found"},
         TextureCase{"empty", false, std::string(), 0, "file is empty"},
         TextureCase{"truncated", true, std::nullopt, 4096, "truncated pixel data"},
-        TextureCase{"malformed", false, std::string("BM\x10\x00\x00\x00" "garbage", 13), 0,
-                    "truncated header"},
+        TextureCase{"malformed", false,
+                    std::string("BM\x10\x00\x00\x00"
+                                "garbage",
+                                13),
+                    0, "truncated header"},
         // One byte over the reader's 64 MiB, a hole in the file rather than written bytes.
         TextureCase{"too_large", false, std::string("BM"), 64 * MiB + 1,
                     "file too large (67108865 bytes, at most 67108864)"},
@@ -296,7 +298,8 @@ TEST_F(Viewer, NumpadPlusAndMinusChangeTheMeshMainKeyboardOnesDoNot) {
   }));
   Save(Settled(), "d3_level1");
   Tap(XK_KP_Subtract);
-  const bool back = WaitFor([&](const RgbImage& image) { return DifferingPixels(image, level0) == 0; });
+  const bool back =
+      WaitFor([&](const RgbImage& image) { return DifferingPixels(image, level0) == 0; });
   if (!back) Save(Capture(), "d3_level0_again");
   EXPECT_TRUE(back);
 }
@@ -321,17 +324,18 @@ TEST_P(EveryProgram, StartsWithItsCaptionOverlayAndSize) {
   Save(image, std::string(GetParam().Program) + "_start");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Programs, EveryProgram,
-    ::testing::Values(ProgramCase{"hillmesh-d2", MainCaption}, ProgramCase{"hillmesh-d3", MainCaption},
-                      ProgramCase{"hillmesh-d4", MainCaption}, ProgramCase{"hillmesh-d5", MainCaption},
-                      ProgramCase{"hillmesh-d10", MainCaption},
-                      ProgramCase{"hillmesh-d20", "100% complete"},
-                      ProgramCase{"hillmesh-d50", "100% complete"}),
-    [](const auto& info) {
-      std::string name = info.param.Program;
-      return name.substr(name.find('-') + 1);
-    });
+INSTANTIATE_TEST_SUITE_P(Programs, EveryProgram,
+                         ::testing::Values(ProgramCase{"hillmesh-d2", MainCaption},
+                                           ProgramCase{"hillmesh-d3", MainCaption},
+                                           ProgramCase{"hillmesh-d4", MainCaption},
+                                           ProgramCase{"hillmesh-d5", MainCaption},
+                                           ProgramCase{"hillmesh-d10", MainCaption},
+                                           ProgramCase{"hillmesh-d20", "100% complete"},
+                                           ProgramCase{"hillmesh-d50", "100% complete"}),
+                         [](const auto& info) {
+                           std::string name = info.param.Program;
+                           return name.substr(name.find('-') + 1);
+                         });
 
 // The value of `key` in the [Desktop Entry] group of a desktop entry's text; empty if none.
 std::string DesktopEntryValue(const std::string& entry, const std::string& key) {

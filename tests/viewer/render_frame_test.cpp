@@ -44,9 +44,8 @@ TEST(Render, StepsInOrderWithTheOverlay) {
 
   EXPECT_EQ(s.Graphics.Ops(),
             (std::vector<std::string>{"Clear", "BeginScene", "SetVertexShader", "SetTexture",
-                                      "SetMaterial", "SetStreamSource", "DrawPrimitive",
-                                      "DrawText", "DrawText", "DrawText", "DrawText", "EndScene",
-                                      "Present"}));
+                                      "SetMaterial", "SetStreamSource", "DrawPrimitive", "DrawText",
+                                      "DrawText", "DrawText", "DrawText", "EndScene", "Present"}));
   EXPECT_EQ(s.Graphics.Calls()[0].Args, "0, none, 3, 0x00000000, 1, 0");
   EXPECT_GE(s.Graphics.IndexOf("SetVertexShader", "274"), 0);
   EXPECT_GE(s.Graphics.IndexOf("SetTexture", "0, none"), 0);  // texturing starts off
@@ -212,8 +211,8 @@ TEST(Render, EmptyFontFailsAtTheFirstTextLineAfterTheDraw) {
   EXPECT_EQ(s.Graphics.Count("Present"), 0);
   EXPECT_FALSE(s.App.Running);
   ASSERT_EQ(s.Window.MessageBoxes.size(), 1u);
-  EXPECT_EQ(s.Window.MessageBoxes[0].Text.rfind("An error has occured: E_POINTER (-2147467261: ", 0),
-            0u)
+  EXPECT_EQ(
+      s.Window.MessageBoxes[0].Text.rfind("An error has occured: E_POINTER (-2147467261: ", 0), 0u)
       << s.Window.MessageBoxes[0].Text;
 }
 

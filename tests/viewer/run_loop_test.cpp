@@ -39,8 +39,7 @@ constexpr WorkedWorld WorldAt90Point9{90.9f, -0.7852989f, 49.993833f, -24.604267
 
 void ExpectWorld(const std::vector<float>& seen, const WorkedWorld& w) {
   SCOPED_TRACE("world at " + std::to_string(w.Angle) + " degrees");
-  const float expected[16] = {w.C50, 0, -w.S50, 0,     0,   10, 0, 0,
-                              w.S50, 0, w.C50,  0, w.X, 0,  w.Z, 1};
+  const float expected[16] = {w.C50, 0, -w.S50, 0, 0, 10, 0, 0, w.S50, 0, w.C50, 0, w.X, 0, w.Z, 1};
   ASSERT_EQ(seen.size(), 16u);
   for (std::size_t k = 0; k < 16; ++k) {
     EXPECT_NEAR(seen[k], expected[k], 1e-5) << "row " << k / 4 << ", column " << k % 4;
@@ -285,7 +284,8 @@ TEST(Waiting, AfterLoadEventsAreHandledUntilTheWindowCloses) {
   EXPECT_EQ(window.ProcessPendingEventsCalls, 3);
   ASSERT_EQ(window.Dispatched.size(), 2u);
   EXPECT_EQ(window.Dispatched[0].Event.KeyCode, 107);
-  EXPECT_EQ(window.MessageBoxes.size(), 1u);  // the start-up one; the key's failed update shows none
+  EXPECT_EQ(window.MessageBoxes.size(),
+            1u);                        // the start-up one; the key's failed update shows none
   EXPECT_FALSE(window.Handlers.KeyUp);  // the state is gone, and so are the handlers
 }
 
@@ -307,13 +307,11 @@ TEST_P(SpinAngle, StaysInOneTurn) {
   EXPECT_LT(next, 360.0f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SpinAngle,
-                         ::testing::Values(SpinCase{0.0f, 1000, 90.0f},
-                                           SpinCase{350.0f, 400, 26.0f},
-                                           SpinCase{359.0f, 4000, 359.0f},
-                                           SpinCase{10.0f, -200, 352.0f},
-                                           SpinCase{0.0f, 86'400'000, 0.0f},
-                                           SpinCase{359.99997f, 0, 359.99997f}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SpinAngle,
+    ::testing::Values(SpinCase{0.0f, 1000, 90.0f}, SpinCase{350.0f, 400, 26.0f},
+                      SpinCase{359.0f, 4000, 359.0f}, SpinCase{10.0f, -200, 352.0f},
+                      SpinCase{0.0f, 86'400'000, 0.0f}, SpinCase{359.99997f, 0, 359.99997f}));
 
 TEST(SpinAngle, KeepsTurningAfterWeeks) {
   // An angle that only grew would stop changing once a 1 ms step fell below its precision.

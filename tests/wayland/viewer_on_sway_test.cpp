@@ -75,8 +75,7 @@ class ViewerOnSway : public ::testing::Test {
     ASSERT_GT(program_->Pid(), 0);
     const auto window = swayprobe::WaitForWindow(program_->Pid());
     ASSERT_TRUE(window) << "no window of " << program << " in sway's tree";
-    ASSERT_TRUE(swayprobe::WaitForTitle(program_->Pid(), caption))
-        << "title: " << Window().Title;
+    ASSERT_TRUE(swayprobe::WaitForTitle(program_->Pid(), caption)) << "title: " << Window().Title;
     // The first frames are drawn once the overlay shows.
     ASSERT_TRUE(WaitFor([](const RgbImage& image) { return AmberPixels(image, 200, 100) > 10; }))
         << "no overlay in the window";
@@ -193,8 +192,7 @@ TEST_P(KeysOnSway, PauseFillTextureAndLevelKeysAct) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, KeysOnSway,
-                         ::testing::Values(LayoutCase{"us", "p"},
-                                           LayoutCase{"ru", "Cyrillic_ze"}),
+                         ::testing::Values(LayoutCase{"us", "p"}, LayoutCase{"ru", "Cyrillic_ze"}),
                          [](const auto& info) { return std::string(info.param.Layout); });
 
 TEST_F(ViewerOnSway, ProgressCaptionsReachTheCompositorAndTheLastStays) {

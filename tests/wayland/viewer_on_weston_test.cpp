@@ -111,8 +111,7 @@ TEST_F(ViewerOnWeston, GetsTheKeyboardAndItsKeysAct) {
   const RgbImage plain = Settled();
   EXPECT_EQ(GreenishPixels(plain), 0);
   Tap(XK_t);
-  const bool textured =
-      WaitFor([](const RgbImage& image) { return GreenishPixels(image) > 500; });
+  const bool textured = WaitFor([](const RgbImage& image) { return GreenishPixels(image) > 500; });
   Save("weston_d3_textured");
   EXPECT_TRUE(textured) << "T did not turn the texture on";
 }

@@ -14,7 +14,8 @@ namespace {
 bool IsNonFiniteWord(std::string_view token) {
   if (!token.empty() && (token[0] == '+' || token[0] == '-')) token.remove_prefix(1);
   std::string lower;
-  for (const char c : token) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (const char c : token)
+    lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return lower == "nan" || lower == "inf" || lower == "infinity" || lower.rfind("nan(", 0) == 0;
 }
 

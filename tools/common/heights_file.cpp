@@ -52,7 +52,8 @@ bool ReadHeightsFile(const std::string& path, std::size_t count, std::vector<flo
   FileDescriptor file{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
   if (file.fd < 0) return fail(std::string("cannot open: ") + std::strerror(errno));
   struct stat info {};
-  if (::fstat(file.fd, &info) != 0) return fail(std::string("cannot read: ") + std::strerror(errno));
+  if (::fstat(file.fd, &info) != 0)
+    return fail(std::string("cannot read: ") + std::strerror(errno));
   if (!S_ISREG(info.st_mode)) return fail("not a regular file");
 
   std::size_t line = 1;
@@ -62,7 +63,8 @@ bool ReadHeightsFile(const std::string& path, std::size_t count, std::vector<flo
     if (token.empty()) return true;
     float value = 0.0f;
     std::string reason;
-    if (!ParseDecimalFloat(token, value, reason)) return fail(Quoted(token) + " " + reason, tokenLine);
+    if (!ParseDecimalFloat(token, value, reason))
+      return fail(Quoted(token) + " " + reason, tokenLine);
     if (heights.size() == count) {
       return fail("more than " + std::to_string(count) + " numbers", tokenLine);
     }

@@ -56,8 +56,8 @@ std::vector<GivenOption> ReadOptions(int argc, char** argv, std::span<const Opti
       letters += spec.Letter;
       if (spec.TakesValue) letters += ':';
     }
-    longs.push_back({spec.Name, spec.TakesValue ? required_argument : no_argument, nullptr,
-                     CodeOf(spec, k)});
+    longs.push_back(
+        {spec.Name, spec.TakesValue ? required_argument : no_argument, nullptr, CodeOf(spec, k)});
   }
   longs.push_back({nullptr, 0, nullptr, 0});
 
@@ -75,8 +75,7 @@ std::vector<GivenOption> ReadOptions(int argc, char** argv, std::span<const Opti
       const std::string_view last = optind > 0 && optind <= argc ? argv[optind - 1] : "";
       if (code == ':' && spec != nullptr) {
         const bool shortForm = spec->Letter != 0 && !last.starts_with("--");
-        const std::string written =
-            shortForm ? std::string("-") + spec->Letter : OptionName(*spec);
+        const std::string written = shortForm ? std::string("-") + spec->Letter : OptionName(*spec);
         throw UsageError(written + ": missing value");
       }
       if (optopt == 0) {

@@ -12,8 +12,8 @@ namespace hillmesh {
 
 // One option a tool takes.
 struct OptionSpec {
-  const char* Name;   // the long name, without "--"
-  char Letter;        // the short form, 0 for none
+  const char* Name;  // the long name, without "--"
+  char Letter;       // the short form, 0 for none
   bool TakesValue;
 };
 

@@ -18,9 +18,9 @@
 namespace hillmesh {
 
 struct MeasureLimits {
-  double BudgetSeconds = 10.0;     // per cell, literal evaluation
-  int MinRuns = 5;                 // a median of at least this many runs ...
-  double MinSeconds = 0.2;         // ... and of at least this much time, where it is cheap
+  double BudgetSeconds = 10.0;  // per cell, literal evaluation
+  int MinRuns = 5;              // a median of at least this many runs ...
+  double MinSeconds = 0.2;      // ... and of at least this much time, where it is cheap
   int MaxRuns = 1000;
   double LiteralRepeatSeconds = 1.0;  // repeat the literal one only while this stays cheap
 };
@@ -109,13 +109,14 @@ void MeasureDegree(int degree, const std::vector<std::int32_t>& lods, const Meas
     if (cell.PredictedLiteralMs <= limits.BudgetSeconds * 1000.0) {
       VertexList slow;
       std::int32_t slowTriangles = 0;
-      const std::vector<double> slowTimes = TimeRuns(literal(lod), slow, slowTriangles, moreLiteral);
+      const std::vector<double> slowTimes =
+          TimeRuns(literal(lod), slow, slowTriangles, moreLiteral);
       cell.LiteralRan = true;
       cell.LiteralMs = Median(slowTimes) * 1000.0;
       cell.LiteralRuns = static_cast<int>(slowTimes.size());
       cell.BytesMatch = slowTriangles == cell.Triangles && slow.size() == fast.size() &&
-                        (fast.empty() ||
-                         std::memcmp(slow.data(), fast.data(), fast.size() * sizeof(PatchVertex)) == 0);
+                        (fast.empty() || std::memcmp(slow.data(), fast.data(),
+                                                     fast.size() * sizeof(PatchVertex)) == 0);
       literalPerCell = cell.LiteralMs / 1000.0 / cellsInGrid;
     }
     cells.push_back(cell);

@@ -71,12 +71,15 @@ std::string CostUsage() {
   return "Usage: hillmesh-cost [--lods 0,10,20,40,100] [--reference-budget SECONDS] [--csv FILE]"
          " [--plot FILE.svg]\n"
          "\n"
-         "Measures, for every degree the viewers are built for (" + DegreeList() + ") and every\n"
+         "Measures, for every degree the viewers are built for (" +
+         DegreeList() +
+         ") and every\n"
          "level of detail, the time of the geometry the viewers build (median of repeated runs,\n"
          "no device) and of the literal per-corner evaluation, and checks that both give the\n"
          "same bytes.\n"
          "\n"
-         "  --lods L,L,...          levels of detail, 0 to " + std::to_string(MaxCostLOD) +
+         "  --lods L,L,...          levels of detail, 0 to " +
+         std::to_string(MaxCostLOD) +
          " (default 0,10,20,40,100)\n"
          "  --reference-budget S    seconds the literal evaluation may take per cell; cells\n"
          "                          predicted to take longer are skipped (default 10)\n"

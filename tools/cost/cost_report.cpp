@@ -42,8 +42,8 @@ std::vector<CostCell> Mismatches(const std::vector<CostCell>& cells) {
 }
 
 std::string FormatTable(const std::vector<CostCell>& cells, double budgetSeconds) {
-  const std::vector<std::string> heads = {"degree", "LOD", "triangles", "update ms", "runs",
-                                          "literal ms", "runs", "literal/update"};
+  const std::vector<std::string> heads = {"degree", "LOD",        "triangles", "update ms",
+                                          "runs",   "literal ms", "runs",      "literal/update"};
   std::vector<std::vector<std::string>> rows;
   std::size_t both = 0;
   std::size_t skipped = 0;
@@ -70,7 +70,8 @@ std::string FormatTable(const std::vector<CostCell>& cells, double budgetSeconds
   }
   std::string out;
   auto line = [&](const std::vector<std::string>& row) {
-    for (std::size_t k = 0; k < row.size(); ++k) out += (k == 0 ? "" : "  ") + Cell(row[k], widths[k]);
+    for (std::size_t k = 0; k < row.size(); ++k)
+      out += (k == 0 ? "" : "  ") + Cell(row[k], widths[k]);
     out += '\n';
   };
   line(heads);
@@ -84,8 +85,8 @@ std::string FormatTable(const std::vector<CostCell>& cells, double budgetSeconds
     out += std::string("Bytes: both evaluations give identical bytes in ") +
            (both == 1 ? "the " : "all ") + Cells(both) + " where both ran.\n";
   } else {
-    out += "Bytes: MISMATCH in " + std::to_string(bad) + " of " + Cells(both) +
-           " where both ran.\n";
+    out +=
+        "Bytes: MISMATCH in " + std::to_string(bad) + " of " + Cells(both) + " where both ran.\n";
   }
   out += "Skipped: " + Cells(skipped) + " whose literal evaluation was predicted to take more" +
          " than " + Number(budgetSeconds) + " s.\n";
@@ -117,7 +118,7 @@ namespace {
 constexpr double Width = 860.0;
 constexpr double Height = 540.0;
 constexpr double Left = 90.0;
-constexpr double Right = 200.0;   // room for the legend
+constexpr double Right = 200.0;  // room for the legend
 constexpr double Top = 50.0;
 constexpr double Bottom = 70.0;
 
@@ -187,10 +188,10 @@ std::string FormatSvg(const std::vector<CostCell>& cells) {
   for (int decade = static_cast<int>(lowDecade); decade <= static_cast<int>(highDecade); ++decade) {
     const double d = decade;
     const double py = y(std::pow(10.0, d));
-    svg += "<line x1=\"" + Coord(Left) + "\" y1=\"" + Coord(py) + "\" x2=\"" +
-           Coord(Left + plotW) + "\" y2=\"" + Coord(py) + "\" stroke=\"#ddd\"/>\n";
-    svg += "<text x=\"" + Coord(Left - 8) + "\" y=\"" + Coord(py + 4) +
-           "\" text-anchor=\"end\">" + Format("%g", std::pow(10.0, d)) + "</text>\n";
+    svg += "<line x1=\"" + Coord(Left) + "\" y1=\"" + Coord(py) + "\" x2=\"" + Coord(Left + plotW) +
+           "\" y2=\"" + Coord(py) + "\" stroke=\"#ddd\"/>\n";
+    svg += "<text x=\"" + Coord(Left - 8) + "\" y=\"" + Coord(py + 4) + "\" text-anchor=\"end\">" +
+           Format("%g", std::pow(10.0, d)) + "</text>\n";
   }
   std::vector<std::int32_t> lods;
   for (const CostCell& c : cells) lods.push_back(c.LOD);

@@ -47,7 +47,9 @@ void WriteMaterialLibrary(const std::string& textureName, std::FILE* out);
 inline constexpr const char* MaterialName = "terrain";
 
 inline constexpr ExportFormatRow ExportFormats[] = {
-    {"raw", {".bin", ".raw"}, "the viewer's vertex buffer: 96 bytes per triangle, little-endian",
+    {"raw",
+     {".bin", ".raw"},
+     "the viewer's vertex buffer: 96 bytes per triangle, little-endian",
      WriteRawTriangles},
     {"ply", {".ply", ""}, "binary little-endian PLY: grid points and triangles", WritePly},
     {"obj", {".obj", ""}, "Wavefront OBJ with positions, texture coordinates, normals", WriteObj},

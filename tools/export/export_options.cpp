@@ -17,7 +17,7 @@ enum ExportOption : std::size_t { Degree, LOD, Heights, Format, Output, Texture,
 
 // In the order of ExportOption.
 constexpr OptionSpec ExportOptionSpecs[] = {
-    {"degree", 0, true},   {"lod", 0, true},    {"heights", 0, true}, {"format", 0, true},
+    {"degree", 0, true},   {"lod", 0, true},     {"heights", 0, true}, {"format", 0, true},
     {"output", 'o', true}, {"texture", 0, true}, {"help", 'h', false}, {"version", 0, false},
 };
 static_assert(std::size(ExportOptionSpecs) == Version + 1);
@@ -137,20 +137,26 @@ std::string ExportUsage() {
          "\n"
          "Writes the surface the viewer of degree N draws at level of detail L.\n"
          "\n"
-         "  --degree N     one of " + DegreeList() + "\n"
-         "  --lod L        level of detail, 0 to " + std::to_string(MaxExportLOD) +
+         "  --degree N     one of " +
+         DegreeList() +
+         "\n"
+         "  --lod L        level of detail, 0 to " +
+         std::to_string(MaxExportLOD) +
          ": (L + 1)^2 cells, two triangles each\n"
          "  --heights FILE the control grid: (N + 1)^2 decimal numbers separated by white\n"
          "                 space, H(0,0), H(0,1), ..., H(0,N), H(1,0), ...; default: the\n"
-         "                 viewer's own grid\n"
-         + formats +
-         "                 default: from OUT's extension (" + FormatExtensions(", ", "/") + ")\n"
+         "                 viewer's own grid\n" +
+         formats + "                 default: from OUT's extension (" +
+         FormatExtensions(", ", "/") +
+         ")\n"
          "  -o, --output OUT\n"
          "                 output file; written completely or not at all; '-' writes to\n"
          "                 standard output (then --format is needed)\n"
          "  --texture PICTURE\n"
          "                 obj only: the picture the material shows, copied beside OUT;\n"
-         "                 default: the material names " + DefaultTextureName + "\n"
+         "                 default: the material names " +
+         DefaultTextureName +
+         "\n"
          "  -h, --help     this text\n"
          "  --version      the version\n"
          "\n"

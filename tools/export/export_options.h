@@ -14,8 +14,8 @@ struct ExportOptions {
   std::int32_t LOD = 0;
   std::string HeightsPath;  // empty: the viewer's own grid
   const ExportFormatRow* Format = &ExportFormats[0];
-  std::string Output;        // StandardOutput: written to standard output
-  std::string TexturePath;   // empty: the material names texture.bmp
+  std::string Output;       // StandardOutput: written to standard output
+  std::string TexturePath;  // empty: the material names texture.bmp
   bool Help = false;
   bool Version = false;
 };

@@ -25,8 +25,7 @@ void AppendVertex(std::vector<unsigned char>& out, const PatchVertex& v) {
   }
 }
 
-PatchVertex MakeGridVertex(std::int32_t a, std::int32_t b, std::int32_t s,
-                                  const GridPoint& point) {
+PatchVertex MakeGridVertex(std::int32_t a, std::int32_t b, std::int32_t s, const GridPoint& point) {
   return GridVertex(GridCoordinate(a, s), GridCoordinate(b, s), point);
 }
 

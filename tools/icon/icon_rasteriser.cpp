@@ -42,7 +42,7 @@ struct Point {
 struct Shape {
   bool IsRect = false;
   double X = 0, Y = 0, Width = 0, Height = 0, Radius = 0;  // the rectangle
-  std::vector<std::vector<Point>> Lines;                    // the path's polylines
+  std::vector<std::vector<Point>> Lines;                   // the path's polylines
   Paint How;
 };
 

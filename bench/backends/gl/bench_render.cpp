@@ -41,7 +41,8 @@ std::vector<PatchVertex> WavyGrid() {
   };
   for (int i = 0; i < Cells; ++i) {
     for (int j = 0; j < Cells; ++j) {
-      for (const auto& [a, b] : {std::pair{i, j}, {i + 1, j}, {i, j + 1}, {i + 1, j}, {i + 1, j + 1}, {i, j + 1}}) {
+      for (const auto& [a, b] :
+           {std::pair{i, j}, {i + 1, j}, {i, j + 1}, {i + 1, j}, {i + 1, j + 1}, {i, j + 1}}) {
         out.push_back(at(a, b));
       }
     }
@@ -65,9 +66,15 @@ D3DMATRIX LookAt(Vec3 eye, Vec3 at, Vec3 up) {
   const Vec3 y = cross(z, x);
   D3DMATRIX m;
   D3DXMatrixIdentity(m);
-  m.m[0][0] = x.x; m.m[1][0] = x.y; m.m[2][0] = x.z;
-  m.m[0][1] = y.x; m.m[1][1] = y.y; m.m[2][1] = y.z;
-  m.m[0][2] = z.x; m.m[1][2] = z.y; m.m[2][2] = z.z;
+  m.m[0][0] = x.x;
+  m.m[1][0] = x.y;
+  m.m[2][0] = x.z;
+  m.m[0][1] = y.x;
+  m.m[1][1] = y.y;
+  m.m[2][1] = y.z;
+  m.m[0][2] = z.x;
+  m.m[1][2] = z.y;
+  m.m[2][2] = z.z;
   m.m[3][0] = -dot(x, eye);
   m.m[3][1] = -dot(y, eye);
   m.m[3][2] = -dot(z, eye);
@@ -308,16 +315,14 @@ int main(int argc, char** argv) {
   // Layer and bare runs alternate so that drift hits both alike.
   for (const bool wireframe : {false, true}) {
     const char* fill = wireframe ? "wireframe" : "solid";
-    benchmark::RegisterBenchmark((std::string("LayerFrame/") + fill).c_str(),
-                                 [&scene, wireframe](benchmark::State& st) {
-                                   BenchLayer(st, scene, wireframe);
-                                 })
+    benchmark::RegisterBenchmark(
+        (std::string("LayerFrame/") + fill).c_str(),
+        [&scene, wireframe](benchmark::State& st) { BenchLayer(st, scene, wireframe); })
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
-    benchmark::RegisterBenchmark((std::string("BareFrame/") + fill).c_str(),
-                                 [&scene, wireframe](benchmark::State& st) {
-                                   BenchBare(st, scene, wireframe);
-                                 })
+    benchmark::RegisterBenchmark(
+        (std::string("BareFrame/") + fill).c_str(),
+        [&scene, wireframe](benchmark::State& st) { BenchBare(st, scene, wireframe); })
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
   }

@@ -59,8 +59,8 @@ struct ShownWindow {
     unsigned long count = 0, after = 0;
     unsigned char* value = nullptr;
     std::string text;
-    if (XGetWindowProperty(X, Id, VisibleName, 0, 1024, False, Utf8, &type, &format, &count,
-                           &after, &value) == Success &&
+    if (XGetWindowProperty(X, Id, VisibleName, 0, 1024, False, Utf8, &type, &format, &count, &after,
+                           &value) == Success &&
         value) {
       text.assign(reinterpret_cast<const char*>(value), count);
       XFree(value);
@@ -125,7 +125,12 @@ void BM_SdlSetWindowTitle(benchmark::State& state) {
   TimeUpdates(state, w, state.range(0) != 0,
               [&](const std::string& text) { SDL_SetWindowTitle(w.Window, text.c_str()); });
 }
-BENCHMARK(BM_SdlSetWindowTitle)->ArgName("events")->Arg(0)->Arg(1)->Iterations(Updates)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SdlSetWindowTitle)
+    ->ArgName("events")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(Updates)
+    ->Unit(benchmark::kMicrosecond);
 
 // The caption set as properties directly: _NET_WM_NAME, with or without the legacy WM_NAME,
 // with or without a flush after each change, with or without the event pass after each.
@@ -195,10 +200,7 @@ void BM_TextConversion(benchmark::State& state) {
     XFree(property.value);
   }
 }
-BENCHMARK(BM_TextConversion)
-    ->ArgName("kind")
-    ->DenseRange(0, 3)
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TextConversion)->ArgName("kind")->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -86,8 +86,8 @@ Result CheckGl(const char* call) {
   // Later flags belong to the same failure; clear them so the next check starts clean.
   for (int i = 0; i < 8 && glGetError() != GL_NO_ERROR; ++i) {
   }
-  const HRESULT code = first == GL_OUT_OF_MEMORY ? D3DERR_OUTOFVIDEOMEMORY
-                                                 : D3DERR_DRIVERINTERNALERROR;
+  const HRESULT code =
+      first == GL_OUT_OF_MEMORY ? D3DERR_OUTOFVIDEOMEMORY : D3DERR_DRIVERINTERNALERROR;
   return Fail(code, std::string(call) + " failed: " + GlErrorName(first));
 }
 

@@ -29,8 +29,8 @@ inline constexpr bool GlCheckEachStep = true;
 // The context itself belongs to the surface; this record stands for it while the device or
 // any of its objects lives, and releases it last.
 struct GlContext {
-  GlSurface* Surface = nullptr;  // the window system's; outlives every device made on it
-  bool HasClipControl = false;    // depth range [0, 1] without remapping the projection
+  GlSurface* Surface = nullptr;     // the window system's; outlives every device made on it
+  bool HasClipControl = false;      // depth range [0, 1] without remapping the projection
   std::int32_t MaxTextureSize = 0;  // texels
   std::string Renderer;             // GL_RENDERER
   PFNGLCLIPCONTROLPROC ClipControl = nullptr;

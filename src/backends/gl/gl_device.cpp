@@ -48,8 +48,8 @@ D3DMATRIX RemapDepthToGl(const D3DMATRIX& projection) {
   return p;
 }
 
-GlDevice::GlDevice(std::shared_ptr<GlContext> context, UINT backBufferWidth,
-                   UINT backBufferHeight, bool hasDepthBuffer, PresentPacing pacing)
+GlDevice::GlDevice(std::shared_ptr<GlContext> context, UINT backBufferWidth, UINT backBufferHeight,
+                   bool hasDepthBuffer, PresentPacing pacing)
     : DeviceRules(context.get(), hasDepthBuffer),
       context_(std::move(context)),
       width_(backBufferWidth),
@@ -66,9 +66,7 @@ GlDevice::~GlDevice() {
   ReleaseOwnFramebuffer();
 }
 
-GLenum GlDevice::BackBufferReadSource() const {
-  return drawsOwn_ ? GL_COLOR_ATTACHMENT0 : GL_BACK;
-}
+GLenum GlDevice::BackBufferReadSource() const { return drawsOwn_ ? GL_COLOR_ATTACHMENT0 : GL_BACK; }
 
 bool GlDevice::MakeOwnFramebuffer() {
   ClearGlErrors();
@@ -106,8 +104,8 @@ void GlDevice::ReleaseOwnFramebuffer() {
 
 void GlDevice::ChooseTarget() {
   drawable_ = context_->Surface->DrawableSize();
-  const bool asked = drawable_.Width == static_cast<int>(width_) &&
-                     drawable_.Height == static_cast<int>(height_);
+  const bool asked =
+      drawable_.Width == static_cast<int>(width_) && drawable_.Height == static_cast<int>(height_);
   const bool stretch = !asked && drawable_.Width > 0 && drawable_.Height > 0;
   if (stretch && ownFramebuffer_ == 0 && !ownFailed_) ownFailed_ = !MakeOwnFramebuffer();
   drawsOwn_ = stretch && ownFramebuffer_ != 0;
@@ -170,9 +168,7 @@ Result GlDevice::ClearChecked(DWORD count, const D3DRECT* rects, DWORD flags, D3
   return CheckGl("Clear: glClear");
 }
 
-void GlDevice::SceneBegun() {
-  context_->MakeCurrent();
-}
+void GlDevice::SceneBegun() { context_->MakeCurrent(); }
 
 Result GlDevice::DrawChecked(DeviceVertexBuffer& drawn, std::int32_t primitiveType,
                              UINT startVertex, UINT primitiveCount, std::uint64_t vertexCount) {

@@ -87,7 +87,7 @@ class GlDevice final : public DeviceRules, public std::enable_shared_from_this<G
   UINT height_;
   GLint viewportY_ = 0;
   bool fillsDrawable_ = false;  // the target is exactly the back buffer's size
-  ClientSize drawable_;          // the window's GL pixels when the target was chosen
+  ClientSize drawable_;         // the window's GL pixels when the target was chosen
   // The device's own framebuffer (colour and depth renderbuffers) while the window is of
   // another size; 0 while it draws straight into the window.
   GLuint ownFramebuffer_ = 0;

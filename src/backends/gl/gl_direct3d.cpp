@@ -73,7 +73,8 @@ class GlDirect3D final : public IDirect3D8 {
   explicit GlDirect3D(HWND deviceWindow) : deviceSurface_(AsSurface(deviceWindow)) {}
 
   Result GetAdapterDisplayMode(UINT adapter, D3DDISPLAYMODE& mode) override {
-    if (adapter != D3DADAPTER_DEFAULT) return Invalid("GetAdapterDisplayMode: no adapter " + std::to_string(adapter));
+    if (adapter != D3DADAPTER_DEFAULT)
+      return Invalid("GetAdapterDisplayMode: no adapter " + std::to_string(adapter));
     if (deviceSurface_ == nullptr) {
       return Fail(D3DERR_NOTAVAILABLE, "GetAdapterDisplayMode: no window to find the display by");
     }
@@ -89,7 +90,8 @@ class GlDirect3D final : public IDirect3D8 {
   }
 
   Result GetDeviceCaps(UINT adapter, std::int32_t deviceType, D3DCAPS8& caps) override {
-    if (adapter != D3DADAPTER_DEFAULT) return Invalid("GetDeviceCaps: no adapter " + std::to_string(adapter));
+    if (adapter != D3DADAPTER_DEFAULT)
+      return Invalid("GetDeviceCaps: no adapter " + std::to_string(adapter));
     D3DCAPS8 filled{};
     filled.DeviceType = deviceType;
     filled.AdapterOrdinal = adapter;
@@ -114,18 +116,19 @@ class GlDirect3D final : public IDirect3D8 {
     return Ok();
   }
 
-  Result CreateDevice(UINT adapter, std::int32_t deviceType, HWND focusWindow,
-                      DWORD behaviourFlags, D3DPRESENT_PARAMETERS& parameters,
+  Result CreateDevice(UINT adapter, std::int32_t deviceType, HWND focusWindow, DWORD behaviourFlags,
+                      D3DPRESENT_PARAMETERS& parameters,
                       std::shared_ptr<IDirect3DDevice8>& device) override {
-    if (adapter != D3DADAPTER_DEFAULT) return Invalid("CreateDevice: no adapter " + std::to_string(adapter));
+    if (adapter != D3DADAPTER_DEFAULT)
+      return Invalid("CreateDevice: no adapter " + std::to_string(adapter));
     switch (deviceType) {
       case D3DDEVTYPE_HAL: break;
       case D3DDEVTYPE_REF:
         return Fail(D3DERR_NOTAVAILABLE, "CreateDevice: no reference device is provided");
       default: return Invalid("CreateDevice: unknown device type " + std::to_string(deviceType));
     }
-    const DWORD processing =
-        behaviourFlags & (D3DCREATE_SOFTWARE_VERTEXPROCESSING | D3DCREATE_HARDWARE_VERTEXPROCESSING);
+    const DWORD processing = behaviourFlags & (D3DCREATE_SOFTWARE_VERTEXPROCESSING |
+                                               D3DCREATE_HARDWARE_VERTEXPROCESSING);
     if (processing != D3DCREATE_SOFTWARE_VERTEXPROCESSING &&
         processing != D3DCREATE_HARDWARE_VERTEXPROCESSING) {
       return Invalid("CreateDevice: behaviour flags need one vertex-processing kind");
@@ -168,8 +171,10 @@ class GlDirect3D final : public IDirect3D8 {
     }
     if (parameters.BackBufferWidth == 0 || parameters.BackBufferHeight == 0) {
       const ClientSize drawable = surface->DrawableSize();
-      if (parameters.BackBufferWidth == 0) parameters.BackBufferWidth = static_cast<UINT>(std::max(1, drawable.Width));
-      if (parameters.BackBufferHeight == 0) parameters.BackBufferHeight = static_cast<UINT>(std::max(1, drawable.Height));
+      if (parameters.BackBufferWidth == 0)
+        parameters.BackBufferWidth = static_cast<UINT>(std::max(1, drawable.Width));
+      if (parameters.BackBufferHeight == 0)
+        parameters.BackBufferHeight = static_cast<UINT>(std::max(1, drawable.Height));
     }
     parameters.BackBufferCount = 1;
     // Vsync where the driver offers it; where it refuses, or accepts and does not wait, the
@@ -189,8 +194,8 @@ class GlDirect3D final : public IDirect3D8 {
   const HalProbe& Hal() {
     if (!hal_) {
       if (deviceSurface_ == nullptr) {
-        hal_ = HalProbe{Fail(D3DERR_INVALIDDEVICE, "GetDeviceCaps: no window to ask for OpenGL"),
-                        {}, 0};
+        hal_ = HalProbe{
+            Fail(D3DERR_INVALIDDEVICE, "GetDeviceCaps: no window to ask for OpenGL"), {}, 0};
       } else if (const Result available = deviceSurface_->OpenGlAvailable(); available.Failed()) {
         hal_ = HalProbe{NoOpenGl(available, D3DERR_INVALIDDEVICE, "GetDeviceCaps"), {}, 0};
       } else {

@@ -31,7 +31,9 @@ std::uint64_t HashVertex(const std::uint8_t* v) {
 }
 
 // A power of two at least twice `n`, so that probes stay short.
-std::size_t TableSize(std::uint64_t n) { return std::bit_ceil(static_cast<std::size_t>(n) * 2 + 2); }
+std::size_t TableSize(std::uint64_t n) {
+  return std::bit_ceil(static_cast<std::size_t>(n) * 2 + 2);
+}
 }  // namespace
 
 void BuildFirstSameVertices(const std::uint8_t* vertices, std::uint64_t firstVertex,
@@ -90,7 +92,8 @@ void BuildEdgeIndex(const std::uint8_t* vertices, std::uint64_t firstVertex,
       const std::uint32_t b = corner[(e + 1) % 3];
       if (a == b) continue;
       const std::uint64_t key = a < b ? (std::uint64_t{a} << 32) | b : (std::uint64_t{b} << 32) | a;
-      for (std::size_t slot = static_cast<std::size_t>(Mix(key)) & mask;; slot = (slot + 1) & mask) {
+      for (std::size_t slot = static_cast<std::size_t>(Mix(key)) & mask;;
+           slot = (slot + 1) & mask) {
         const std::uint64_t entry = table[slot];
         if (entry == key) break;
         if (entry == ~std::uint64_t{0}) {

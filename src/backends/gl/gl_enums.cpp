@@ -15,9 +15,18 @@ bool MapFillMode(DWORD fill, GLenum& mode) {
 
 bool MapCullMode(DWORD cull, bool& enabled, GLenum& face) {
   switch (cull) {
-    case D3DCULL_NONE: enabled = false; face = GL_BACK; return true;
-    case D3DCULL_CW: enabled = true; face = GL_BACK; return true;
-    case D3DCULL_CCW: enabled = true; face = GL_FRONT; return true;
+    case D3DCULL_NONE:
+      enabled = false;
+      face = GL_BACK;
+      return true;
+    case D3DCULL_CW:
+      enabled = true;
+      face = GL_BACK;
+      return true;
+    case D3DCULL_CCW:
+      enabled = true;
+      face = GL_FRONT;
+      return true;
     default: return false;
   }
 }

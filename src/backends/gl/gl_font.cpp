@@ -63,8 +63,7 @@ constexpr char32_t LastPreparedCodePoint = U'~';
 }  // namespace
 
 GlFont::GlFont(std::weak_ptr<GlDevice> device, std::shared_ptr<GlContext> context,
-               FT_Library library, FT_Face face, GLuint atlas, GLsizei atlasSide,
-               bool renderAhead)
+               FT_Library library, FT_Face face, GLuint atlas, GLsizei atlasSide, bool renderAhead)
     : device_(std::move(device)),
       context_(std::move(context)),
       library_(library),
@@ -127,8 +126,7 @@ GLint GlFont::TextAscent() {
   return ascent >= 0 ? ascent : Pixels26_6(face_->size->metrics.ascender);
 }
 
-bool GlFont::PlaceGlyph(Shelves& shelves, GLsizei side, GLint width, GLint height,
-                        Glyph& glyph) {
+bool GlFont::PlaceGlyph(Shelves& shelves, GLsizei side, GLint width, GLint height, Glyph& glyph) {
   if (shelves.X + width + 1 > side) {
     shelves.X = 0;
     shelves.Y += shelves.Height + 1;
@@ -157,9 +155,9 @@ GlFont::PreparedGlyphs GlFont::PrepareGlyphs(FT_Face face, GLsizei side) {
       }
       for (GLint y = 0; y < g.Height; ++y) {
         const unsigned char* src = bitmap->buffer + static_cast<std::ptrdiff_t>(y) * bitmap->pitch;
-        std::copy(src, src + g.Width,
-                  prepared.Texels.begin() +
-                      static_cast<std::ptrdiff_t>(g.AtlasY + y) * side + g.AtlasX);
+        std::copy(
+            src, src + g.Width,
+            prepared.Texels.begin() + static_cast<std::ptrdiff_t>(g.AtlasY + y) * side + g.AtlasX);
       }
       g.Drawable = true;
     }
@@ -207,8 +205,7 @@ bool GlFont::CacheGlyph(char32_t codePoint, const Glyph*& glyph) {
   return true;
 }
 
-void SetupTextRenderState(const GlDevice& device, GLuint atlas, D3DCOLOR color,
-                          const RECT& clip) {
+void SetupTextRenderState(const GlDevice& device, GLuint atlas, D3DCOLOR color, const RECT& clip) {
   const auto width = static_cast<GLint>(device.BackBufferWidth());
   const auto height = static_cast<GLint>(device.BackBufferHeight());
   glViewport(0, device.ViewportY(), width, height);
@@ -318,8 +315,8 @@ Result GlFont::DrawText(D3DCOLOR color, std::string_view text, const RECT& rect,
 Result CreateGlFont(GlDevice& device, const FontHandle& handle, std::shared_ptr<ID3DXFont>& out,
                     bool renderAhead) {
   if (handle.PixelHeight <= 0 || handle.PixelHeight > GlFontMaxPixelHeight) {
-    return Fail(D3DERR_INVALIDCALL, "CreateFont: a glyph height of " +
-                                        std::to_string(handle.PixelHeight) + " pixels");
+    return Fail(D3DERR_INVALIDCALL,
+                "CreateFont: a glyph height of " + std::to_string(handle.PixelHeight) + " pixels");
   }
   FT_Library library = nullptr;
   if (FT_Init_FreeType(&library) != 0) return Fail(E_FAIL, "CreateFont: FreeType did not start");

@@ -114,7 +114,6 @@ Result CreateGlFont(GlDevice& device, const FontHandle& handle, std::shared_ptr<
 // Every GL state the text pass relies on: pixels of the back buffer with y down, no lighting,
 // depth or culling, filled polygons, the atlas modulated by `color`, blending, the scissor on
 // `clip`. The device's RestoreRecordedState undoes it.
-void SetupTextRenderState(const GlDevice& device, GLuint atlas, D3DCOLOR color,
-                          const RECT& clip);
+void SetupTextRenderState(const GlDevice& device, GLuint atlas, D3DCOLOR color, const RECT& clip);
 
 }  // namespace hillmesh

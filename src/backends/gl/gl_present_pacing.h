@@ -18,9 +18,9 @@ inline constexpr std::int32_t FallbackRefreshHz = 60;
 inline constexpr std::int32_t ShortIntervalsThatShowNoWait = 8;
 
 struct PresentPacing {
-  bool AskedForRetrace = false;  // the swap effect asks for presents in step with the retrace
-  bool DriverWaits = true;       // until the driver refuses the swap interval or shows otherwise
-  PresentClock::duration Period{};      // one refresh of the display
+  bool AskedForRetrace = false;     // the swap effect asks for presents in step with the retrace
+  bool DriverWaits = true;          // until the driver refuses the swap interval or shows otherwise
+  PresentClock::duration Period{};  // one refresh of the display
   bool HasPresented = false;
   PresentClock::time_point LastReturn;  // when the previous present returned, before any sleep
   PresentClock::time_point Next;        // the earliest moment the next paced present returns

@@ -38,8 +38,8 @@ Result GlVertexBuffer::EdgeLines(std::uint64_t firstVertex, std::uint64_t count,
   return Derived(edges_, BuildEdgeIndex, "edge index", firstVertex, count, name, indexCount);
 }
 
-Result GlVertexBuffer::SharedTriangles(std::uint64_t firstVertex, std::uint64_t count,
-                                       GLuint& name, GLsizei& indexCount) {
+Result GlVertexBuffer::SharedTriangles(std::uint64_t firstVertex, std::uint64_t count, GLuint& name,
+                                       GLsizei& indexCount) {
   return Derived(triangles_, BuildFirstSameVertices, "triangle index", firstVertex, count, name,
                  indexCount);
 }
@@ -91,16 +91,16 @@ Result GlVertexBuffer::Upload(UINT offset, UINT size) {
 Result CreateGlVertexBuffer(const std::shared_ptr<GlContext>& context, UINT length,
                             std::shared_ptr<IDirect3DVertexBuffer8>& out) {
   if (length > GlMaxVertexBufferBytes) {
-    return Fail(D3DERR_OUTOFVIDEOMEMORY,
-                "CreateVertexBuffer: " + std::to_string(length) + " bytes exceed the limit of " +
-                    std::to_string(GlMaxVertexBufferBytes));
+    return Fail(D3DERR_OUTOFVIDEOMEMORY, "CreateVertexBuffer: " + std::to_string(length) +
+                                             " bytes exceed the limit of " +
+                                             std::to_string(GlMaxVertexBufferBytes));
   }
   std::vector<BYTE> shadow;
   try {
     shadow.resize(length);
   } catch (const std::bad_alloc&) {
-    return Fail(E_OUTOFMEMORY, "CreateVertexBuffer: no memory for " + std::to_string(length) +
-                                   " bytes");
+    return Fail(E_OUTOFMEMORY,
+                "CreateVertexBuffer: no memory for " + std::to_string(length) + " bytes");
   }
   context->MakeCurrent();
   ClearGlErrors();
@@ -133,8 +133,8 @@ Result CreateGlTexture(const std::shared_ptr<GlContext>& context, const TextureI
   const std::int64_t w = image.Width;
   const std::int64_t h = image.Height;
   if (w <= 0 || h <= 0 || w > context->MaxTextureSize || h > context->MaxTextureSize) {
-    return Fail(D3DERR_INVALIDCALL, "texture of " + std::to_string(w) + " x " +
-                                        std::to_string(h) + " texels is outside 1 to " +
+    return Fail(D3DERR_INVALIDCALL, "texture of " + std::to_string(w) + " x " + std::to_string(h) +
+                                        " texels is outside 1 to " +
                                         std::to_string(context->MaxTextureSize));
   }
   if (static_cast<std::uint64_t>(image.Rgba.size()) != static_cast<std::uint64_t>(w * h * 4)) {

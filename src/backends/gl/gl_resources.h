@@ -47,8 +47,7 @@ class GlVertexBuffer final : public DeviceVertexBuffer {
   using IndexBuilder = void (*)(const std::uint8_t*, std::uint64_t, std::uint64_t,
                                 std::vector<std::uint32_t>&);
   Result Derived(DerivedIndex& index, IndexBuilder build, const char* what,
-                 std::uint64_t firstVertex, std::uint64_t count, GLuint& name,
-                 GLsizei& indexCount);
+                 std::uint64_t firstVertex, std::uint64_t count, GLuint& name, GLsizei& indexCount);
   void DropDerived();
   Result Upload(UINT offset, UINT size) override;
 

@@ -6,14 +6,15 @@
 //   RecordingGraphics graphics;                      // one world: one call list, one device state
 //   state.CreateDirectX = graphics.Factory();        // frmMain picks it up in Initialise
 //   ... run the code under test ...
-//   graphics.Calls()                                 // every call, in order: {Op, Args, Floats, Code}
-//   graphics.IndexOf("SetRenderState", "8, 2")       // position of a call (-1: none), for order facts
-//   graphics.Count("DrawPrimitive")                  // how many calls of one operation
+//   graphics.Calls()                                 // every call, in order: {Op, Args, Floats,
+//   Code} graphics.IndexOf("SetRenderState", "8, 2")       // position of a call (-1: none), for
+//   order facts graphics.Count("DrawPrimitive")                  // how many calls of one operation
 //   graphics.State()                                 // what the device holds now (see DeviceState)
 //   graphics.Draws(), graphics.Texts()               // each DrawPrimitive and each DrawText, with
 //                                                    // the state they were drawn with
-//   graphics.Live()                                  // objects alive now (leak and "one buffer" checks)
-//   RecordingGraphics::BytesOf(buffer)               // a vertex buffer's bytes (0xCD where unwritten)
+//   graphics.Live()                                  // objects alive now (leak and "one buffer"
+//   checks) RecordingGraphics::BytesOf(buffer)               // a vertex buffer's bytes (0xCD where
+//   unwritten)
 //
 // One device per world: a CreateDevice that succeeds starts State() afresh.
 //
@@ -29,8 +30,8 @@
 // State() and, for SetTransform, the 16 matrix entries (row by row) to Floats.
 //   SetRenderState "137, 1"   SetTextureStageState "0, 16, 2"   LightEnable "0, 1"
 //   SetTransform "256"        SetTexture "0, texture#1"         SetStreamSource "0, buffer#1, 32"
-//   Clear "0, none, 3, 0x00000000, 1, 0"   DrawPrimitive "4, 0, 2"   Present "none, none, none, none"
-//   CreateVertexBuffer "192, 0, 274, 0"    Lock "buffer#1, 0, 192, 0"   Unlock "buffer#1"
+//   Clear "0, none, 3, 0x00000000, 1, 0"   DrawPrimitive "4, 0, 2"   Present "none, none, none,
+//   none" CreateVertexBuffer "192, 0, 274, 0"    Lock "buffer#1, 0, 192, 0"   Unlock "buffer#1"
 //   GetDeviceCaps "0, 1"      CreateDevice "0, 1, 64"            GetAdapterDisplayMode "0"
 //   CreateFont "<file>, 13"   CreateTextureFromFile "<path>"    GetErrorString "0x8876086B"
 //   DrawText "font#1, 0xFFFFCC00, \"60fps\", {0, 0, 75, 15}, 0"
@@ -119,7 +120,7 @@ struct RecordedDraw {
   std::int32_t PrimitiveType = 0;
   UINT StartVertex = 0;
   UINT PrimitiveCount = 0;
-  StreamSourceState Stream;  // stream 0
+  StreamSourceState Stream;              // stream 0
   IDirect3DTexture8* Texture = nullptr;  // stage 0
   std::optional<D3DMATERIAL8> Material;
   std::optional<DWORD> FillMode;

@@ -43,8 +43,8 @@ RecordingVertexBuffer::RecordingVertexBuffer(std::shared_ptr<RecordingWorld> wor
 
 Result RecordingVertexBuffer::Lock(UINT offset, UINT size, BYTE** data, DWORD flags) {
   RecordingWorld& world = World();
-  if (auto planned = world.Begin("Lock", Join({FormatObject("buffer", Id()), Num(offset),
-                                               Num(size), Num(flags)}))) {
+  if (auto planned = world.Begin(
+          "Lock", Join({FormatObject("buffer", Id()), Num(offset), Num(size), Num(flags)}))) {
     return *planned;
   }
   return world.Finish(DeviceVertexBuffer::Lock(offset, size, data, flags));
@@ -58,8 +58,7 @@ Result RecordingVertexBuffer::Unlock() {
 
 Result RecordingVertexBuffer::Upload(UINT /*offset*/, UINT /*size*/) { return Ok(); }
 
-RecordingTexture::RecordingTexture(std::shared_ptr<RecordingWorld> world, UINT width,
-                                   UINT height)
+RecordingTexture::RecordingTexture(std::shared_ptr<RecordingWorld> world, UINT width, UINT height)
     : DeviceTexture(world.get(), width, height),
       RecordingObject(std::move(world), &LiveObjects::Textures) {}
 
@@ -159,8 +158,8 @@ Result RecordingDevice::SetMaterial(const D3DMATERIAL8& material) {
 
 Result RecordingDevice::SetStreamSource(UINT stream, IDirect3DVertexBuffer8* buffer, UINT stride) {
   RecordingWorld& world = World();
-  if (auto planned = world.Begin(
-          "SetStreamSource", Join({Num(stream), Describe("buffer", buffer), Num(stride)}))) {
+  if (auto planned = world.Begin("SetStreamSource",
+                                 Join({Num(stream), Describe("buffer", buffer), Num(stride)}))) {
     return *planned;
   }
   const Result result = DeviceRules::SetStreamSource(stream, buffer, stride);
@@ -201,8 +200,8 @@ Result RecordingDevice::EndScene() {
 Result RecordingDevice::DrawPrimitive(std::int32_t primitiveType, UINT startVertex,
                                       UINT primitiveCount) {
   RecordingWorld& world = World();
-  if (auto planned = world.Begin("DrawPrimitive", Join({Num(primitiveType), Num(startVertex),
-                                                       Num(primitiveCount)}))) {
+  if (auto planned = world.Begin(
+          "DrawPrimitive", Join({Num(primitiveType), Num(startVertex), Num(primitiveCount)}))) {
     return *planned;
   }
   const Result result = DeviceRules::DrawPrimitive(primitiveType, startVertex, primitiveCount);
@@ -230,10 +229,9 @@ Result RecordingDevice::DrawPrimitive(std::int32_t primitiveType, UINT startVert
 Result RecordingDevice::Present(const RECT* source, const RECT* destination, HWND windowOverride,
                                 const void* dirtyRegion) {
   RecordingWorld& world = World();
-  if (auto planned = world.Begin(
-          "Present", Join({FormatRect(source), FormatRect(destination),
-                           windowOverride == nullptr ? "none" : "window",
-                           dirtyRegion == nullptr ? "none" : "region"}))) {
+  if (auto planned = world.Begin("Present", Join({FormatRect(source), FormatRect(destination),
+                                                  windowOverride == nullptr ? "none" : "window",
+                                                  dirtyRegion == nullptr ? "none" : "region"}))) {
     return *planned;
   }
   const Result result = DeviceRules::Present(source, destination, windowOverride, dirtyRegion);
@@ -245,8 +243,8 @@ Result RecordingDevice::CreateVertexBuffer(UINT length, DWORD usage, DWORD verte
                                            std::int32_t pool,
                                            std::shared_ptr<IDirect3DVertexBuffer8>& buffer) {
   RecordingWorld& world = World();
-  if (auto planned = world.Begin("CreateVertexBuffer", Join({Num(length), Num(usage),
-                                                            Num(vertexFormat), Num(pool)}))) {
+  if (auto planned = world.Begin("CreateVertexBuffer",
+                                 Join({Num(length), Num(usage), Num(vertexFormat), Num(pool)}))) {
     return *planned;
   }
   return world.Finish(DeviceRules::CreateVertexBuffer(length, usage, vertexFormat, pool, buffer));
@@ -266,8 +264,8 @@ Result RecordingDevice::ClearChecked(DWORD /*count*/, const D3DRECT* /*rects*/, 
 
 Result RecordingDevice::PresentChecked() { return Ok(); }
 
-Result RecordingDevice::CreateVertexBufferChecked(
-    UINT length, std::shared_ptr<IDirect3DVertexBuffer8>& buffer) {
+Result RecordingDevice::CreateVertexBufferChecked(UINT length,
+                                                  std::shared_ptr<IDirect3DVertexBuffer8>& buffer) {
   if (World().BufferYieldsNone) {
     buffer.reset();
   } else {

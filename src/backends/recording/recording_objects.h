@@ -56,8 +56,7 @@ class RecordingDevice final : public DeviceRules, public RecordingObject {
                DWORD stencil) override;
   Result BeginScene() override;
   Result EndScene() override;
-  Result DrawPrimitive(std::int32_t primitiveType, UINT startVertex,
-                       UINT primitiveCount) override;
+  Result DrawPrimitive(std::int32_t primitiveType, UINT startVertex, UINT primitiveCount) override;
   Result Present(const RECT* source, const RECT* destination, HWND windowOverride,
                  const void* dirtyRegion) override;
   Result CreateVertexBuffer(UINT length, DWORD usage, DWORD vertexFormat, std::int32_t pool,

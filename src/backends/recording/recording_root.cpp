@@ -19,18 +19,19 @@ class RecordingDirect3D final : public IDirect3D8, public RecordingObject {
   Result GetAdapterDisplayMode(UINT adapter, D3DDISPLAYMODE& mode) override {
     RecordingWorld& world = World();
     if (auto planned = world.Begin("GetAdapterDisplayMode", Num(adapter))) return *planned;
-    if (adapter != D3DADAPTER_DEFAULT) return world.Finish(Fail(D3DERR_INVALIDCALL, "no such adapter"));
+    if (adapter != D3DADAPTER_DEFAULT)
+      return world.Finish(Fail(D3DERR_INVALIDCALL, "no such adapter"));
     mode = world.DisplayMode;
     return world.Finish(Ok());
   }
 
   Result GetDeviceCaps(UINT adapter, std::int32_t deviceType, D3DCAPS8& caps) override {
     RecordingWorld& world = World();
-    if (auto planned =
-            world.Begin("GetDeviceCaps", Num(adapter) + ", " + Num(deviceType))) {
+    if (auto planned = world.Begin("GetDeviceCaps", Num(adapter) + ", " + Num(deviceType))) {
       return *planned;
     }
-    if (adapter != D3DADAPTER_DEFAULT) return world.Finish(Fail(D3DERR_INVALIDCALL, "no such adapter"));
+    if (adapter != D3DADAPTER_DEFAULT)
+      return world.Finish(Fail(D3DERR_INVALIDCALL, "no such adapter"));
     if (Missing(deviceType)) return world.Finish(Fail(D3DERR_INVALIDDEVICE));
     caps = D3DCAPS8{};
     caps.DeviceType = deviceType;
@@ -42,21 +43,21 @@ class RecordingDirect3D final : public IDirect3D8, public RecordingObject {
     return world.Finish(Ok());
   }
 
-  Result CreateDevice(UINT adapter, std::int32_t deviceType, HWND focusWindow,
-                      DWORD behaviourFlags, D3DPRESENT_PARAMETERS& parameters,
+  Result CreateDevice(UINT adapter, std::int32_t deviceType, HWND focusWindow, DWORD behaviourFlags,
+                      D3DPRESENT_PARAMETERS& parameters,
                       std::shared_ptr<IDirect3DDevice8>& device) override {
     RecordingWorld& world = World();
-    if (auto planned = world.Begin("CreateDevice", Num(adapter) + ", " + Num(deviceType) + ", " +
-                                                       Num(behaviourFlags))) {
+    if (auto planned = world.Begin(
+            "CreateDevice", Num(adapter) + ", " + Num(deviceType) + ", " + Num(behaviourFlags))) {
       return *planned;
     }
     world.LastRequest = DeviceRequest{adapter, deviceType, focusWindow, behaviourFlags, parameters};
-    if (adapter != D3DADAPTER_DEFAULT) return world.Finish(Fail(D3DERR_INVALIDCALL, "no such adapter"));
+    if (adapter != D3DADAPTER_DEFAULT)
+      return world.Finish(Fail(D3DERR_INVALIDCALL, "no such adapter"));
     if (Missing(deviceType)) {
       return world.Finish(Fail(D3DERR_NOTAVAILABLE, "CreateDevice: the device type is missing"));
     }
-    device = std::make_shared<RecordingDevice>(WorldRef(),
-                                               parameters.EnableAutoDepthStencil != 0);
+    device = std::make_shared<RecordingDevice>(WorldRef(), parameters.EnableAutoDepthStencil != 0);
     world.State = DeviceState{};
     world.State.Created = true;
     return world.Finish(Ok());
@@ -94,7 +95,8 @@ class RecordingD3DX final : public ID3DX8, public RecordingObject {
     RecordingWorld& world = World();
     if (auto planned = world.Begin("CreateTextureFromFile", path)) return *planned;
     if (dynamic_cast<RecordingDevice*>(&device) == nullptr) {
-      return world.Finish(Fail(D3DERR_INVALIDCALL, "CreateTextureFromFile: not a recording device"));
+      return world.Finish(
+          Fail(D3DERR_INVALIDCALL, "CreateTextureFromFile: not a recording device"));
     }
     std::optional<TextureConfig> texture = world.AnyTexture;
     if (auto file = world.TextureFiles.find(path); file != world.TextureFiles.end()) {

@@ -20,7 +20,7 @@ struct PlannedFailure {
   bool FromThenOn = false;  // fail the Nth and every later call
   HRESULT Code = E_FAIL;
   std::string Description;
-  int Fired = 0;            // calls it made fail so far
+  int Fired = 0;  // calls it made fail so far
 };
 
 struct TextureConfig {

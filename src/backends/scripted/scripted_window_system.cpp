@@ -15,12 +15,13 @@ void ScriptedWindowSystem::AdvanceTick(std::int32_t milliseconds) {
 
 void ScriptedWindowSystem::PressKey(std::int16_t keyCode, std::int16_t shift,
                                     int atProcessPendingEventsCall, int atInputCheck) {
-  Queue.push_back({ScriptedEvent::Kind::KeyRelease, keyCode, shift, atProcessPendingEventsCall,
-                   atInputCheck});
+  Queue.push_back(
+      {ScriptedEvent::Kind::KeyRelease, keyCode, shift, atProcessPendingEventsCall, atInputCheck});
 }
 
 void ScriptedWindowSystem::RequestClose(int atProcessPendingEventsCall, int atInputCheck) {
-  Queue.push_back({ScriptedEvent::Kind::CloseRequest, 0, 0, atProcessPendingEventsCall, atInputCheck});
+  Queue.push_back(
+      {ScriptedEvent::Kind::CloseRequest, 0, 0, atProcessPendingEventsCall, atInputCheck});
 }
 
 std::int32_t ScriptedWindowSystem::GetTickCount() {
@@ -69,14 +70,12 @@ void ScriptedWindowSystem::ProcessPendingEvents() {
 }
 
 Result ScriptedWindowSystem::ShowMessageBox(std::string_view text, std::int32_t style,
-                                    std::string_view title) {
+                                            std::string_view title) {
   MessageBoxes.push_back({std::string(text), style, std::string(title)});
   return Failures->Count("ShowMessageBox");
 }
 
-void ScriptedWindowSystem::SetHandlers(WindowHandlers handlers) {
-  Handlers = std::move(handlers);
-}
+void ScriptedWindowSystem::SetHandlers(WindowHandlers handlers) { Handlers = std::move(handlers); }
 
 Result ScriptedWindowSystem::ShowWindow() {
   ++ShowWindowCalls;

@@ -19,8 +19,9 @@ namespace hillmesh {
 
 // One event in the scripted queue. It arrives once both counters have reached their mark:
 // AtProcessPendingEventsCall 3 means it is dispatched by the third ProcessPendingEvents call
-// (or a later one), which lets a test press a key "during" a given row of a geometry update; AtInputCheck 5 means
-// the fifth GetInputState call is the first to see it. 0 for both: it waits already.
+// (or a later one), which lets a test press a key "during" a given row of a geometry update;
+// AtInputCheck 5 means the fifth GetInputState call is the first to see it. 0 for both: it waits
+// already.
 struct ScriptedEvent {
   enum class Kind { KeyRelease, CloseRequest };
   Kind Type = Kind::KeyRelease;
@@ -61,7 +62,7 @@ class ScriptedWindowSystem : public WindowSystem {
   std::vector<ScriptedEvent> Queue;  // in arrival order
   std::string Folder = "/scripted/program";
   ClientSize Inner{400, 300};
-  float Dpi = 96.0f;  // the display's resolution, for ScaleToDisplay
+  float Dpi = 96.0f;             // the display's resolution, for ScaleToDisplay
   HWND Handle = &handleTarget_;  // some non-null native window
   // Shared with every font made here, so that font calls can be made to fail too.
   std::shared_ptr<ScriptedFailures> Failures = std::make_shared<ScriptedFailures>();
@@ -75,7 +76,7 @@ class ScriptedWindowSystem : public WindowSystem {
   std::vector<std::string> UnfiredPlans() const { return Failures->UnfiredPlans(); }
 
   // --- What the test reads back ---
-  std::vector<std::string> Captions;  // every SetCaption, in order, failed ones included
+  std::vector<std::string> Captions;             // every SetCaption, in order, failed ones included
   std::vector<RecordedMessageBox> MessageBoxes;  // every box shown, failed ones included
   std::vector<std::string> StandardErrorLines;   // every ReportOnStandardError text, in order
   std::vector<DispatchedEvent> Dispatched;

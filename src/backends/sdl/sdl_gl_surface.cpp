@@ -34,7 +34,8 @@ Result SdlGlSurface::OpenGlAvailable() {
     const char* driver = SDL_GetCurrentVideoDriver();
     const std::string through =
         driver != nullptr && std::string(driver) == "wayland" ? "EGL: " : "";
-    return Fail(D3DERR_NOTAVAILABLE, "no OpenGL on this display (" + through + withoutOpenGl_ + ")");
+    return Fail(D3DERR_NOTAVAILABLE,
+                "no OpenGL on this display (" + through + withoutOpenGl_ + ")");
   }
   return Fail(D3DERR_NOTAVAILABLE, "the window was not made for OpenGL");
 }

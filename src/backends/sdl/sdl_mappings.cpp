@@ -17,8 +17,10 @@ std::int16_t VirtualKeyCode(SDL_Scancode scancode, SDL_Keycode keycode) {
   if (scancode == SDL_SCANCODE_KP_PLUS) return KeyLevelUp;
   if (scancode == SDL_SCANCODE_KP_MINUS) return KeyLevelDown;
   // Letters and digits by what the layout puts on the key, as Windows does.
-  if (keycode >= SDLK_a && keycode <= SDLK_z) return static_cast<std::int16_t>(65 + (keycode - SDLK_a));
-  if (keycode >= SDLK_0 && keycode <= SDLK_9) return static_cast<std::int16_t>(48 + (keycode - SDLK_0));
+  if (keycode >= SDLK_a && keycode <= SDLK_z)
+    return static_cast<std::int16_t>(65 + (keycode - SDLK_a));
+  if (keycode >= SDLK_0 && keycode <= SDLK_9)
+    return static_cast<std::int16_t>(48 + (keycode - SDLK_0));
   // A letter key that gives a letter of another script (Cyrillic, Greek) or no character at
   // all: by its position, so that the commands stay on the keys where a Latin layout has them.
   // Keys that give ASCII punctuation on a Latin layout keep their own meaning.

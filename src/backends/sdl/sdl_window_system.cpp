@@ -1,8 +1,8 @@
 // The SDL2 backend of the window-system services, on X11 or natively on Wayland. X11 is
-// reached directly for what SDL does not offer: the display's resolution as desktops set it; a black window background, which
-// the X server then paints on every exposure, before and without any graphics device; the
-// Motif hints that leave the window manager only a move and a close function; and a caption
-// change that costs one property rather than SDL's two.
+// reached directly for what SDL does not offer: the display's resolution as desktops set it; a
+// black window background, which the X server then paints on every exposure, before and without any
+// graphics device; the Motif hints that leave the window manager only a move and a close function;
+// and a caption change that costs one property rather than SDL's two.
 #include "backends/sdl/sdl_window_system.h"
 
 #include <SDL.h>
@@ -160,15 +160,15 @@ Result CreateSdlWindowSystem(std::unique_ptr<SdlWindowSystem>& out) {
   // keyboard, not even when clicked.
   const Uint32 Flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_SKIP_TASKBAR | highDpi;
   const WindowPosition place = PlaceOnFirstDisplay(windowWidth, windowHeight);
-  system->window_ = SDL_CreateWindow(MainWindowCaption, place.X, place.Y, windowWidth,
-                                     windowHeight,                                     Flags | SDL_WINDOW_OPENGL);
+  system->window_ = SDL_CreateWindow(MainWindowCaption, place.X, place.Y, windowWidth, windowHeight,
+                                     Flags | SDL_WINDOW_OPENGL);
   if (!system->window_) {
     // A display without OpenGL (an X server without GLX) still gets its window; the device
     // made on it then says why it cannot draw.
     const std::string withOpenGl = SDL_GetError();
     system->withoutOpenGl_ = withOpenGl;
-    system->window_ = SDL_CreateWindow(MainWindowCaption, place.X, place.Y, windowWidth,
-                                       windowHeight, Flags);
+    system->window_ =
+        SDL_CreateWindow(MainWindowCaption, place.X, place.Y, windowWidth, windowHeight, Flags);
     if (!system->window_) {
       return Fail(E_FAIL, "the main window cannot be created: " + withOpenGl);
     }
@@ -262,7 +262,7 @@ void SdlWindowSystem::Close() {
 }
 
 Result SdlWindowSystem::ShowMessageBox(std::string_view text, std::int32_t style,
-                               std::string_view title) {
+                                       std::string_view title) {
   CatchUpTitle();
   // Before the box: whoever started the program from a terminal sees the message even when
   // the box cannot be shown, or is closed unread. One write, so that the line stays whole.

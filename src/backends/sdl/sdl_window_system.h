@@ -71,10 +71,10 @@ class SdlWindowSystem : public WindowSystem {
   // comes back as an event to this program and as a title redraw to the window manager.
   std::unique_ptr<X11Caption> x11Caption_;  // none on any other video driver
   std::string caption_ = MainWindowCaption;
-  bool titleBehind_ = false;         // SDL's title is not yet caption_
+  bool titleBehind_ = false;            // SDL's title is not yet caption_
   std::int32_t titlePendingSince_ = 0;  // tick of the oldest caption SDL's title lacks
   bool onWayland_ = false;
-  ClientSize askedSize_;  // the inner size asked for, in pixels
+  ClientSize askedSize_;             // the inner size asked for, in pixels
   bool captionSinceEvents_ = false;  // a caption was set after the last event pass began
   bool videoStarted_ = false;
   bool open_ = true;

@@ -48,11 +48,11 @@ void DecodeBitFields(const std::uint8_t* data, const BmpLayout& layout, TextureI
     std::uint8_t* target = out.Rgba.data() + y * width * 4;
     for (std::size_t x = 0; x < width; ++x) {
       const std::uint8_t* p = row + x * bytesPerPixel;
-      std::uint32_t pixel = static_cast<std::uint32_t>(p[0]) |
-                            (static_cast<std::uint32_t>(p[1]) << 8);
+      std::uint32_t pixel =
+          static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8);
       if (bytesPerPixel == 4) {
-        pixel |= (static_cast<std::uint32_t>(p[2]) << 16) |
-                 (static_cast<std::uint32_t>(p[3]) << 24);
+        pixel |=
+            (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
       }
       target[4 * x] = Scaled(pixel, red);
       target[4 * x + 1] = Scaled(pixel, green);

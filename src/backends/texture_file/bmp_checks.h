@@ -11,14 +11,14 @@ namespace hillmesh {
 
 // What the headers say, once they have been found consistent.
 struct BmpLayout {
-  std::uint32_t HeaderSize = 0;    // bytes of the info header (12, 40, 52, 56, 108 or 124)
-  std::int32_t Width = 0;          // pixels
-  std::int32_t Height = 0;         // pixels, always positive here
-  bool TopDown = false;            // the header gave a negative height
-  std::uint32_t BitCount = 0;      // bits per pixel
-  std::uint32_t Compression = 0;   // 0 none, 1 RLE8, 2 RLE4, 3 bit fields
-  std::uint32_t Colours = 0;       // palette entries (0 above 8 bits)
-  std::uint32_t PixelOffset = 0;   // bytes from the file start to the pixel data
+  std::uint32_t HeaderSize = 0;   // bytes of the info header (12, 40, 52, 56, 108 or 124)
+  std::int32_t Width = 0;         // pixels
+  std::int32_t Height = 0;        // pixels, always positive here
+  bool TopDown = false;           // the header gave a negative height
+  std::uint32_t BitCount = 0;     // bits per pixel
+  std::uint32_t Compression = 0;  // 0 none, 1 RLE8, 2 RLE4, 3 bit fields
+  std::uint32_t Colours = 0;      // palette entries (0 above 8 bits)
+  std::uint32_t PixelOffset = 0;  // bytes from the file start to the pixel data
   // The channel masks of a bit-field file (alpha 0 when the header has none); 0 otherwise.
   std::uint32_t RedMask = 0;
   std::uint32_t GreenMask = 0;

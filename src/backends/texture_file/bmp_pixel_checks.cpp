@@ -126,8 +126,7 @@ bool CheckRle(const std::uint8_t* data, std::size_t size, const BmpLayout& layou
         }
         if (!placePixels(value)) return false;
         for (std::size_t i = 0; i < value; ++i) {
-          const std::uint32_t index =
-              rle8 ? data[pos + i] : PackedIndex(data + pos, 4, i);
+          const std::uint32_t index = rle8 ? data[pos + i] : PackedIndex(data + pos, 4, i);
           if (IndexOutOfPalette(index, layout, reason)) return false;
         }
         x += value;

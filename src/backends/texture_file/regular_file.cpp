@@ -35,7 +35,8 @@ Result ReadRegularFile(const std::string& path, std::size_t maxBytes,
   fd.Value = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd.Value < 0) {
     const int error = errno;
-    if (error == ENOENT || error == ENOTDIR) return FailWith(D3DERR_NOTFOUND, path, "file not found");
+    if (error == ENOENT || error == ENOTDIR)
+      return FailWith(D3DERR_NOTFOUND, path, "file not found");
     return FailWith(E_FAIL, path, std::string("cannot open: ") + std::strerror(error));
   }
   struct stat info {};

@@ -62,8 +62,7 @@ Result Decode(const std::uint8_t* data, std::size_t size, std::string_view name,
   if (decoded->w != layout.Width || decoded->h != layout.Height) {
     return Invalid(name, "decoded size " + std::to_string(decoded->w) + " x " +
                              std::to_string(decoded->h) + " differs from the header's " +
-                             std::to_string(layout.Width) + " x " +
-                             std::to_string(layout.Height));
+                             std::to_string(layout.Width) + " x " + std::to_string(layout.Height));
   }
   SurfacePtr rgba(SDL_ConvertSurfaceFormat(decoded.get(), SDL_PIXELFORMAT_RGBA32, 0));
   if (!rgba) return Invalid(name, SdlReason("cannot convert to RGBA"));

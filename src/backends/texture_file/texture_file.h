@@ -14,8 +14,8 @@
 namespace hillmesh {
 
 struct TextureImage {
-  std::int32_t Width = 0;         // pixels
-  std::int32_t Height = 0;        // pixels
+  std::int32_t Width = 0;          // pixels
+  std::int32_t Height = 0;         // pixels
   std::vector<std::uint8_t> Rgba;  // RGBA8, rows top-down: row 0 is the image's top row
 };
 

@@ -54,32 +54,47 @@ TEST_P(GlSceneOrderTest, SceneCallsOutOfOrderAreInvalid) {
 
 constexpr HRESULT Ok_ = D3D_OK;
 constexpr HRESULT Bad = D3DERR_INVALIDCALL;
-INSTANTIATE_TEST_SUITE_P(
-    Sequences, GlSceneOrderTest,
-    ::testing::Values(
-        SceneCase{"InOrder", {{ScriptedCall::Begin, Ok_}, {ScriptedCall::Draw, Ok_},
-                              {ScriptedCall::End, Ok_}, {ScriptedCall::Present, Ok_},
-                              {ScriptedCall::Begin, Ok_}, {ScriptedCall::End, Ok_}}},
-        SceneCase{"EndWithoutBegin", {{ScriptedCall::End, Bad}, {ScriptedCall::Begin, Ok_},
-                                      {ScriptedCall::End, Ok_}, {ScriptedCall::End, Bad}}},
-        SceneCase{"BeginTwice", {{ScriptedCall::Begin, Ok_}, {ScriptedCall::Begin, Bad},
-                                 {ScriptedCall::End, Ok_}}},
-        SceneCase{"DrawOutsideScene", {{ScriptedCall::Draw, Bad}, {ScriptedCall::Begin, Ok_},
-                                       {ScriptedCall::End, Ok_}, {ScriptedCall::Draw, Bad}}},
-        SceneCase{"PresentInsideScene", {{ScriptedCall::Begin, Ok_}, {ScriptedCall::Present, Bad},
-                                         {ScriptedCall::End, Ok_}, {ScriptedCall::Present, Ok_}}}),
-    [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Sequences, GlSceneOrderTest,
+                         ::testing::Values(SceneCase{"InOrder",
+                                                     {{ScriptedCall::Begin, Ok_},
+                                                      {ScriptedCall::Draw, Ok_},
+                                                      {ScriptedCall::End, Ok_},
+                                                      {ScriptedCall::Present, Ok_},
+                                                      {ScriptedCall::Begin, Ok_},
+                                                      {ScriptedCall::End, Ok_}}},
+                                           SceneCase{"EndWithoutBegin",
+                                                     {{ScriptedCall::End, Bad},
+                                                      {ScriptedCall::Begin, Ok_},
+                                                      {ScriptedCall::End, Ok_},
+                                                      {ScriptedCall::End, Bad}}},
+                                           SceneCase{"BeginTwice",
+                                                     {{ScriptedCall::Begin, Ok_},
+                                                      {ScriptedCall::Begin, Bad},
+                                                      {ScriptedCall::End, Ok_}}},
+                                           SceneCase{"DrawOutsideScene",
+                                                     {{ScriptedCall::Draw, Bad},
+                                                      {ScriptedCall::Begin, Ok_},
+                                                      {ScriptedCall::End, Ok_},
+                                                      {ScriptedCall::Draw, Bad}}},
+                                           SceneCase{"PresentInsideScene",
+                                                     {{ScriptedCall::Begin, Ok_},
+                                                      {ScriptedCall::Present, Bad},
+                                                      {ScriptedCall::End, Ok_},
+                                                      {ScriptedCall::Present, Ok_}}}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(GlDeviceTest, VertexBufferSizesOutsideTheLimitsFailWithTheirCodes) {
   struct Case {
     UINT Bytes;
     HRESULT Expected;
   };
-  for (const Case& c : {Case{0, D3DERR_INVALIDCALL}, Case{GlMaxVertexBufferBytes + 1, D3DERR_OUTOFVIDEOMEMORY},
-                        Case{std::numeric_limits<UINT>::max(), D3DERR_OUTOFVIDEOMEMORY},
-                        Case{96, D3D_OK}, Case{GlMaxVertexBufferBytes, D3D_OK}}) {
+  for (const Case& c :
+       {Case{0, D3DERR_INVALIDCALL}, Case{GlMaxVertexBufferBytes + 1, D3DERR_OUTOFVIDEOMEMORY},
+        Case{std::numeric_limits<UINT>::max(), D3DERR_OUTOFVIDEOMEMORY}, Case{96, D3D_OK},
+        Case{GlMaxVertexBufferBytes, D3D_OK}}) {
     std::shared_ptr<IDirect3DVertexBuffer8> buffer;
-    const Result got = device_->CreateVertexBuffer(c.Bytes, 0, PatchVertexFormat, D3DPOOL_DEFAULT, buffer);
+    const Result got =
+        device_->CreateVertexBuffer(c.Bytes, 0, PatchVertexFormat, D3DPOOL_DEFAULT, buffer);
     EXPECT_EQ(got.Code, c.Expected) << c.Bytes << ": " << got.Description;
     EXPECT_EQ(buffer != nullptr, c.Expected == D3D_OK) << c.Bytes;
     if (buffer != nullptr) {
@@ -121,11 +136,11 @@ TEST_F(GlDeviceTest, DrawPrimitiveReadsOnlyWithinTheBuffer) {
     UINT Count;
     HRESULT Expected;
   };
-  for (const Case& c : {Case{0, 2, D3D_OK}, Case{3, 1, D3D_OK}, Case{0, 0, D3D_OK},
-                        Case{0, 3, D3DERR_INVALIDCALL}, Case{1, 2, D3DERR_INVALIDCALL},
-                        Case{6, 1, D3DERR_INVALIDCALL},
-                        Case{std::numeric_limits<UINT>::max(), 1, D3DERR_INVALIDCALL},
-                        Case{0, std::numeric_limits<UINT>::max(), D3DERR_INVALIDCALL}}) {
+  for (const Case& c :
+       {Case{0, 2, D3D_OK}, Case{3, 1, D3D_OK}, Case{0, 0, D3D_OK}, Case{0, 3, D3DERR_INVALIDCALL},
+        Case{1, 2, D3DERR_INVALIDCALL}, Case{6, 1, D3DERR_INVALIDCALL},
+        Case{std::numeric_limits<UINT>::max(), 1, D3DERR_INVALIDCALL},
+        Case{0, std::numeric_limits<UINT>::max(), D3DERR_INVALIDCALL}}) {
     EXPECT_EQ(device_->DrawPrimitive(D3DPT_TRIANGLELIST, c.Start, c.Count).Code, c.Expected)
         << c.Start << " + " << c.Count;
   }
@@ -188,11 +203,14 @@ TEST_F(GlDeviceTest, UnknownValuesAreTheCallersError) {
       {"SetStreamSource stride 24", device_->SetStreamSource(0, buffer96.get(), 24)},
       {"SetStreamSource foreign", device_->SetStreamSource(0, &foreignBuffer, 32)},
       {"SetTexture foreign", device_->SetTexture(0, &foreignTexture)},
-      {"CreateVertexBuffer pool 7", device_->CreateVertexBuffer(96, 0, PatchVertexFormat, 7, buffer)},
-      {"CreateVertexBuffer format", device_->CreateVertexBuffer(96, 0, 0x142, D3DPOOL_DEFAULT, buffer)},
+      {"CreateVertexBuffer pool 7",
+       device_->CreateVertexBuffer(96, 0, PatchVertexFormat, 7, buffer)},
+      {"CreateVertexBuffer format",
+       device_->CreateVertexBuffer(96, 0, 0x142, D3DPOOL_DEFAULT, buffer)},
       {"Clear stencil", device_->Clear(0, nullptr, 4, 0, 1.0f, 0)},
       {"Clear count without rects", device_->Clear(1, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0)},
-      {"Present with a rectangle", [&] {
+      {"Present with a rectangle",
+       [&] {
          const RECT r{0, 0, 1, 1};
          return device_->Present(&r, nullptr, nullptr, nullptr);
        }()},
@@ -251,17 +269,21 @@ TEST_F(GlDeviceTest, CapabilitiesDisplayModeAndDeviceTypes) {
   parameters.SwapEffect = D3DSWAPEFFECT_COPY_VSYNC;
   parameters.hDeviceWindow = surface_.get();
   std::shared_ptr<IDirect3DDevice8> other;
-  const Result refDevice = direct3D_->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_REF, surface_.get(),
-                                                   D3DCREATE_SOFTWARE_VERTEXPROCESSING, parameters,
-                                                   other);
+  const Result refDevice =
+      direct3D_->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_REF, surface_.get(),
+                              D3DCREATE_SOFTWARE_VERTEXPROCESSING, parameters, other);
   EXPECT_EQ(refDevice.Code, D3DERR_NOTAVAILABLE);
   EXPECT_EQ(other, nullptr);
-  EXPECT_EQ(direct3D_->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, surface_.get(), 0,
-                                    parameters, other).Code,
-            D3DERR_INVALIDCALL);
+  EXPECT_EQ(
+      direct3D_
+          ->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, surface_.get(), 0, parameters, other)
+          .Code,
+      D3DERR_INVALIDCALL);
   parameters.hDeviceWindow = nullptr;
-  EXPECT_EQ(direct3D_->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, nullptr,
-                                    D3DCREATE_SOFTWARE_VERTEXPROCESSING, parameters, other).Code,
+  EXPECT_EQ(direct3D_
+                ->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, nullptr,
+                               D3DCREATE_SOFTWARE_VERTEXPROCESSING, parameters, other)
+                .Code,
             D3DERR_INVALIDCALL);
   EXPECT_EQ(other, nullptr);
 }
@@ -325,7 +347,8 @@ TEST_F(GlDeviceTest, ExactlyTheObjectsStillHeldAreAlive) {
 
 TEST_F(GlDeviceTest, BadTextureImagesAndFontsFailNamingTheReason) {
   std::shared_ptr<IDirect3DTexture8> texture;
-  EXPECT_EQ(CreateTextureFromImage(*device_, TextureImage{0, 0, {}}, texture).Code, D3DERR_INVALIDCALL);
+  EXPECT_EQ(CreateTextureFromImage(*device_, TextureImage{0, 0, {}}, texture).Code,
+            D3DERR_INVALIDCALL);
   EXPECT_EQ(CreateTextureFromImage(*device_, TextureImage{2, 2, {1, 2, 3}}, texture).Code,
             D3DERR_INVALIDCALL);
   EXPECT_EQ(CreateTextureFromImage(*device_, TextureImage{1 << 20, 1, {}}, texture).Code,
@@ -356,7 +379,8 @@ TEST_F(GlDeviceTest, TextOutsideTheFontsRangeOrRectangleIsHarmless) {
   ASSERT_OK(D3DXCreateFont(d3dx_.get(), device_.get(),
                            {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 13}, font));
   ASSERT_OK(device_->BeginScene());
-  EXPECT_OK(font->DrawText(0xFFFFCC00, "\xff\xfe bad \xe2\x82 utf-8 \xf0\x9f\x98\x80", RECT{0, 0, 200, 20}, 0));
+  EXPECT_OK(font->DrawText(0xFFFFCC00, "\xff\xfe bad \xe2\x82 utf-8 \xf0\x9f\x98\x80",
+                           RECT{0, 0, 200, 20}, 0));
   EXPECT_OK(font->DrawText(0xFFFFCC00, "empty", RECT{10, 10, 10, 30}, 0));
   EXPECT_OK(font->DrawText(0xFFFFCC00, "inverted", RECT{50, 50, 0, 0}, 0));
   EXPECT_OK(font->DrawText(0xFFFFCC00, "far away", RECT{-5000, -5000, 100000, 100000}, 0));
@@ -385,8 +409,9 @@ TEST(GlNoDisplayTest, WithoutASurfaceHalIsInvalidAndOnlyReferenceCapsRemain) {
   parameters.Windowed = 1;
   parameters.SwapEffect = D3DSWAPEFFECT_COPY_VSYNC;
   std::shared_ptr<IDirect3DDevice8> device;
-  EXPECT_EQ(direct3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, nullptr,
-                                   D3DCREATE_SOFTWARE_VERTEXPROCESSING, parameters, device)
+  EXPECT_EQ(direct3D
+                ->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, nullptr,
+                               D3DCREATE_SOFTWARE_VERTEXPROCESSING, parameters, device)
                 .Code,
             D3DERR_INVALIDCALL);
   EXPECT_EQ(device, nullptr);
@@ -439,9 +464,9 @@ TEST(GlNoOpenGlTest, TheQueryAndTheDeviceNameTheSurfacesReason) {
   parameters.SwapEffect = D3DSWAPEFFECT_COPY_VSYNC;
   parameters.hDeviceWindow = &surface;
   std::shared_ptr<IDirect3DDevice8> device;
-  const Result created = direct3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, &surface,
-                                                D3DCREATE_SOFTWARE_VERTEXPROCESSING, parameters,
-                                                device);
+  const Result created =
+      direct3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, &surface,
+                             D3DCREATE_SOFTWARE_VERTEXPROCESSING, parameters, device);
   EXPECT_EQ(created.Code, D3DERR_NOTAVAILABLE);
   EXPECT_EQ(created.Description, "CreateDevice: no OpenGL on this display (EGL: no display)");
   EXPECT_EQ(device, nullptr);
@@ -462,7 +487,7 @@ TEST(GlDepthRemapTest, NearAndFarPlanesLandOnGlsClipBounds) {
   };
   for (const float z : {0.1f, 500.0f, 7.0f}) {
     const float layerDepth = (z * p.m[2][2] + p.m[3][2]) / z;  // 0 at near, 1 at far
-    const float glDepth = clip(z, 2) / clip(z, 3);               // -1 at near, 1 at far
+    const float glDepth = clip(z, 2) / clip(z, 3);             // -1 at near, 1 at far
     EXPECT_NEAR((glDepth + 1.0f) / 2.0f, layerDepth, 1e-5f) << z;
     EXPECT_FLOAT_EQ(clip(z, 3), z);  // w untouched
   }

@@ -37,8 +37,8 @@ std::vector<PatchVertex> WavyGrid(int cells) {
   std::vector<PatchVertex> out;
   for (int i = 0; i < cells; ++i) {
     for (int j = 0; j < cells; ++j) {
-      for (const auto& [a, b] : {std::pair{i, j}, {i + 1, j}, {i, j + 1}, {i + 1, j},
-                                 {i + 1, j + 1}, {i, j + 1}}) {
+      for (const auto& [a, b] :
+           {std::pair{i, j}, {i + 1, j}, {i, j + 1}, {i + 1, j}, {i + 1, j + 1}, {i, j + 1}}) {
         out.push_back(at(a, b));
       }
     }
@@ -54,9 +54,9 @@ std::vector<PatchVertex> RepeatedTo(const std::vector<PatchVertex>& list, std::s
 }
 
 struct Comparison {
-  int Lit = 0;          // pixels lit in either picture
-  int Differing = 0;    // pixels that differ by more than the tolerance
-  int AwayFromEnds = 0; // of those, more than 2.5 pixels from every vertex on screen
+  int Lit = 0;           // pixels lit in either picture
+  int Differing = 0;     // pixels that differ by more than the tolerance
+  int AwayFromEnds = 0;  // of those, more than 2.5 pixels from every vertex on screen
 };
 
 class GlWireframeTest : public GlDeviceTest {
@@ -140,7 +140,8 @@ class GlWireframeTest : public GlDeviceTest {
           if (px < 0 || py < 0 || px >= a.Width || py >= a.Height) continue;
           const float dx = static_cast<float>(px) + 0.5f - x;
           const float dy = static_cast<float>(py) + 0.5f - y;
-          if (dx * dx + dy * dy <= 2.5f * 2.5f) nearEnd[static_cast<std::size_t>(py) * a.Width + px] = true;
+          if (dx * dx + dy * dy <= 2.5f * 2.5f)
+            nearEnd[static_cast<std::size_t>(py) * a.Width + px] = true;
         }
       }
     }
@@ -153,7 +154,8 @@ class GlWireframeTest : public GlDeviceTest {
         ++c.Lit;
         int sum = 0;
         for (int shift : {16, 8, 0}) {
-          sum += std::abs(static_cast<int>((p >> shift) & 0xFF) - static_cast<int>((q >> shift) & 0xFF));
+          sum += std::abs(static_cast<int>((p >> shift) & 0xFF) -
+                          static_cast<int>((q >> shift) & 0xFF));
         }
         if (sum <= 6) continue;
         ++c.Differing;
@@ -279,11 +281,13 @@ TEST_F(GlWireframeTest, TheDerivedIndicesFollowTheTrianglesEachDrawAsks) {
   ASSERT_NE(buffer, nullptr);
   struct Range {
     const char* Name;
-    UINT Start;      // vertex
+    UINT Start;  // vertex
     UINT Triangles;
   };
-  const Range ranges[] = {{"whole", 0, 882}, {"first half", 0, 441},
-                          {"second half", 3 * 441, 441}, {"middle", 3 * 300, 150}};
+  const Range ranges[] = {{"whole", 0, 882},
+                          {"first half", 0, 441},
+                          {"second half", 3 * 441, 441},
+                          {"middle", 3 * 300, 150}};
   for (const DWORD fill : {DWORD{D3DFILL_WIREFRAME}, DWORD{D3DFILL_SOLID}}) {
     ASSERT_OK(device_->SetRenderState(D3DRS_FILLMODE, fill));
     RgbImage firstHalf;

@@ -56,8 +56,11 @@ TEST_F(GlDeviceTest, ClearFillsTheWholeBackBufferWithTheColour) {
     const RgbImage image = ReadBack();
     ASSERT_EQ(image.Width, TestWidth);
     ASSERT_EQ(image.Height, TestHeight);
-    for (const auto& [x, y] : {std::pair{0, 0}, {TestWidth - 1, 0}, {200, 150},
-                               {0, TestHeight - 1}, {TestWidth - 1, TestHeight - 1}}) {
+    for (const auto& [x, y] : {std::pair{0, 0},
+                               {TestWidth - 1, 0},
+                               {200, 150},
+                               {0, TestHeight - 1},
+                               {TestWidth - 1, TestHeight - 1}}) {
       EXPECT_EQ(image.At(x, y), colour & 0xFFFFFF) << x << "," << y;
     }
   }
@@ -89,7 +92,7 @@ TEST_F(GlDeviceTest, LitSolidQuadIsFilledAndWireframeShowsOnlyItsEdges) {
   const int solidCount = CountNonBlack(solid, 0, 0, TestWidth, TestHeight);
   const int wireCount = CountNonBlack(wire, 0, 0, TestWidth, TestHeight);
   EXPECT_GT(solidCount, 200 * 150 - 400);
-  EXPECT_GT(wireCount, 400);         // four edges and the diagonal
+  EXPECT_GT(wireCount, 400);  // four edges and the diagonal
   EXPECT_LT(wireCount, solidCount / 10);
 }
 
@@ -181,13 +184,14 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(GlDeviceTest, TextureFromABmpFileIsUploadedTopRowFirst) {
-  // 2 x 2, 24 bits, rows bottom-up with 2 bytes of padding each: bottom blue, white; top red, green.
+  // 2 x 2, 24 bits, rows bottom-up with 2 bytes of padding each: bottom blue, white; top red,
+  // green.
   const std::uint8_t bmp[] = {
-      'B', 'M', 70, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0,  // file header
-      40, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, 1, 0, 24, 0, 0, 0, 0, 0, 16, 0, 0, 0,
-      0x13, 0x0B, 0, 0, 0x13, 0x0B, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // info header
-      255, 0, 0, 255, 255, 255, 0, 0,  // bottom row: blue, white (BGR)
-      0, 0, 255, 0, 255, 0, 0, 0,      // top row: red, green
+      'B', 'M', 70,  0,    0,    0,   0, 0,    0,    0, 54, 0, 0, 0,  // file header
+      40,  0,   0,   0,    2,    0,   0, 0,    2,    0, 0,  0, 1, 0, 24, 0, 0, 0, 0, 0, 16,
+      0,   0,   0,   0x13, 0x0B, 0,   0, 0x13, 0x0B, 0, 0,  0, 0, 0, 0,  0, 0, 0, 0,  // info header
+      255, 0,   0,   255,  255,  255, 0, 0,  // bottom row: blue, white (BGR)
+      0,   0,   255, 0,    255,  0,   0, 0,  // top row: red, green
   };
   const std::string path = ::testing::TempDir() + "gl_texture_test.bmp";
   {

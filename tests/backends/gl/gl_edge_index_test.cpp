@@ -133,7 +133,8 @@ TEST(EdgeIndex, RandomListsGiveTheSetOfDistinctBytePairs) {
     std::uniform_int_distribution<int> pick(0, poolSize - 1);
     std::vector<V> list;
     const int triangles = 1 + round * 37;
-    for (int k = 0; k < triangles * 3; ++k) list.push_back(pool[static_cast<std::size_t>(pick(random))]);
+    for (int k = 0; k < triangles * 3; ++k)
+      list.push_back(pool[static_cast<std::size_t>(pick(random))]);
     const std::uint64_t first = static_cast<std::uint64_t>(round % 4);  // any vertex
     const std::uint64_t count = static_cast<std::uint64_t>(triangles) - (first + 2) / 3;
 

@@ -74,9 +74,8 @@ TEST_P(GlErrorTest, APendingGlErrorFailsTheNextOperationNamingItsCall) {
   ASSERT_OK(device_->SetStreamSource(0, buffer.get(), PatchVertexStride));
   for (const char* fill : {"solid", "wireframe"}) {
     SCOPED_TRACE(fill);
-    ASSERT_OK(device_->SetRenderState(D3DRS_FILLMODE, std::string(fill) == "solid"
-                                                          ? D3DFILL_SOLID
-                                                          : D3DFILL_WIREFRAME));
+    ASSERT_OK(device_->SetRenderState(
+        D3DRS_FILLMODE, std::string(fill) == "solid" ? D3DFILL_SOLID : D3DFILL_WIREFRAME));
     // Clean first: the operation itself leaves no error behind.
     ASSERT_OK(Run(c.Operation, buffer.get(), font.get()));
 
@@ -94,17 +93,16 @@ TEST_P(GlErrorTest, APendingGlErrorFailsTheNextOperationNamingItsCall) {
 
 INSTANTIATE_TEST_SUITE_P(
     Operations, GlErrorTest,
-    ::testing::Values(
-        ErrorCase{"ClearAfterInvalidEnum", LeaveInvalidEnum, "Clear", D3DERR_DRIVERINTERNALERROR,
-                  "glClear", "GL_INVALID_ENUM"},
-        ErrorCase{"DrawAfterInvalidValue", LeaveInvalidValue, "DrawPrimitive",
-                  D3DERR_DRIVERINTERNALERROR, "glDraw", "GL_INVALID_VALUE"},
-        ErrorCase{"DrawAfterOutOfMemory", LeaveOutOfMemory, "DrawPrimitive",
-                  D3DERR_OUTOFVIDEOMEMORY, "glDraw", "GL_OUT_OF_MEMORY"},
-        ErrorCase{"TextAfterInvalidEnum", LeaveInvalidEnum, "DrawText",
-                  D3DERR_DRIVERINTERNALERROR, "glEnd", "GL_INVALID_ENUM"},
-        ErrorCase{"PresentAfterOutOfMemory", LeaveOutOfMemory, "Present",
-                  D3DERR_OUTOFVIDEOMEMORY, "the buffer swap", "GL_OUT_OF_MEMORY"}),
+    ::testing::Values(ErrorCase{"ClearAfterInvalidEnum", LeaveInvalidEnum, "Clear",
+                                D3DERR_DRIVERINTERNALERROR, "glClear", "GL_INVALID_ENUM"},
+                      ErrorCase{"DrawAfterInvalidValue", LeaveInvalidValue, "DrawPrimitive",
+                                D3DERR_DRIVERINTERNALERROR, "glDraw", "GL_INVALID_VALUE"},
+                      ErrorCase{"DrawAfterOutOfMemory", LeaveOutOfMemory, "DrawPrimitive",
+                                D3DERR_OUTOFVIDEOMEMORY, "glDraw", "GL_OUT_OF_MEMORY"},
+                      ErrorCase{"TextAfterInvalidEnum", LeaveInvalidEnum, "DrawText",
+                                D3DERR_DRIVERINTERNALERROR, "glEnd", "GL_INVALID_ENUM"},
+                      ErrorCase{"PresentAfterOutOfMemory", LeaveOutOfMemory, "Present",
+                                D3DERR_OUTOFVIDEOMEMORY, "the buffer swap", "GL_OUT_OF_MEMORY"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace hillmesh

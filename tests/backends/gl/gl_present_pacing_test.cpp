@@ -71,8 +71,8 @@ class PacedPresents : public ::testing::TestWithParam<PacedCase> {};
 
 TEST_P(PacedPresents, KeepToTheRefreshRateWhereTheDriverDoesNotWait) {
   const PacedCase& c = GetParam();
-  const PresentRun run = Simulate(MakePresentPacing(true, c.IntervalHeld, c.RefreshHz),
-                                  Driver{}, 1ms, c.Overshoot, 80);
+  const PresentRun run = Simulate(MakePresentPacing(true, c.IntervalHeld, c.RefreshHz), Driver{},
+                                  1ms, c.Overshoot, 80);
   ASSERT_EQ(run.Intervals.size(), 79u);
   for (int i = 0; i < static_cast<int>(run.Intervals.size()); ++i) {
     // The first paced interval holds the first sleep's overshoot; later sleeps absorb theirs.
@@ -100,8 +100,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(PresentPacing, LeavesADriverThatWaitsAlone) {
   // Also when it queues three frames first, and when the display runs a little faster than
   // its mode says: a sleep there would make the presents miss retraces.
-  for (const Driver driver : {Driver{true, Hz60, 0}, Driver{true, Hz60, 3},
-                              Driver{true, 16600000ns, 3}}) {
+  for (const Driver driver :
+       {Driver{true, Hz60, 0}, Driver{true, Hz60, 3}, Driver{true, 16600000ns, 3}}) {
     const PresentRun run = Simulate(MakePresentPacing(true, true, 60), driver, 1ms, 0ns, 120);
     EXPECT_EQ(run.Slept.count(), 0) << "queued " << driver.QueuedFrames;
     EXPECT_EQ(run.Intervals.back().count(), driver.Retrace.count());

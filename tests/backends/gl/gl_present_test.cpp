@@ -44,7 +44,7 @@ class GlPresentTest : public GlDeviceTest {
   }
 
   struct Probe {
-    int X, Y;               // window pixels
+    int X, Y;  // window pixels
     std::uint32_t Colour;
   };
 
@@ -79,8 +79,13 @@ TEST_F(GlPresentTest, AWindowOfAnotherSizeShowsTheWholeBackBufferStretchedOverIt
   // Twice the size: the red quarter covers the window's top-left 400 x 300, blue the rest,
   // to the far corner. Drawn in the corner unstretched, (300, 200) would be blue and
   // (780, 580) no part of the frame.
-  EXPECT_TRUE(WindowShows({{100, 100, Red}, {300, 200, Red}, {390, 290, Red}, {420, 100, Blue},
-                           {100, 320, Blue}, {600, 450, Blue}, {780, 580, Blue}},
+  EXPECT_TRUE(WindowShows({{100, 100, Red},
+                           {300, 200, Red},
+                           {390, 290, Red},
+                           {420, 100, Blue},
+                           {100, 320, Blue},
+                           {600, 450, Blue},
+                           {780, 580, Blue}},
                           seen));
   SavePicture(seen, "gl_present_stretched.png");
   // The back buffer kept the size it was made with.
@@ -97,14 +102,13 @@ TEST_F(GlPresentTest, AWindowOfAnotherSizeShowsTheWholeBackBufferStretchedOverIt
 
   // Narrower and taller than asked: stretched the same way on each axis.
   ASSERT_TRUE(Resize(300, 450));
-  EXPECT_TRUE(WindowShows({{140, 215, Red}, {160, 235, Blue}, {290, 440, Blue}, {5, 5, Red}},
-                          seen));
+  EXPECT_TRUE(
+      WindowShows({{140, 215, Red}, {160, 235, Blue}, {290, 440, Blue}, {5, 5, Red}}, seen));
 
   // Back at the asked size: the frame as drawn, the quarter's edge exactly where it was set.
   ASSERT_TRUE(Resize(TestWidth, TestHeight));
-  EXPECT_TRUE(WindowShows({{0, 0, Red}, {199, 149, Red}, {200, 149, Blue}, {199, 150, Blue},
-                           {399, 299, Blue}},
-                          seen));
+  EXPECT_TRUE(WindowShows(
+      {{0, 0, Red}, {199, 149, Red}, {200, 149, Blue}, {199, 150, Blue}, {399, 299, Blue}}, seen));
   EXPECT_EQ(seen.Width, TestWidth);
 }
 

@@ -27,16 +27,19 @@ std::vector<PatchVertex> LevelHundredGrid() {
   std::vector<PatchVertex> vertices;
   vertices.reserve(static_cast<std::size_t>(Cells) * Cells * 6);
   const auto point = [&](int column, int row) {
-    const Vec3 n{static_cast<float>(column % 7) * 0.15f, static_cast<float>(row % 5) * 0.1f,
-                 -1.0f};
+    const Vec3 n{static_cast<float>(column % 7) * 0.15f, static_cast<float>(row % 5) * 0.1f, -1.0f};
     return PatchVertex{Low + Step * static_cast<float>(column),
-                       Low + Step * static_cast<float>(row), 0.5f, n, 0.0f, 0.0f};
+                       Low + Step * static_cast<float>(row),
+                       0.5f,
+                       n,
+                       0.0f,
+                       0.0f};
   };
   for (int row = 0; row < Cells; ++row) {
     for (int column = 0; column < Cells; ++column) {
-      for (const auto& [c, r] : {std::pair{column, row + 1}, std::pair{column + 1, row + 1},
-                                 std::pair{column, row}, std::pair{column + 1, row + 1},
-                                 std::pair{column + 1, row}, std::pair{column, row}}) {
+      for (const auto& [c, r] :
+           {std::pair{column, row + 1}, std::pair{column + 1, row + 1}, std::pair{column, row},
+            std::pair{column + 1, row + 1}, std::pair{column + 1, row}, std::pair{column, row}}) {
         vertices.push_back(point(c, r));
       }
     }
@@ -70,8 +73,8 @@ TEST_P(GlSlicesTest, ALongListLooksLikeTheSameTrianglesInShortCalls) {
   ASSERT_OK(device_->SetStreamSource(0, buffer.get(), PatchVertexStride));
   constexpr UINT Short = 1000;  // well inside one slice
   for (UINT first = 0; first < triangles; first += Short) {
-    ASSERT_OK(device_->DrawPrimitive(D3DPT_TRIANGLELIST, 3 * first,
-                                     std::min(Short, triangles - first)));
+    ASSERT_OK(
+        device_->DrawPrimitive(D3DPT_TRIANGLELIST, 3 * first, std::min(Short, triangles - first)));
   }
   ASSERT_OK(device_->EndScene());
   const RgbImage inShortCalls = ReadBack();

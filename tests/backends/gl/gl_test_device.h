@@ -51,14 +51,14 @@ class GlDeviceTest : public ::testing::Test {
   std::shared_ptr<IDirect3DDevice8> device_;
 };
 
-#define EXPECT_OK(call)                                           \
-  do {                                                            \
-    const Result result_ = (call);                                \
+#define EXPECT_OK(call)                                                     \
+  do {                                                                      \
+    const Result result_ = (call);                                          \
     EXPECT_FALSE(result_.Failed()) << #call << ": " << result_.Description; \
   } while (0)
-#define ASSERT_OK(call)                                           \
-  do {                                                            \
-    const Result result_ = (call);                                \
+#define ASSERT_OK(call)                                                     \
+  do {                                                                      \
+    const Result result_ = (call);                                          \
     ASSERT_FALSE(result_.Failed()) << #call << ": " << result_.Description; \
   } while (0)
 

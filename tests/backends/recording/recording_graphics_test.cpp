@@ -52,8 +52,8 @@ TEST(RecordingGraphics, RecordsEveryObjectsCallsInOneOrderedListAndKeepsTheState
   ASSERT_TRUE(o.Device->SetRenderState(D3DRS_FILLMODE, D3DFILL_SOLID).Succeeded());
 
   const std::vector<std::string> expected = {
-      "CreateDirectX",  "Direct3DCreate8",      "CreateD3DX",   "CreateDevice",
-      "SetRenderState", "SetTextureStageState", "SetTransform", "SetLight",
+      "CreateDirectX",  "Direct3DCreate8",      "CreateD3DX",      "CreateDevice",
+      "SetRenderState", "SetTextureStageState", "SetTransform",    "SetLight",
       "LightEnable",    "SetMaterial",          "SetVertexShader", "SetRenderState"};
   EXPECT_EQ(graphics.Ops(), expected);
   EXPECT_EQ(graphics.IndexOf("SetRenderState", "8, 2"), 4);
@@ -258,14 +258,15 @@ TEST(RecordingGraphics, TexturesAndFontsFollowTheConfiguration) {
   RecordingGraphics graphics;
   Objects o = MakeAll(graphics);
   std::shared_ptr<IDirect3DTexture8> texture;
-  const Result missing = D3DXCreateTextureFromFile(o.D3DX.get(), o.Device.get(), "/x/t.bmp", texture);
+  const Result missing =
+      D3DXCreateTextureFromFile(o.D3DX.get(), o.Device.get(), "/x/t.bmp", texture);
   EXPECT_EQ(missing.Code, D3DERR_NOTFOUND);
   EXPECT_EQ(missing.Description, "/x/t.bmp: file not found");
   EXPECT_EQ(texture, nullptr);
 
   graphics.AddTexture("/x/t.bmp", 64, 32);
-  ASSERT_TRUE(D3DXCreateTextureFromFile(o.D3DX.get(), o.Device.get(), "/x/t.bmp", texture)
-                  .Succeeded());
+  ASSERT_TRUE(
+      D3DXCreateTextureFromFile(o.D3DX.get(), o.Device.get(), "/x/t.bmp", texture).Succeeded());
   EXPECT_EQ(texture->Width(), 64U);
   EXPECT_EQ(texture->Height(), 32U);
   graphics.AddAnyTexture(2, 2);

@@ -53,7 +53,7 @@ TEST_F(ScriptedWindowSystemTest, EventsWaitForTheirProcessPendingEventsCallOrInp
   EXPECT_TRUE(keys.empty());
   EXPECT_EQ(ws.GetInputState(), 0);  // first check: neither has arrived
   EXPECT_NE(ws.GetInputState(), 0);  // second check sees S
-  ws.ProcessPendingEvents();                     // call 2 dispatches S only
+  ws.ProcessPendingEvents();         // call 2 dispatches S only
   ASSERT_EQ(keys.size(), 1u);
   EXPECT_EQ(keys[0].Code, 83);
   EXPECT_NE(ws.GetInputState(), 0);  // T arrives with the next (third) call
@@ -146,10 +146,11 @@ TEST_P(ScriptedFailuresTest, FailsExactlyThePlannedCalls) {
   EXPECT_EQ(ws.Caption, c.AndLater ? "caption 1" : "caption 4");
 }
 
-INSTANTIATE_TEST_SUITE_P(Plans, ScriptedFailuresTest,
-                         ::testing::Values(FailureCase{"AtCall", false, {false, true, false, false}},
-                                           FailureCase{"FromCall", true, {false, true, true, true}}),
-                         [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(
+    Plans, ScriptedFailuresTest,
+    ::testing::Values(FailureCase{"AtCall", false, {false, true, false, false}},
+                      FailureCase{"FromCall", true, {false, true, true, true}}),
+    [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(ScriptedWindowSystem, ReportsThePlansThatNoCallReached) {
   ScriptedWindowSystem ws;

@@ -11,8 +11,8 @@ struct Session {
   const char* WaylandDisplay;  // null: not set
   const char* Display;
   const char* VideoDriver;
-  const char* Driver;   // expected
-  bool Fails;           // expected
+  const char* Driver;  // expected
+  bool Fails;          // expected
 };
 
 class DisplayChoiceTest : public ::testing::TestWithParam<Session> {};
@@ -36,16 +36,14 @@ INSTANTIATE_TEST_SUITE_P(
         Session{"wayland-1", "", nullptr, "wayland", false},
         // XWayland beside it, or a plain X session: X11.
         Session{"wayland-1", ":0", nullptr, "x11", false},
-        Session{nullptr, ":0", nullptr, "x11", false},
-        Session{"", ":0", nullptr, "x11", false},
+        Session{nullptr, ":0", nullptr, "x11", false}, Session{"", ":0", nullptr, "x11", false},
         // The user's driver wins, whatever else is set, also with no display at all.
         Session{"wayland-1", ":0", "wayland", "", false},
         Session{nullptr, ":0", "wayland", "", false},
         Session{"wayland-1", nullptr, "x11", "", false},
         Session{nullptr, nullptr, "offscreen", "", false},
         // Neither, or only empty settings: no display; an empty driver names none.
-        Session{nullptr, nullptr, nullptr, "", true},
-        Session{"", "", nullptr, "", true},
+        Session{nullptr, nullptr, nullptr, "", true}, Session{"", "", nullptr, "", true},
         Session{nullptr, nullptr, "", "", true}));
 
 }  // namespace

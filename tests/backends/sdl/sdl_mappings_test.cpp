@@ -100,8 +100,8 @@ INSTANTIATE_TEST_SUITE_P(
                       // The display reports none: 96.
                       ResolutionCase{0.0f, 400, 300, 13, {15, 75, 150}},
                       ResolutionCase{-1.0f, 400, 300, 13, {15, 75, 150}},
-                      ResolutionCase{std::numeric_limits<float>::quiet_NaN(), 400, 300, 13,
-                                     {15, 75, 150}}));
+                      ResolutionCase{
+                          std::numeric_limits<float>::quiet_NaN(), 400, 300, 13, {15, 75, 150}}));
 
 TEST(DisplayDpi, ScreenSizeGivesWholeDotsAndDesktopSettingWins) {
   EXPECT_EQ(ScreenDpi(1280, 339), 96.0f);  // 95.9 from whole millimetres
@@ -118,7 +118,7 @@ TEST(WaylandDpi, TheOutputsScaleGivesNinetySixPerUnitAndTheLogicalSizeFollows) {
   // An output's pixels across against its logical size across, as sway reports them.
   EXPECT_EQ(ScaleDpi(1280, 1280), 96.0f);
   EXPECT_EQ(ScaleDpi(1280, 640), 192.0f);
-  EXPECT_EQ(ScaleDpi(1280, 853), 144.0f);  // scale 1.5, the logical size cut to whole units
+  EXPECT_EQ(ScaleDpi(1280, 853), 144.0f);   // scale 1.5, the logical size cut to whole units
   EXPECT_EQ(ScaleDpi(1280, 1024), 120.0f);  // 1.25
   EXPECT_EQ(ScaleDpi(3840, 1280), 288.0f);
   EXPECT_EQ(ScaleDpi(0, 1280), 0.0f);

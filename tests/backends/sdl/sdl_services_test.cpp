@@ -34,13 +34,13 @@ TEST_P(FontResolutionTest, GivesAnInstalledFileAndThePixelHeight) {
   EXPECT_EQ(handle.PixelHeight, c.PixelHeight);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Faces, FontResolutionTest,
-    ::testing::Values(FontCase{"Verdana", 10.0f, 96.0f, 13},  // a substitute where absent
-                      FontCase{"Verdana", 10.0f, 144.0f, 20},
-                      FontCase{"DejaVu Sans", 8.0f, 96.0f, 11},
-                      FontCase{"No Such Face At All", 12.0f, 96.0f, 16},
-                      FontCase{"", 10.0f, 96.0f, 13}));
+INSTANTIATE_TEST_SUITE_P(Faces, FontResolutionTest,
+                         ::testing::Values(FontCase{"Verdana", 10.0f, 96.0f,
+                                                    13},  // a substitute where absent
+                                           FontCase{"Verdana", 10.0f, 144.0f, 20},
+                                           FontCase{"DejaVu Sans", 8.0f, 96.0f, 11},
+                                           FontCase{"No Such Face At All", 12.0f, 96.0f, 16},
+                                           FontCase{"", 10.0f, 96.0f, 13}));
 
 TEST(FontResolution, AnInstalledFaceResolvesToItsOwnFile) {
   std::string file;

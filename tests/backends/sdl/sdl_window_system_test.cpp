@@ -107,8 +107,8 @@ TEST_F(SdlWindowSystemTest, MainWindowIsACentredFixedBlackWindowThatHasTheKeyboa
   // Minimise is not here: openbox deliberately keeps it for every top-level window, whatever
   // the window asks for; nor is full screen, which it keeps for every normal window (through
   // its window menu and keys, not the title bar).
-  for (const char* forbidden : {"_NET_WM_ACTION_RESIZE", "_NET_WM_ACTION_MAXIMIZE_HORZ",
-                                "_NET_WM_ACTION_MAXIMIZE_VERT"}) {
+  for (const char* forbidden :
+       {"_NET_WM_ACTION_RESIZE", "_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT"}) {
     EXPECT_FALSE(Contains(actions, forbidden)) << forbidden;
   }
   EXPECT_TRUE(Contains(actions, "_NET_WM_ACTION_CLOSE"));
@@ -153,8 +153,8 @@ TEST_F(SdlWindowSystemTest, TicksCountFromTheSystemStart) {
   const auto ticks = static_cast<std::uint32_t>(ws->GetTickCount());
   const std::uint32_t after = monotonicMs();
   // Differences in 32 bits, so that a wrap between the readings changes nothing.
-  EXPECT_LE(ticks - before, after - before) << "ticks " << ticks << ", clock " << before << ".."
-                                            << after;
+  EXPECT_LE(ticks - before, after - before)
+      << "ticks " << ticks << ", clock " << before << ".." << after;
 }
 
 TEST_F(SdlWindowSystemTest, AKeyArrivesOnceOnReleaseWithItsCode) {
@@ -315,18 +315,16 @@ TEST_P(CaptionAfterAnUpdateTest, TheWindowManagerShowsTheLastRowsCaption) {
   }
   ASSERT_TRUE(ws->SetCaption("100% complete").Succeeded());
   ws->ProcessPendingEvents();
-  EXPECT_TRUE(WaitForCaption(probe.get(), window, "100% complete"))
-      << Caption(probe.get(), window);
+  EXPECT_TRUE(WaitForCaption(probe.get(), window, "100% complete")) << Caption(probe.get(), window);
   EXPECT_TRUE(WaitForCaption(probe.get(), window, "100% complete", DefaultTimeout,
                              CaptionSource::WindowManager))
       << Caption(probe.get(), window, CaptionSource::WindowManager);
 
   GetParam().Take(*ws);
-  EXPECT_TRUE(WaitForCaption(probe.get(), window, "100% complete", DefaultTimeout,
-                             CaptionSource::Legacy))
+  EXPECT_TRUE(
+      WaitForCaption(probe.get(), window, "100% complete", DefaultTimeout, CaptionSource::Legacy))
       << Caption(probe.get(), window, CaptionSource::Legacy);
-  EXPECT_STREQ(SDL_GetWindowTitle(ws->SdlWindow()),
-               "100% complete");
+  EXPECT_STREQ(SDL_GetWindowTitle(ws->SdlWindow()), "100% complete");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -342,8 +340,7 @@ TEST_F(SdlWindowSystemTest, ProgramFolderIsThisProgramsFolder) {
   EXPECT_NE(folder.back(), '/');
 }
 
-class MessageBoxTest : public SdlWindowSystemTest,
-                       public ::testing::WithParamInterface<XKeySym> {};
+class MessageBoxTest : public SdlWindowSystemTest, public ::testing::WithParamInterface<XKeySym> {};
 
 // A box blocks the thread that shows it, so another program finds and dismisses it (see
 // message_box_dismisser.cpp for why not a thread or a fork of this one). Its report comes
@@ -448,8 +445,8 @@ TEST_F(SdlWindowSystemTest, AMessageBoxIsOnStandardErrorBeforeItAppears) {
   {
     StderrToFile redirect(path);
     const Dismisser dismisser = StartDismisser(window, title, "return", path, line);
-    shown = ws->ShowMessageBox("Unable to update geometry to level: 7\r[-2147467259] none", MB_ICONERROR,
-                       title);
+    shown = ws->ShowMessageBox("Unable to update geometry to level: 7\r[-2147467259] none",
+                               MB_ICONERROR, title);
     EXPECT_EQ(FinishDismisser(dismisser), "");
   }
   EXPECT_TRUE(shown.Succeeded()) << shown.Description;

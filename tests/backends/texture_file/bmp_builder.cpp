@@ -80,8 +80,8 @@ std::vector<std::uint8_t> BuildBmp(const BmpLayout& layout) {
   return out;
 }
 
-std::vector<std::uint8_t> PackRows(std::int32_t width, std::int32_t height,
-                                   std::uint16_t bitCount, bool topDown,
+std::vector<std::uint8_t> PackRows(std::int32_t width, std::int32_t height, std::uint16_t bitCount,
+                                   bool topDown,
                                    const std::function<std::uint32_t(int x, int y)>& value) {
   const std::size_t stride = (static_cast<std::size_t>(width) * bitCount + 31) / 32 * 4;
   std::vector<std::uint8_t> out(stride * static_cast<std::size_t>(height), 0);

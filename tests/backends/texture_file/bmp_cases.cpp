@@ -45,13 +45,13 @@ BmpLayout Indexed(std::uint16_t bits, int width, int height) {
 }
 
 BmpLayout Direct(std::uint16_t bits, int width, int height, std::uint32_t red, std::uint32_t blue,
-               std::uint32_t green) {
+                 std::uint32_t green) {
   BmpLayout layout;
   layout.BitCount = bits;
   layout.Width = width;
   layout.Height = height;
   layout.Pixels = PackRows(width, height < 0 ? -height : height, bits, height < 0,
-                         Corners(width, height < 0 ? -height : height, red, blue, green));
+                           Corners(width, height < 0 ? -height : height, red, blue, green));
   return layout;
 }
 
@@ -71,10 +71,9 @@ BmpLayout Rle(std::uint16_t bits, int width, int height, std::vector<std::uint8_
 
 // A valid 4 x 3 RLE8 stream of the corner picture, bottom row first.
 const std::vector<std::uint8_t> GoodRle8{
-    3, 0, 1, 2, 0, 0,   // bottom row: three green, one blue
-    0, 4, 0, 0, 0, 0,   // middle row as an absolute run
-    0, 0,
-    1, 1, 0, 3, 0, 0, 0, 0,  // top row: red, then an odd absolute run of three, padded
+    3, 0, 1, 2, 0, 0,              // bottom row: three green, one blue
+    0, 4, 0, 0, 0, 0,              // middle row as an absolute run
+    0, 0, 1, 1, 0, 3, 0, 0, 0, 0,  // top row: red, then an odd absolute run of three, padded
     0, 1};
 
 std::vector<std::uint8_t> Patched(const BmpLayout& layout, std::size_t offset,
@@ -120,7 +119,8 @@ std::vector<GoodBmpCase> GoodBmpCases() {
   std::vector<GoodBmpCase> cases;
   const auto add = [&](std::string name, const BmpLayout& layout, Rgba8 bottomRight = BluePixel) {
     const std::int32_t height = layout.Height < 0 ? -layout.Height : layout.Height;
-    cases.push_back({std::move(name), BuildBmp(layout), layout.Width, height, RedPixel, bottomRight});
+    cases.push_back(
+        {std::move(name), BuildBmp(layout), layout.Width, height, RedPixel, bottomRight});
   };
   add("Palette1Bit3Wide", Indexed(1, 3, 2), GreenPixel);
   add("Palette1Bit9Wide", Indexed(1, 9, 3), GreenPixel);
@@ -231,8 +231,8 @@ std::vector<GoodBmpCase> GoodBmpCases() {
   // A delta skips the middle row, which then reads as index 0 (green).
   add("Rle8Delta", Rle(8, 4, 3, {3, 0, 1, 2, 0, 0, 0, 2, 0, 1, 1, 1, 3, 0, 0, 1}));
   add("Rle4", Rle(4, 5, 2,
-                  {4, 0x00, 1, 0x20, 0, 0,          // bottom row: four green, one blue
-                   0, 5, 0x10, 0x00, 0x00, 0x00,    // top row: absolute run of five, padded
+                  {4, 0x00, 1, 0x20, 0, 0,        // bottom row: four green, one blue
+                   0, 5, 0x10, 0x00, 0x00, 0x00,  // top row: absolute run of five, padded
                    0, 0, 0, 1}));
   return cases;
 }
@@ -254,7 +254,7 @@ std::vector<BadBmpCase> BadBmpCases() {
     add("WrongMagic", wrongMagic, noSignature);
   }
   add("PngSignature", {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 'I', 'H', 'D',
-                       'R', 0, 0, 0, 1, 0, 0, 0, 1, 8, 2, 0, 0, 0},
+                       'R',  0,   0,   0,   1,    0,    0,    0,    1, 8, 2, 0,  0,   0},
       noSignature);
   for (std::uint32_t header : {0u, 16u, 64u, 66u, 0x7FFFFFFFu, 0xFFFFFFFFu}) {
     add("HeaderSize" + std::to_string(header), Patched(rgb, HeaderSizeAt, header),
@@ -289,7 +289,8 @@ std::vector<BadBmpCase> BadBmpCases() {
   }
   add("CutAfterOneRow", Cut(rgb, 54 + 12), "truncated pixel data");
   add("OnePixelShort", Cut(rgb, 54 + 36 - 1), "truncated pixel data");
-  add("PixelOffsetZero", Patched(rgb, PixelOffsetAt, 0), "pixel data offset 0 is inside the header");
+  add("PixelOffsetZero", Patched(rgb, PixelOffsetAt, 0),
+      "pixel data offset 0 is inside the header");
   add("PixelOffsetInHeader", Patched(rgb, PixelOffsetAt, 30), "is inside the header");
   add("PixelOffsetPastEnd", Patched(rgb, PixelOffsetAt, 54 + 36), "is past the end of the file");
   add("PixelOffsetHuge", Patched(rgb, PixelOffsetAt, 0xFFFFFFF0u), "is past the end of the file");
@@ -344,8 +345,7 @@ std::vector<BadBmpCase> BadBmpCases() {
     add("BitFieldsAt24Bits", BuildBmp(fields24), "compression 3 is not valid at 24 bits");
   }
   for (std::uint32_t compression : {4u, 5u, 6u}) {
-    add("Compression" + std::to_string(compression),
-        Patched(rgb, CompressionAt, compression),
+    add("Compression" + std::to_string(compression), Patched(rgb, CompressionAt, compression),
         "unsupported compression " + std::to_string(compression));
   }
   add("Rle8At24Bits", Patched(rgb, CompressionAt, 1), "compression 1 is not valid at 24 bits");

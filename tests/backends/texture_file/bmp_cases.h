@@ -24,7 +24,7 @@ struct GoodBmpCase {
 struct BadBmpCase {
   std::string Name;
   std::vector<std::uint8_t> Bytes;
-  std::string Reason;               // a part of the description that must appear
+  std::string Reason;                // a part of the description that must appear
   std::int32_t MaxDimension = 8192;  // the texture limit the file is decoded against
 };
 

@@ -55,7 +55,8 @@ class GoodFile : public testing::TestWithParam<GoodBmpCase> {};
 TEST_P(GoodFile, DecodesWithTheTopLeftPixelFirst) {
   const GoodBmpCase& c = GetParam();
   TextureImage image = Stale();
-  const Result result = DecodeTextureBytes(c.Bytes.data(), c.Bytes.size(), "texture.bmp", 8192, image);
+  const Result result =
+      DecodeTextureBytes(c.Bytes.data(), c.Bytes.size(), "texture.bmp", 8192, image);
   ASSERT_TRUE(result.Succeeded()) << result.Description;
   EXPECT_TRUE(result.Description.empty());
   ASSERT_EQ(image.Width, c.Width);
@@ -124,7 +125,8 @@ struct PathCase {
 
 std::string WriteFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
   std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
   return path.string();
 }
 
@@ -152,8 +154,8 @@ std::vector<PathCase> PathCases() {
       // A device that would stream forever.
       {"Device", [](const auto&) { return std::string("/dev/zero"); }, E_FAIL,
        "not a regular file"},
-      {"Empty", [](const auto& d) { return WriteFile(d / "texture.bmp", {}); },
-       D3DXERR_INVALIDDATA, "file is empty"},
+      {"Empty", [](const auto& d) { return WriteFile(d / "texture.bmp", {}); }, D3DXERR_INVALIDDATA,
+       "file is empty"},
       {"ThirteenBytes",
        [good](const auto& d) {
          return WriteFile(d / "texture.bmp", {good.begin(), good.begin() + 13});
@@ -161,8 +163,8 @@ std::vector<PathCase> PathCases() {
        D3DXERR_INVALIDDATA, "truncated header"},
       {"NotABmp",
        [](const auto& d) {
-         return WriteFile(d / "texture.bmp", {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0, 0,
-                                              0, 0, 0, 0, 0, 0, 0, 0, 0});
+         return WriteFile(d / "texture.bmp", {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0,
+                                              0,   0,   0,   0,   0,   0,   0, 0, 0, 0, 0});
        },
        D3DXERR_INVALIDDATA, "not a BMP file"},
       // Sparse, so the test writes nothing; the reader must refuse it before reading.
@@ -214,7 +216,8 @@ TEST_F(TextureFolder, LoadsAFileAsItsBytesDecode) {
     TextureImage fromBytes;
     const Result loaded = LoadTextureFile(path, 8192, fromFile);
     ASSERT_TRUE(loaded.Succeeded()) << c.Name << ": " << loaded.Description;
-    ASSERT_TRUE(DecodeTextureBytes(c.Bytes.data(), c.Bytes.size(), "x", 8192, fromBytes).Succeeded());
+    ASSERT_TRUE(
+        DecodeTextureBytes(c.Bytes.data(), c.Bytes.size(), "x", 8192, fromBytes).Succeeded());
     EXPECT_EQ(fromFile.Width, fromBytes.Width) << c.Name;
     EXPECT_EQ(fromFile.Height, fromBytes.Height) << c.Name;
     EXPECT_EQ(fromFile.Rgba, fromBytes.Rgba) << c.Name;

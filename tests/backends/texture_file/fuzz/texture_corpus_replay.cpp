@@ -29,7 +29,8 @@ int main(int argc, char** argv) {
             DecodeTextureBytes(bytes.data(), bytes.size(), "texture.bmp", maxDimension, image);
         std::string fault = TextureInvariantFault(result, image, "texture.bmp", maxDimension);
         const bool mustLoad = entry.path().filename().string().rfind("good-", 0) == 0;
-        if (fault.empty() && mustLoad && result.Failed()) fault = "did not load: " + result.Description;
+        if (fault.empty() && mustLoad && result.Failed())
+          fault = "did not load: " + result.Description;
         if (!fault.empty()) {
           std::fprintf(stderr, "%s (limit %d): %s\n", entry.path().c_str(), maxDimension,
                        fault.c_str());

@@ -15,7 +15,8 @@ namespace hillmesh {
 inline std::string TextureInvariantFault(const Result& result, const TextureImage& image,
                                          std::string_view name, std::int32_t maxDimension) {
   if (result.Failed()) {
-    if (image.Width != 0 || image.Height != 0 || !image.Rgba.empty()) return "failure left an image";
+    if (image.Width != 0 || image.Height != 0 || !image.Rgba.empty())
+      return "failure left an image";
     if (result.Description.rfind(std::string(name) + ": ", 0) != 0) {
       return "description does not name the file: " + result.Description;
     }
