@@ -24,8 +24,6 @@ D3DLIGHT8 DefaultLight() {
   return light;
 }
 
-Result Invalid(const std::string& what) { return Fail(D3DERR_INVALIDCALL, what); }
-
 Result UnknownValue(const char* call, std::int64_t value) {
   return Invalid(std::string(call) + ": unknown value " + std::to_string(value));
 }

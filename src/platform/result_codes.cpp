@@ -49,3 +49,5 @@ Result Fail(HRESULT code, std::string description) {
   }
   return Result{code, std::move(description)};
 }
+
+Result Invalid(std::string description) { return Fail(D3DERR_INVALIDCALL, std::move(description)); }

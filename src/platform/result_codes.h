@@ -44,4 +44,6 @@ std::string ResultName(HRESULT code);
 std::string_view DefaultDescription(HRESULT code);
 // A failure with `code` and `description`, or the table's description when that is empty.
 Result Fail(HRESULT code, std::string description = {});
+// A call the platform refuses (D3DERR_INVALIDCALL), with what was wrong with it.
+Result Invalid(std::string description);
 inline Result Ok() { return {}; }

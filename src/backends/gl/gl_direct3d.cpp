@@ -18,7 +18,6 @@
 namespace hillmesh {
 
 namespace {
-Result Invalid(const std::string& what) { return Fail(D3DERR_INVALIDCALL, what); }
 
 std::int32_t FormatOf(std::int32_t bitsPerPixel) {
   switch (bitsPerPixel) {

@@ -13,7 +13,6 @@
 namespace hillmesh {
 
 namespace {
-Result Invalid(const std::string& what) { return Fail(D3DERR_INVALIDCALL, what); }
 GlDevice* AsGlDevice(IDirect3DDevice8& device) { return dynamic_cast<GlDevice*>(&device); }
 }  // namespace
 

@@ -23,7 +23,7 @@ struct SurfaceDeleter {
 };
 using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 
-Result Invalid(std::string_view name, const std::string& reason) {
+Result Refused(std::string_view name, const std::string& reason) {
   return Fail(D3DXERR_INVALIDDATA, std::string(name) + ": " + reason);
 }
 
@@ -35,14 +35,14 @@ std::string SdlReason(const char* what) {
 Result Decode(const std::uint8_t* data, std::size_t size, std::string_view name,
               std::int32_t maxDimension, TextureImage& out) {
   if (size > TextureFileMaxBytes) {
-    return Invalid(name, "file too large (" + std::to_string(size) + " bytes, at most " +
+    return Refused(name, "file too large (" + std::to_string(size) + " bytes, at most " +
                              std::to_string(TextureFileMaxBytes) + ")");
   }
   BmpLayout layout;
   std::string reason;
   if (!CheckBmpHeaders(data, size, maxDimension, layout, reason) ||
       !CheckBmpPixels(data, size, layout, reason)) {
-    return Invalid(name, reason);
+    return Refused(name, reason);
   }
 
   // SDL decodes bit fields only in the pixel orders it has a format for; every other set of
@@ -58,14 +58,14 @@ Result Decode(const std::uint8_t* data, std::size_t size, std::string_view name,
   SDL_RWops* stream = SDL_RWFromConstMem(data, static_cast<int>(size));
   if (stream == nullptr) return Fail(E_OUTOFMEMORY, std::string(name) + ": not enough memory");
   SurfacePtr decoded(SDL_LoadBMP_RW(stream, 1));
-  if (!decoded) return Invalid(name, SdlReason("cannot decode"));
+  if (!decoded) return Refused(name, SdlReason("cannot decode"));
   if (decoded->w != layout.Width || decoded->h != layout.Height) {
-    return Invalid(name, "decoded size " + std::to_string(decoded->w) + " x " +
+    return Refused(name, "decoded size " + std::to_string(decoded->w) + " x " +
                              std::to_string(decoded->h) + " differs from the header's " +
                              std::to_string(layout.Width) + " x " + std::to_string(layout.Height));
   }
   SurfacePtr rgba(SDL_ConvertSurfaceFormat(decoded.get(), SDL_PIXELFORMAT_RGBA32, 0));
-  if (!rgba) return Invalid(name, SdlReason("cannot convert to RGBA"));
+  if (!rgba) return Refused(name, SdlReason("cannot convert to RGBA"));
   decoded.reset();
 
   const std::size_t width = static_cast<std::size_t>(layout.Width);
