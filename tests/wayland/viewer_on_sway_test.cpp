@@ -1,10 +1,12 @@
 // The real programs natively on Wayland, on the sway fixture: the window with its caption; the
-// key commands from a keyboard with a US and with a Cyrillic layout; the progress captions; the
-// close request. Screenshots go to the build tree for a look.
+// frame stretched over the inner area that the tiling compositor gives the window, at that and
+// at another size; the key commands from a keyboard with a US and with a Cyrillic layout; the
+// progress captions; the close request. Screenshots go to the build tree for a look.
 #include <linux/input-event-codes.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -32,9 +34,41 @@ using Clock = std::chrono::steady_clock;
 constexpr const char* MainCaption = "Cubic Patches For Terrain Rendering";
 constexpr std::uint32_t Amber = 0xFFCC00;
 // The back buffer every program asks for.
+constexpr int FrameWidth = 400;
 constexpr int FrameHeight = 300;
 
 fs::path Built(const std::string& program) { return fs::path(HILLMESH_BIN_DIR) / program; }
+
+// The surface, grey untextured or green, not the amber overlay: lit, with red near blue.
+bool SurfacePixel(std::uint32_t p) {
+  const int r = static_cast<int>((p >> 16) & 0xFF);
+  const int b = static_cast<int>(p & 0xFF);
+  return !NearColour(p, 0, 24) && std::abs(r - b) < 40;
+}
+
+struct Box {
+  int Left = 0, Top = 0, Right = -1, Bottom = -1;  // inclusive; empty when Right < Left
+  bool Empty() const { return Right < Left; }
+};
+void PrintTo(const Box& b, std::ostream* os) {
+  *os << "(" << b.Left << "," << b.Top << ")-(" << b.Right << "," << b.Bottom << ")";
+}
+
+int BelowOverlay(const RgbImage& image);
+
+// Below the overlay, whose faint edges are near grey too.
+Box SurfaceBox(const RgbImage& image) {
+  Box box{image.Width, image.Height, -1, -1};
+  for (int y = BelowOverlay(image); y < image.Height; ++y)
+    for (int x = 0; x < image.Width; ++x)
+      if (SurfacePixel(image.At(x, y))) {
+        box.Left = std::min(box.Left, x);
+        box.Right = std::max(box.Right, x);
+        box.Top = std::min(box.Top, y);
+        box.Bottom = std::max(box.Bottom, y);
+      }
+  return box;
+}
 
 int AmberPixels(const RgbImage& image, int width, int height) {
   int count = 0;
@@ -138,6 +172,38 @@ class ViewerOnSway : public ::testing::Test {
   std::optional<WaylandKeyboard> keyboard_;
   std::optional<SpawnedProgram> program_;
 };
+
+TEST_F(ViewerOnSway, TheFrameFillsTheWindowAtEverySizeTheCompositorGives) {
+  StartWith("us", "hillmesh-d3");
+  const swayprobe::SwayWindow tiled = Window();
+  // Tiled alone on the 1280 x 800 output: not the size the program asked for.
+  ASSERT_EQ(tiled.Inner.Width, 1280);
+  ASSERT_EQ(tiled.Inner.Height, 800);
+
+  Tap(KEY_P);
+  Tap(KEY_S);
+  const bool solid = WaitFor([](const RgbImage& image) { return Lit(image) > 50000; });
+  const RgbImage large = Settled();
+  Save(large, "d3_solid_1280x800");
+  ASSERT_TRUE(solid) << "the solid surface does not fill the window (saved)";
+  const Box big = SurfaceBox(large);
+  ASSERT_FALSE(big.Empty());
+  // Drawn over the whole window, the surface reaches past the frame's own width.
+  EXPECT_GT(big.Right, FrameWidth + 20) << ::testing::PrintToString(big);
+
+  ASSERT_TRUE(swayprobe::FloatAtSize(program_->Pid(), 640, 400));
+  ASSERT_TRUE(WaitFor([](const RgbImage& image) { return image.Width == 640; }));
+  const RgbImage small = Settled();
+  Save(small, "d3_solid_640x400");
+  const Box half = SurfaceBox(small);
+  // The same picture at half the size each way: each edge of the surface's box halves, to
+  // within the pixels that filtering may add or take at an edge.
+  const auto near = [](int halved, int whole) { return std::abs(2 * halved - whole) <= 6; };
+  EXPECT_TRUE(near(half.Left, big.Left) && near(half.Right, big.Right) && near(half.Top, big.Top) &&
+              near(half.Bottom, big.Bottom))
+      << "1280 x 800: " << ::testing::PrintToString(big)
+      << ", 640 x 400: " << ::testing::PrintToString(half);
+}
 
 struct LayoutCase {
   const char* Layout;
