@@ -149,6 +149,10 @@ Result CreateSdlWindowSystem(std::unique_ptr<SdlWindowSystem>& out) {
   const int windowWidth = system->onWayland_ ? LogicalSize(width, system->dpi_) : width;
   const int windowHeight = system->onWayland_ ? LogicalSize(height, system->dpi_) : height;
   const Uint32 highDpi = system->onWayland_ ? SDL_WINDOW_ALLOW_HIGHDPI : 0;
+  // SDL's Wayland driver keeps a fixed-size window at the last size it took once the window
+  // floats, whatever size the compositor then gives it; the compositor crops the larger
+  // buffer. A resizable one takes each size given, and the device stretches the frame to it.
+  const Uint32 takesGivenSize = system->onWayland_ ? SDL_WINDOW_RESIZABLE : 0;
 
   // The pixel format is chosen when the window is made, so ask here for what the device needs:
   // double buffering and a depth buffer.
@@ -158,7 +162,7 @@ Result CreateSdlWindowSystem(std::unique_ptr<SdlWindowSystem>& out) {
   // small title bar with a close button only, and skip-taskbar keeps it off the taskbar. A
   // utility window would say as much, but weston's X window manager never gives one the
   // keyboard, not even when clicked.
-  const Uint32 Flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_SKIP_TASKBAR | highDpi;
+  const Uint32 Flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_SKIP_TASKBAR | highDpi | takesGivenSize;
   const WindowPosition place = PlaceOnFirstDisplay(windowWidth, windowHeight);
   system->window_ = SDL_CreateWindow(MainWindowCaption, place.X, place.Y, windowWidth, windowHeight,
                                      Flags | SDL_WINDOW_OPENGL);
