@@ -22,7 +22,7 @@ for library in "$@"; do
   [ -n "$found" ] || { echo "$library defines nothing: not the library meant" >&2; exit 1; }
   echo "$found" >>"$hooks"
 done
-grep -qx 'GetGlLiveObjects(IDirect3DDevice8&)' "$hooks" ||
+grep -qx 'hillmesh::GetGlLiveObjects(IDirect3DDevice8&)' "$hooks" ||
   { echo "the test hooks are not among the libraries given" >&2; exit 1; }
 sort -u -o "$hooks" "$hooks"
 
@@ -32,10 +32,10 @@ viewers=("$prefix"/lib/hillmesh/hillmesh-d*)
 for viewer in "${viewers[@]}"; do
   defined=$(strong_symbols "$viewer")
   # Not stripped: the device's own functions are listed.
-  grep -q '^GlDevice::' <<<"$defined" ||
+  grep -q '^hillmesh::GlDevice::' <<<"$defined" ||
     { echo "${viewer##*/}: nm lists none of GlDevice's functions; stripped?" >&2; exit 1; }
   carried=$(comm -12 "$hooks" <(echo "$defined"))
-  bound=$(nm -C "$viewer" | awk '$1 != "w" && $2 != "w"' | grep -E ' GlObject(Made|Gone)\(' || true)
+  bound=$(nm -C "$viewer" | awk '$1 != "w" && $2 != "w"' | grep -E ' hillmesh::GlObject(Made|Gone)\(' || true)
   if [ -n "$carried$bound" ]; then
     echo "${viewer##*/} carries test code:" >&2
     { echo "$carried"; echo "$bound"; } | sed '/^$/d; s/^/  /' >&2
