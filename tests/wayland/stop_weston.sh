@@ -16,7 +16,8 @@ if [ -f "$state/weston.pid" ]; then
   if [[ $pid =~ ^[0-9]+$ ]] && [ "$(cat "/proc/$pid/comm" 2>/dev/null)" = weston ]; then
     children=$(ps -o pid= --ppid "$pid" || true)
     kill "$pid" 2>/dev/null || true
-    for _ in $(seq 100); do running "$pid" || break; sleep 0.05; done
+    # weston ends its XWayland and removes its lock itself; a loaded machine may need a while.
+    for _ in $(seq 300); do running "$pid" || break; sleep 0.05; done
     for child in $children; do
       running "$child" || continue
       kill "$child" 2>/dev/null || true

@@ -32,6 +32,9 @@ runtime=$(cat "$work/runtime")
 "$here/stop_weston.sh" "$work"
 check '! running "$weston"' "the stop ends weston"
 check '! running "$server"' "the stop ends XWayland"
+# weston removes XWayland's lock once it sees XWayland gone, which under load can come a moment
+# after both have ended.
+for _ in $(seq 200); do [ -e "/tmp/.X${xwayland#:}-lock" ] || break; sleep 0.05; done
 check '[ ! -e "/tmp/.X${xwayland#:}-lock" ]' "XWayland's display is free again"
 check '[ ! -e "$runtime" ]' "the stop removes the runtime folder"
 check '[ ! -e "$work/environment" ]' "the stop removes the record"
