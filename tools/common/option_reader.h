@@ -11,7 +11,7 @@
 namespace hillmesh {
 
 // One option a tool takes.
-struct OptionSpec {
+struct OptionEntry {
   const char* Name;  // the long name, without "--"
   char Letter;       // the short form, 0 for none
   bool TakesValue;
@@ -19,15 +19,15 @@ struct OptionSpec {
 
 // One option as the command line gives it, in order.
 struct GivenOption {
-  std::size_t Spec;   // index into the tool's table
+  std::size_t Entry;  // index into the tool's table
   std::string Value;  // empty for an option that takes none
 };
 
 // The options of argv in order. Throws UsageError on an unknown or ambiguous option, a missing
 // value, a value given to an option that takes none, and any argument that is not an option.
-std::vector<GivenOption> ReadOptions(int argc, char** argv, std::span<const OptionSpec> specs);
+std::vector<GivenOption> ReadOptions(int argc, char** argv, std::span<const OptionEntry> entries);
 
 // "--name", for messages.
-std::string OptionName(const OptionSpec& spec);
+std::string OptionName(const OptionEntry& entry);
 
 }  // namespace hillmesh

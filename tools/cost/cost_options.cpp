@@ -32,15 +32,15 @@ std::vector<std::int32_t> ParseLODList(const std::string& text) {
 enum CostOption : std::size_t { LODs, ReferenceBudget, Csv, Plot, Help, Version };
 
 // In the order of CostOption.
-constexpr OptionSpec CostOptionSpecs[] = {
+constexpr OptionEntry CostOptionEntries[] = {
     {"lods", 0, true}, {"reference-budget", 0, true}, {"csv", 0, true},
     {"plot", 0, true}, {"help", 'h', false},          {"version", 0, false},
 };
-static_assert(std::size(CostOptionSpecs) == Version + 1);
+static_assert(std::size(CostOptionEntries) == Version + 1);
 
 std::string Path(const GivenOption& given) {
   if (given.Value.empty()) {
-    throw UsageError(OptionName(CostOptionSpecs[given.Spec]) + ": empty file name");
+    throw UsageError(OptionName(CostOptionEntries[given.Entry]) + ": empty file name");
   }
   return given.Value;
 }
@@ -49,8 +49,8 @@ std::string Path(const GivenOption& given) {
 
 CostOptions ParseCostOptions(int argc, char** argv) {
   CostOptions options;
-  for (const GivenOption& given : ReadOptions(argc, argv, CostOptionSpecs)) {
-    switch (static_cast<CostOption>(given.Spec)) {
+  for (const GivenOption& given : ReadOptions(argc, argv, CostOptionEntries)) {
+    switch (static_cast<CostOption>(given.Entry)) {
       case LODs: options.LODs = ParseLODList(given.Value); break;
       case ReferenceBudget:
         options.ReferenceBudget = ParsePositiveNumber("--reference-budget", given.Value);

@@ -16,11 +16,11 @@ namespace {
 enum ExportOption : std::size_t { Degree, LOD, Heights, Format, Output, Texture, Help, Version };
 
 // In the order of ExportOption.
-constexpr OptionSpec ExportOptionSpecs[] = {
+constexpr OptionEntry ExportOptionEntries[] = {
     {"degree", 0, true},   {"lod", 0, true},     {"heights", 0, true}, {"format", 0, true},
     {"output", 'o', true}, {"texture", 0, true}, {"help", 'h', false}, {"version", 0, false},
 };
-static_assert(std::size(ExportOptionSpecs) == Version + 1);
+static_assert(std::size(ExportOptionEntries) == Version + 1);
 
 const ExportFormatRow& ParseFormat(const std::string& text) {
   for (const ExportFormatRow& row : ExportFormats) {
@@ -70,19 +70,19 @@ std::string TextureCopyPath(const std::string& objPath, const std::string& textu
 ExportOptions ParseExportOptions(int argc, char** argv) {
   ExportOptions options;
   std::optional<std::string> degree, lod, format, output;
-  auto path = [](const GivenOption& given, const OptionSpec& spec) {
-    if (given.Value.empty()) throw UsageError(OptionName(spec) + ": empty file name");
+  auto path = [](const GivenOption& given, const OptionEntry& entry) {
+    if (given.Value.empty()) throw UsageError(OptionName(entry) + ": empty file name");
     return given.Value;
   };
-  for (const GivenOption& given : ReadOptions(argc, argv, ExportOptionSpecs)) {
-    const OptionSpec& spec = ExportOptionSpecs[given.Spec];
-    switch (static_cast<ExportOption>(given.Spec)) {
+  for (const GivenOption& given : ReadOptions(argc, argv, ExportOptionEntries)) {
+    const OptionEntry& entry = ExportOptionEntries[given.Entry];
+    switch (static_cast<ExportOption>(given.Entry)) {
       case Degree: degree = given.Value; break;
       case LOD: lod = given.Value; break;
-      case Heights: options.HeightsPath = path(given, spec); break;
+      case Heights: options.HeightsPath = path(given, entry); break;
       case Format: format = given.Value; break;
-      case Output: output = path(given, spec); break;
-      case Texture: options.TexturePath = path(given, spec); break;
+      case Output: output = path(given, entry); break;
+      case Texture: options.TexturePath = path(given, entry); break;
       case Help: options.Help = true; break;
       case Version: options.Version = true; break;
     }
