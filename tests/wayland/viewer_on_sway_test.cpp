@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "support/png_writer.h"
+#include "support/picture_waits.h"
 #include "support/rgb_image.h"
 #include "support/spawned_program.h"
 #include "support/surface_pixels.h"
@@ -29,7 +30,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-using Clock = std::chrono::steady_clock;
 
 constexpr const char* MainCaption = "Cubic Patches For Terrain Rendering";
 constexpr std::uint32_t Amber = 0xFFCC00;
@@ -136,27 +136,12 @@ class ViewerOnSway : public ::testing::Test {
 
   template <class Predicate>
   bool WaitFor(Predicate&& predicate, std::chrono::milliseconds timeout = 10s) {
-    const auto deadline = Clock::now() + timeout;
-    do {
-      const RgbImage image = Capture();
-      if (!image.Pixels.empty() && predicate(image)) return true;
-      std::this_thread::sleep_for(20ms);
-    } while (Clock::now() < deadline);
-    return false;
+    return WaitForPicture([this] { return Capture(); }, predicate, timeout);
   }
 
   // The picture once two captures 150 ms apart agree.
   RgbImage Settled() {
-    RgbImage last = Capture();
-    const auto deadline = Clock::now() + 10s;
-    while (Clock::now() < deadline) {
-      std::this_thread::sleep_for(150ms);
-      RgbImage next = Capture();
-      if (DifferingPixels(last, next) == 0) return next;
-      last = std::move(next);
-    }
-    ADD_FAILURE() << "the picture had not settled after 10 s";
-    return last;
+    return SettledPicture([this] { return Capture(); }, DifferingPixels, 10s, IfUnsettled::Fail);
   }
 
   void Tap(std::uint32_t code) { ASSERT_TRUE(keyboard_->Tap(code)); }
