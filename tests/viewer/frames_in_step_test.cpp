@@ -12,6 +12,7 @@
 #include "backends/sdl/sdl_window_system.h"
 #include "model/degrees.h"
 #include "viewer/frm_main.h"
+#include "viewer/gl_app_on_window.h"
 #include "viewer/load.h"
 #include "viewer/viewer.h"
 
@@ -27,13 +28,7 @@ TEST(FramesInStep, PausedAtLevelZeroTheOverlayShowsTheRefreshRate) {
   const Result opened = CreateSdlWindowSystem(window);
   ASSERT_TRUE(opened.Succeeded() && window) << opened.Description;
   {
-    auto app = std::make_unique<frmMain>(RowOfDegree(3));
-    app->Window = window.get();
-    const HWND deviceWindow = window->WindowHandle();
-    app->CreateDirectX = [deviceWindow](std::shared_ptr<IDirectX8>& out) {
-      return CreateOpenGLDirectXOnWindow(deviceWindow, out);
-    };
-    WireHandlers(*app);
+    auto app = GlAppOnWindow(*window, RowOfDegree(3));
     ASSERT_TRUE(StartUp(*app));
     ASSERT_TRUE(app->Running);
     ASSERT_EQ(app->Terrain.LOD, 0);

@@ -22,6 +22,7 @@
 #include "support/rgb_image.h"
 #include "support/x11_window_probe.h"
 #include "viewer/frm_main.h"
+#include "viewer/gl_app_on_window.h"
 #include "viewer/load.h"
 #include "model/degrees.h"
 #include "viewer/render_frame.h"
@@ -118,13 +119,7 @@ void CheckWindowFontAndOverlay(const AtResolution& want, const std::string& name
   std::unique_ptr<SdlWindowSystem> window;
   const Result opened = CreateSdlWindowSystem(window);
   ASSERT_TRUE(opened.Succeeded() && window) << opened.Description;
-  auto app = std::make_unique<frmMain>(RowOfDegree(3));
-  app->Window = window.get();
-  const HWND deviceWindow = window->WindowHandle();
-  app->CreateDirectX = [deviceWindow](std::shared_ptr<IDirectX8>& out) {
-    return CreateOpenGLDirectXOnWindow(deviceWindow, out);
-  };
-  WireHandlers(*app);
+  auto app = GlAppOnWindow(*window, RowOfDegree(3));
   ASSERT_TRUE(StartUp(*app));
   ASSERT_TRUE(app->Running);
   const x11probe::XWindow shown = x11probe::FindWindowByPid(display.get(), getpid());

@@ -20,6 +20,7 @@
 #include "support/rgb_image.h"
 #include "support/x11_window_probe.h"
 #include "viewer/frm_main.h"
+#include "viewer/gl_app_on_window.h"
 #include "viewer/key_commands.h"
 #include "viewer/load.h"
 #include "model/degrees.h"
@@ -110,13 +111,7 @@ TEST(PatchOnScreen, TheLitBoxIsTheProjectionOfTheFourCorners) {
   const Result opened = CreateSdlWindowSystem(window);
   ASSERT_TRUE(opened.Succeeded() && window) << opened.Description;
   {
-    auto app = std::make_unique<frmMain>(RowOfDegree(3));
-    app->Window = window.get();
-    const HWND deviceWindow = window->WindowHandle();
-    app->CreateDirectX = [deviceWindow](std::shared_ptr<IDirectX8>& out) {
-      return CreateOpenGLDirectXOnWindow(deviceWindow, out);
-    };
-    WireHandlers(*app);
+    auto app = GlAppOnWindow(*window, RowOfDegree(3));
     ASSERT_TRUE(StartUp(*app));
     ASSERT_TRUE(app->Running);
     ASSERT_EQ(app->Terrain.LOD, 0);  // two triangles over the four corners
