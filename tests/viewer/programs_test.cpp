@@ -24,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/picture_waits.h"
 #include "support/rgb_image.h"
 #include "support/surface_pixels.h"
 #include "support/spawned_program.h"
@@ -111,13 +112,7 @@ class Viewer : public ::testing::Test {
 
   template <class Predicate>
   bool WaitFor(Predicate&& predicate, std::chrono::milliseconds timeout = 10s) {
-    const auto deadline = Clock::now() + timeout;
-    do {
-      const RgbImage image = Capture();
-      if (!image.Pixels.empty() && predicate(image)) return true;
-      std::this_thread::sleep_for(20ms);
-    } while (Clock::now() < deadline);
-    return false;
+    return WaitForPicture([this] { return Capture(); }, predicate, timeout);
   }
 
   // A key tapped, then a few frames for it to show.
