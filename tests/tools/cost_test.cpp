@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "csv_rows.h"
 #include "tool_process.h"
 
 namespace hillmesh {
@@ -17,18 +18,6 @@ namespace hillmesh {
 namespace {
 
 const std::string Cost = HILLMESH_COST_PROGRAM;
-
-std::vector<std::vector<std::string>> CsvRows(const std::string& text) {
-  std::vector<std::vector<std::string>> rows;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) {
-    std::vector<std::string> fields;
-    std::istringstream cells(line);
-    for (std::string f; std::getline(cells, f, ',');) fields.push_back(f);
-    rows.push_back(fields);
-  }
-  return rows;
-}
 
 // Balanced tags: every element that opens closes, in order; comments and the XML declaration
 // aside. Returns the element names in document order, or an empty list with `error` set.

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "csv_rows.h"
 #include "tool_process.h"
 #include "viewer_reference.h"
 
@@ -25,18 +26,6 @@ namespace {
 
 const std::string Export = HILLMESH_EXPORT_PROGRAM;
 const std::string Cost = HILLMESH_COST_PROGRAM;
-
-std::vector<std::vector<std::string>> CsvRows(const std::string& text) {
-  std::vector<std::vector<std::string>> rows;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) {
-    std::vector<std::string> fields;
-    std::istringstream cells(line);
-    for (std::string f; std::getline(cells, f, ',');) fields.push_back(f);
-    rows.push_back(fields);
-  }
-  return rows;
-}
 
 // The top level: (1000 + 1)^2 cells, 2,004,002 triangles of 96 bytes, the viewer's own.
 TEST(ExportRange, TheTopLevelIsTheViewersTriangles) {
