@@ -152,7 +152,7 @@ struct Reader {
         ++At;
         JsonValue member;
         if (!Value(member, depth + 1)) return false;
-        out.Members.emplace_back(std::move(name), std::move(member));
+        out.Members.push_back({std::move(name), std::move(member)});
         SkipSpace();
         if (At < Text.size() && Text[At] == ',') {
           ++At;
