@@ -45,11 +45,7 @@ setsid env -i PATH="$PATH" HOME="$runtime" XDG_RUNTIME_DIR="$runtime" \
 pid=$!
 echo "$pid" >"$state/sway.pid"
 
-running() {
-  local s
-  s=$(awk '{print $3}' "/proc/$1/stat" 2>/dev/null) || return 1
-  [ -n "$s" ] && [ "$s" != Z ]
-}
+. "$(dirname "$0")/../x_server/running.sh"
 fail() { echo "$1" >&2; cat "$state/sway.log" >&2; exit 1; }
 
 deadline=$((SECONDS + 30))

@@ -34,11 +34,7 @@ setsid env -u WAYLAND_DISPLAY XDG_RUNTIME_DIR="$runtime" \
 pid=$!
 echo "$pid" >"$state/weston.pid"
 
-running() {
-  local s
-  s=$(awk '{print $3}' "/proc/$1/stat" 2>/dev/null) || return 1
-  [ -n "$s" ] && [ "$s" != Z ]
-}
+. "$(dirname "$0")/../x_server/running.sh"
 fail() { echo "$1" >&2; cat "$state/weston.log" >&2; exit 1; }
 
 deadline=$((SECONDS + 30))

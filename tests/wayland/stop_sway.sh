@@ -4,11 +4,7 @@
 #   stop_sway.sh STATE
 state=${1:?state folder}
 
-running() {
-  local s
-  s=$(awk '{print $3}' "/proc/$1/stat" 2>/dev/null) || return 1
-  [ -n "$s" ] && [ "$s" != Z ]
-}
+. "$(dirname "$0")/../x_server/running.sh"
 rm -f "$state/environment"
 if [ -f "$state/sway.pid" ]; then
   pid=$(cat "$state/sway.pid")

@@ -9,11 +9,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 work=${1:?work folder}
 
-running() {
-  local s
-  s=$(awk '{print $3}' "/proc/$1/stat" 2>/dev/null) || return 1
-  [ -n "$s" ] && [ "$s" != Z ]
-}
+. "$(dirname "$0")/../x_server/running.sh"
 check() { if ! eval "$1"; then echo "FAILED: $2" >&2; exit 1; fi; }
 recorded() { sed -n "s/^$2=//p" "$work/$1/environment"; }
 

@@ -52,11 +52,7 @@ make_socket_folder() {
 make_socket_folder
 
 fail() { echo "$1" >&2; cat "$2" >&2; exit 1; }
-running() {
-  local s
-  s=$(awk '{print $3}' "/proc/$1/stat" 2>/dev/null) || return 1
-  [ -n "$s" ] && [ "$s" != Z ]
-}
+. "$(dirname "$0")/running.sh"
 
 # Starts Xvfb and waits for the display number it writes once it accepts connections; sets
 # display. Returns 1 when the server ended without one.

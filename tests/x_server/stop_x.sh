@@ -6,12 +6,7 @@
 #   stop_x.sh STATE
 state=${1:?state folder}
 
-# Running: exists and is not a zombie waiting for its new parent to reap it.
-running() {
-  local s
-  s=$(awk '{print $3}' "/proc/$1/stat" 2>/dev/null) || return 1
-  [ -n "$s" ] && [ "$s" != Z ]
-}
+. "$(dirname "$0")/running.sh"
 # The clients' record goes first, so that nothing reaches for a server on its way out.
 rm -f "$state/environment"
 for entry in openbox:openbox xvfb:Xvfb; do

@@ -1,0 +1,7 @@
+# Sourced by the server fixtures and their tests: running PID succeeds while the process exists
+# and is not a zombie waiting for its parent to reap it (a stopped server can linger as one).
+running() {
+  local s
+  s=$(awk '{print $3}' "/proc/$1/stat" 2>/dev/null) || return 1
+  [ -n "$s" ] && [ "$s" != Z ]
+}
