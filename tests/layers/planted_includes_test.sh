@@ -32,13 +32,15 @@ put tests/support/probe.h '#pragma once'
 put tests/mesh/tessellate_test.cpp '#include "mesh/tessellate.h"' '#include "support/probe.h"'
 put tests/viewer/programs_test.cpp '#include "viewer/frm_main.h"' '#include "backends/gl/gl_device.h"' '#include <X11/Xlib.h>'
 put bench/mesh/tessellation_bench.cpp '#include "mesh/tessellate.h"'
+# The font libraries belong to the OpenGL backend.
+put src/backends/gl/gl_font.cpp '#include <ft2build.h>' '#include <fontconfig/fontconfig.h>'
 
 # The clean tree passes.
 "$check" "$work" >/dev/null || { echo "the clean tree was refused"; exit 1; }
 
 # One planted fault per rule: upward, sideways, the application state below the viewer, a
 # backend outside main, a tool beyond the mesh, a missing file, a platform header in the model,
-# a window system's header in the OpenGL backend.
+# a window system's header in the OpenGL backend, a font library's header outside the backends.
 put src/model/surface.h '#include "records/vectors.h"' '#include "mesh/tessellate.h"'
 put src/records/matrix.h '#include "platform/d3d8.h"'
 put src/mesh/vertex_list.h '#include "viewer/frm_main.h"'
@@ -51,6 +53,10 @@ put src/model/normals.h '#include <GL/gl.h>'
 # The OpenGL backend with a window system's header: SDL, X11, Wayland.
 put src/backends/gl/gl_context.h '#include <GL/gl.h>' '#include <SDL.h>' '#include <SDL_opengl.h>'
 put src/backends/gl/gl_direct3d.cpp '#include <X11/Xlib.h>' '#include <wayland-client.h>'
+# The font libraries outside the backends: the viewer, the platform, the test support.
+put src/viewer/overlay_font.h '#include <fontconfig/fontconfig.h>'
+put src/platform/font_face.h '#include <ft2build.h>' '#include <freetype/freetype.h>'
+put tests/support/font_probe.h '#include <fontconfig/fcfreetype.h>'
 expected=$(printf '%s\n' \
   "src/backends/gl/gl_context.h:2" \
   "src/backends/gl/gl_context.h:3" \
@@ -60,10 +66,14 @@ expected=$(printf '%s\n' \
   "src/mesh/vertex_list.h:1" \
   "src/model/normals.h:1" \
   "src/model/surface.h:2" \
+  "src/platform/font_face.h:1" \
+  "src/platform/font_face.h:2" \
   "src/platform/window_system.h:1" \
   "src/records/matrix.h:1" \
   "src/viewer/load.h:1" \
+  "src/viewer/overlay_font.h:1" \
   "tests/mesh/vertex_list_test.cpp:1" \
+  "tests/support/font_probe.h:1" \
   "tools/cost/main.cpp:1")
 
 status=0
