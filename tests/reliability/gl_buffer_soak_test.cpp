@@ -5,15 +5,13 @@
 
 #include <memory>
 
-#include "backends/gl/gl_direct3d.h"
 #include "backends/gl/gl_test_hooks.h"
+#include "model/degrees.h"
+#include "support/program_facts.h"
 #include "viewer/frm_main.h"
-#include "viewer/gl_app_on_window.h"
 #include "viewer/key_commands.h"
 #include "viewer/load.h"
-#include "model/degrees.h"
-#include "viewer/viewer.h"
-#include "backends/sdl/sdl_window_system.h"
+#include "viewer/viewer_window.h"
 
 namespace hillmesh {
 
@@ -22,32 +20,26 @@ namespace {
 constexpr int Updates = 2000;
 
 TEST(GlBufferSoak, OneVertexBufferAfterEachOfTwoThousandUpdates) {
-  std::unique_ptr<SdlWindowSystem> window;
-  const Result opened = CreateSdlWindowSystem(window);
-  ASSERT_TRUE(opened.Succeeded() && window) << opened.Description;
-  {
-    auto app = GlAppOnWindow(*window, RowOfDegree(3));
-    ASSERT_TRUE(StartUp(*app));
-    ASSERT_TRUE(app->Running);
-    ASSERT_TRUE(app->Device);
-    RunLoopState loop = BeginRunLoop(*app);
-    ASSERT_EQ(GetGlLiveObjects(*app->Device).VertexBuffers, 1);
+  ViewerWindow viewer;
+  ASSERT_TRUE(viewer.Start(RowOfDegree(3)));
+  frmMain& app = viewer.App();
+  ASSERT_TRUE(app.Device);
+  RunLoopState loop = BeginRunLoop(app);
+  ASSERT_EQ(GetGlLiveObjects(*app.Device).VertexBuffers, 1);
 
-    // Up to 100 and down to 0 in turn, beyond each bound now and then.
-    int direction = 1;
-    for (int update = 1; update <= Updates; ++update) {
-      if (app->Terrain.LOD == MaximumLOD && direction > 0 && update % 3 == 0) direction = -1;
-      if (app->Terrain.LOD == MinimumLOD && direction < 0 && update % 3 == 0) direction = 1;
-      KeyUp(*app, direction > 0 ? KeyLevelUp : KeyLevelDown, 0);
-      ASSERT_TRUE(app->Terrain.VertexBuffer) << "update " << update;
-      ASSERT_EQ(GetGlLiveObjects(*app->Device).VertexBuffers, 1)
-          << "update " << update << " at level " << app->Terrain.LOD;
-      if (update % 200 == 0) {
-        ASSERT_TRUE(RunPass(*app, loop)) << "frame after update " << update;
-        ASSERT_TRUE(app->Running) << "the frame after update " << update << " failed";
-      }
+  // Up to 100 and down to 0 in turn, beyond each bound now and then.
+  int direction = 1;
+  for (int update = 1; update <= Updates; ++update) {
+    if (app.Terrain.LOD == MaximumLOD && direction > 0 && update % 3 == 0) direction = -1;
+    if (app.Terrain.LOD == MinimumLOD && direction < 0 && update % 3 == 0) direction = 1;
+    KeyUp(app, direction > 0 ? facts::KeyPadPlus : facts::KeyPadMinus, 0);
+    ASSERT_TRUE(app.Terrain.VertexBuffer) << "update " << update;
+    ASSERT_EQ(GetGlLiveObjects(*app.Device).VertexBuffers, 1)
+        << "update " << update << " at level " << app.Terrain.LOD;
+    if (update % 200 == 0) {
+      ASSERT_TRUE(RunPass(app, loop)) << "frame after update " << update;
+      ASSERT_TRUE(app.Running) << "the frame after update " << update << " failed";
     }
-    window->SetHandlers(WindowHandlers{});
   }
 }
 

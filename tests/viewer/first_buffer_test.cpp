@@ -14,11 +14,9 @@
 #include <vector>
 
 #include "backends/recording/recording_graphics.h"
-#include "backends/sdl/sdl_window_system.h"
-#include "viewer/frm_main.h"
-#include "viewer/load.h"
 #include "model/degrees.h"
-#include "viewer/viewer.h"
+#include "viewer/frm_main.h"
+#include "viewer/viewer_window.h"
 
 namespace hillmesh {
 
@@ -49,22 +47,16 @@ std::string ReadAll(const fs::path& path) {
 
 void ExpectSameAsExport(const DegreeRow& row) {
   SCOPED_TRACE("degree " + std::to_string(row.Degree));
-  std::unique_ptr<SdlWindowSystem> window;
-  const Result created = CreateSdlWindowSystem(window);
-  ASSERT_TRUE(created.Succeeded()) << created.Description;
   RecordingGraphics graphics;
   std::string shown;
   {
-    frmMain app(row);
-    app.Window = window.get();
-    app.CreateDirectX = graphics.Factory();
-    WireHandlers(app);
-    ASSERT_TRUE(StartUp(app));
-    const std::vector<BYTE>* bytes = RecordingGraphics::BytesOf(app.Terrain.VertexBuffer.get());
+    ViewerWindow viewer;
+    ASSERT_TRUE(viewer.Start(row, graphics.Factory()));
+    const std::vector<BYTE>* bytes =
+        RecordingGraphics::BytesOf(viewer.App().Terrain.VertexBuffer.get());
     ASSERT_NE(bytes, nullptr) << "start-up made no vertex buffer";
     shown.assign(bytes->begin(), bytes->end());
   }
-  window->SetHandlers(WindowHandlers{});
 
   const fs::path file =
       fs::path(HILLMESH_TEST_WORK_DIR) / ("d" + std::to_string(row.Degree) + ".raw");

@@ -8,13 +8,10 @@
 #include <chrono>
 #include <memory>
 
-#include "backends/gl/gl_direct3d.h"
-#include "backends/sdl/sdl_window_system.h"
 #include "model/degrees.h"
 #include "viewer/frm_main.h"
-#include "viewer/gl_app_on_window.h"
 #include "viewer/load.h"
-#include "viewer/viewer.h"
+#include "viewer/viewer_window.h"
 
 namespace hillmesh {
 
@@ -24,26 +21,20 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
 TEST(FramesInStep, PausedAtLevelZeroTheOverlayShowsTheRefreshRate) {
-  std::unique_ptr<SdlWindowSystem> window;
-  const Result opened = CreateSdlWindowSystem(window);
-  ASSERT_TRUE(opened.Succeeded() && window) << opened.Description;
-  {
-    auto app = GlAppOnWindow(*window, RowOfDegree(3));
-    ASSERT_TRUE(StartUp(*app));
-    ASSERT_TRUE(app->Running);
-    ASSERT_EQ(app->Terrain.LOD, 0);
-    app->Paused = true;
-    D3DDISPLAYMODE mode{};
-    ASSERT_TRUE(app->Direct3D->GetAdapterDisplayMode(D3DADAPTER_DEFAULT, mode).Succeeded());
-    const double refreshHz = mode.RefreshRate > 0 ? mode.RefreshRate : 60.0;
+  ViewerWindow viewer;
+  ASSERT_TRUE(viewer.Start(RowOfDegree(3)));
+  frmMain& app = viewer.App();
+  ASSERT_EQ(app.Terrain.LOD, 0);
+  app.Paused = true;
+  D3DDISPLAYMODE mode{};
+  ASSERT_TRUE(app.Direct3D->GetAdapterDisplayMode(D3DADAPTER_DEFAULT, mode).Succeeded());
+  const double refreshHz = mode.RefreshRate > 0 ? mode.RefreshRate : 60.0;
 
-    RunLoopState loop = BeginRunLoop(*app);
-    const auto end = Clock::now() + 2s;
-    while (Clock::now() < end) ASSERT_TRUE(RunPass(*app, loop));
-    EXPECT_GE(app->FramesPerSecond, 0.9 * refreshHz);
-    EXPECT_LE(app->FramesPerSecond, 1.1 * refreshHz);
-    window->SetHandlers(WindowHandlers{});
-  }
+  RunLoopState loop = BeginRunLoop(app);
+  const auto end = Clock::now() + 2s;
+  while (Clock::now() < end) ASSERT_TRUE(RunPass(app, loop));
+  EXPECT_GE(app.FramesPerSecond, 0.9 * refreshHz);
+  EXPECT_LE(app.FramesPerSecond, 1.1 * refreshHz);
 }
 
 }  // namespace

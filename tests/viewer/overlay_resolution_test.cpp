@@ -17,16 +17,13 @@
 
 #include <unistd.h>
 
-#include "backends/gl/gl_direct3d.h"
-#include "backends/sdl/sdl_window_system.h"
+#include "model/degrees.h"
+#include "support/program_facts.h"
 #include "support/rgb_image.h"
 #include "support/x11_window_probe.h"
 #include "viewer/frm_main.h"
-#include "viewer/gl_app_on_window.h"
-#include "viewer/load.h"
-#include "model/degrees.h"
 #include "viewer/render_frame.h"
-#include "viewer/viewer.h"
+#include "viewer/viewer_window.h"
 
 namespace hillmesh {
 
@@ -35,8 +32,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
-
-constexpr std::uint32_t Amber = 0xFFCC00;
 
 // Worked by hand: 6000 x 4500 twips and 10 points at each resolution; the last overlay line's
 // rectangle, 96-dpi values (0, 60, 150, 75) times dpi / 96.
@@ -62,7 +57,7 @@ const AtResolution* Find(int dpi) {
 
 int AmberPixels(const RgbImage& image) {
   int count = 0;
-  for (std::uint32_t p : image.Pixels) count += NearColour(p, Amber, 60) ? 1 : 0;
+  for (std::uint32_t p : image.Pixels) count += NearColour(p, facts::OverlayRgb, 60) ? 1 : 0;
   return count;
 }
 
@@ -116,12 +111,9 @@ void CheckWindowFontAndOverlay(const AtResolution& want, const std::string& name
   std::string error;
   const auto display = x11probe::OpenDisplay(error);
   ASSERT_NE(display, nullptr) << error;
-  std::unique_ptr<SdlWindowSystem> window;
-  const Result opened = CreateSdlWindowSystem(window);
-  ASSERT_TRUE(opened.Succeeded() && window) << opened.Description;
-  auto app = GlAppOnWindow(*window, RowOfDegree(3));
-  ASSERT_TRUE(StartUp(*app));
-  ASSERT_TRUE(app->Running);
+  ViewerWindow viewer;
+  ASSERT_TRUE(viewer.Start(RowOfDegree(3)));
+  frmMain& app = viewer.App();
   const x11probe::XWindow shown = x11probe::FindWindowByPid(display.get(), getpid());
   ASSERT_NE(shown, 0u);
   ASSERT_TRUE(x11probe::WaitForOnScreen(display.get(), shown));
@@ -130,21 +122,21 @@ void CheckWindowFontAndOverlay(const AtResolution& want, const std::string& name
   EXPECT_EQ(inner.Width, want.Width);
   EXPECT_EQ(inner.Height, want.Height);
   FontHandle font;
-  ASSERT_NE(app->FontInterface, nullptr);
-  ASSERT_TRUE(app->FontInterface->GetHandle(font).Succeeded());
+  ASSERT_NE(app.FontInterface, nullptr);
+  ASSERT_TRUE(app.FontInterface->GetHandle(font).Succeeded());
   EXPECT_EQ(font.PixelHeight, want.GlyphPixels);
-  ASSERT_NE(app->OverlayFont, nullptr);
+  ASSERT_NE(app.OverlayFont, nullptr);
 
   // Only the overlay, with figures of a busy run: descenders in three lines, wide digits.
-  app->Terrain.VertexBuffer.reset();
-  app->FramesPerSecond = 1375;
-  app->Terrain.LOD = 40;
-  app->Terrain.TriangleCount = 3362;
-  app->UpdateTimeMs = 98;
+  app.Terrain.VertexBuffer.reset();
+  app.FramesPerSecond = 1375;
+  app.Terrain.LOD = 40;
+  app.Terrain.TriangleCount = 3362;
+  app.UpdateTimeMs = 98;
   const std::string texts[] = {"1375fps", "LOD: 40", "Triangles: 3362", "Update Time: 98ms"};
   const double scale = want.Dpi / 96.0;
   const int tops[] = {0, 20, 40, 60};
-  IDirect3DDevice8& device = *app->Device;
+  IDirect3DDevice8& device = *app.Device;
 
   // The reference: each line from its own top-left corner, nothing cut off to its right or
   // below (the rectangle runs to the window's edges).
@@ -153,8 +145,8 @@ void CheckWindowFontAndOverlay(const AtResolution& want, const std::string& name
   for (int k = 0; k < 4; ++k) {
     const RECT whole{0, static_cast<std::int32_t>(std::lround(tops[k] * scale)), want.Width,
                      want.Height};
-    ASSERT_TRUE(D3DXDrawText(app->D3DXObject.get(), app->OverlayFont.get(), OverlayColour, texts[k],
-                             whole, 0)
+    ASSERT_TRUE(D3DXDrawText(app.D3DXObject.get(), app.OverlayFont.get(), facts::OverlayArgb,
+                             texts[k], whole, 0)
                     .Succeeded());
   }
   ASSERT_TRUE(device.EndScene().Succeeded());
@@ -167,14 +159,14 @@ void CheckWindowFontAndOverlay(const AtResolution& want, const std::string& name
   ASSERT_TRUE(device.Present(nullptr, nullptr, nullptr, nullptr).Succeeded());
   ASSERT_TRUE(WaitForBlank(display.get(), shown));
 
-  ASSERT_TRUE(Render(*app).Succeeded());
-  ASSERT_TRUE(app->Running) << "the frame failed";
+  ASSERT_TRUE(Render(app).Succeeded());
+  ASSERT_TRUE(app.Running) << "the frame failed";
   const RgbImage frame = StillPicture(display.get(), shown);
   ASSERT_FALSE(frame.Pixels.empty()) << "the frame's overlay never showed";
-  EXPECT_EQ(app->TextRect.left, want.LastLine.left);
-  EXPECT_EQ(app->TextRect.top, want.LastLine.top);
-  EXPECT_EQ(app->TextRect.right, want.LastLine.right);
-  EXPECT_EQ(app->TextRect.bottom, want.LastLine.bottom);
+  EXPECT_EQ(app.TextRect.left, want.LastLine.left);
+  EXPECT_EQ(app.TextRect.top, want.LastLine.top);
+  EXPECT_EQ(app.TextRect.right, want.LastLine.right);
+  EXPECT_EQ(app.TextRect.bottom, want.LastLine.bottom);
 
   std::string where;
   const int differing = DifferingPixels(frame, reference, where);
@@ -185,7 +177,6 @@ void CheckWindowFontAndOverlay(const AtResolution& want, const std::string& name
     (void)x11probe::SaveScreenshot(display.get(), shown, base + ".png", error);
   }
   EXPECT_EQ(differing, 0) << "pixels of the overlay cut off at " << want.Dpi << " dpi, " << where;
-  window->SetHandlers(WindowHandlers{});
 }
 
 // The resolution the server was started with.

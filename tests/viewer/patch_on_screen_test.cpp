@@ -14,17 +14,15 @@
 
 #include <unistd.h>
 
-#include "backends/gl/gl_direct3d.h"
-#include "backends/sdl/sdl_window_system.h"
+#include "model/degrees.h"
 #include "model/viewer_grid.h"
+#include "support/program_facts.h"
 #include "support/rgb_image.h"
 #include "support/x11_window_probe.h"
 #include "viewer/frm_main.h"
-#include "viewer/gl_app_on_window.h"
 #include "viewer/key_commands.h"
 #include "viewer/load.h"
-#include "model/degrees.h"
-#include "viewer/viewer.h"
+#include "viewer/viewer_window.h"
 
 namespace hillmesh {
 
@@ -107,74 +105,67 @@ TEST(PatchOnScreen, TheLitBoxIsTheProjectionOfTheFourCorners) {
   std::string error;
   const auto display = x11probe::OpenDisplay(error);
   ASSERT_NE(display, nullptr) << error;
-  std::unique_ptr<SdlWindowSystem> window;
-  const Result opened = CreateSdlWindowSystem(window);
-  ASSERT_TRUE(opened.Succeeded() && window) << opened.Description;
-  {
-    auto app = GlAppOnWindow(*window, RowOfDegree(3));
-    ASSERT_TRUE(StartUp(*app));
-    ASSERT_TRUE(app->Running);
-    ASSERT_EQ(app->Terrain.LOD, 0);  // two triangles over the four corners
-    KeyUp(*app, KeySolid, 0);
-    app->Paused = true;
-    const x11probe::XWindow shown = x11probe::FindWindowByPid(display.get(), getpid());
-    ASSERT_NE(shown, 0u);
-    ASSERT_TRUE(x11probe::WaitForOnScreen(display.get(), shown));
+  ViewerWindow viewer;
+  ASSERT_TRUE(viewer.Start(RowOfDegree(3)));
+  frmMain& app = viewer.App();
+  ASSERT_EQ(app.Terrain.LOD, 0);  // two triangles over the four corners
+  KeyUp(app, facts::KeyS, 0);
+  app.Paused = true;
+  const x11probe::XWindow shown = x11probe::FindWindowByPid(display.get(), getpid());
+  ASSERT_NE(shown, 0u);
+  ASSERT_TRUE(x11probe::WaitForOnScreen(display.get(), shown));
 
-    // The corners' heights are the grid's corner heights: (u, v) = (0, 0) carries H(3, 3),
-    // (1, 0) H(0, 3), (0, 1) H(3, 0) and (1, 1) H(0, 0).
-    const auto grid = ViewerControlGrid(3);
-    const std::array<std::array<double, 3>, 4> corners = {{{0, 0, grid.Height(3, 3)},
-                                                           {1, 0, grid.Height(0, 3)},
-                                                           {0, 1, grid.Height(3, 0)},
-                                                           {1, 1, grid.Height(0, 0)}}};
+  // The corners' heights are the grid's corner heights: (u, v) = (0, 0) carries H(3, 3),
+  // (1, 0) H(0, 3), (0, 1) H(3, 0) and (1, 1) H(0, 0).
+  const auto grid = ViewerControlGrid(3);
+  const std::array<std::array<double, 3>, 4> corners = {{{0, 0, grid.Height(3, 3)},
+                                                         {1, 0, grid.Height(0, 3)},
+                                                         {0, 1, grid.Height(3, 0)},
+                                                         {1, 1, grid.Height(0, 0)}}};
 
-    RunLoopState loop = BeginRunLoop(*app);
-    RgbImage before = x11probe::CaptureWindow(display.get(), shown);  // no frame yet
-    for (const float angle : Angles) {
-      SCOPED_TRACE("at " + std::to_string(angle) + " degrees");
-      double left = Width, right = -1, top = Height, bottom = -1;
-      for (const auto& [u, v, h] : corners) {
-        const ScreenPoint p = OnScreen(u, v, h, angle);
-        left = std::min(left, p.X);
-        right = std::max(right, p.X);
-        top = std::min(top, p.Y);
-        bottom = std::max(bottom, p.Y);
-      }
-      ASSERT_GT(top, OverlayBottom + TolerancePixels) << "a case whose box reaches the overlay";
-
-      // Frames at this angle until two captures agree on a picture other than the one before.
-      loop.Angle = angle;
-      RgbImage last;
-      RgbImage image;
-      const auto deadline = Clock::now() + 10s;
-      bool still = false;
-      while (!still && Clock::now() < deadline) {
-        ASSERT_TRUE(RunPass(*app, loop));
-        ASSERT_TRUE(app->Running);
-        image = x11probe::CaptureWindow(display.get(), shown);
-        still = SameBelowOverlay(last, image) && !SameBelowOverlay(before, image);
-        last = image;
-      }
-      ASSERT_TRUE(still) << "no still picture at this angle within 10 s";
-      before = image;
-      ASSERT_EQ(image.Width, Width);
-      ASSERT_EQ(image.Height, Height);
-
-      EXPECT_TRUE(Lit(image.At(Width / 2, Height / 2))) << "the centre shows no patch";
-      for (const auto& [x, y] :
-           {std::pair{Width - 1, 0}, {0, Height - 1}, {Width - 1, Height - 1}}) {
-        EXPECT_FALSE(Lit(image.At(x, y))) << "corner " << x << ", " << y;
-      }
-      // A pixel is drawn when its centre lies inside: the covered columns run from the first
-      // centre at or right of the left edge to the last one left of the right edge.
-      const Box seen = LitBox(image);
-      EXPECT_NEAR(seen.Left, std::ceil(left - 0.5), TolerancePixels);
-      EXPECT_NEAR(seen.Right, std::floor(right - 0.5), TolerancePixels);
-      EXPECT_NEAR(seen.Top, std::ceil(top - 0.5), TolerancePixels);
-      EXPECT_NEAR(seen.Bottom, std::floor(bottom - 0.5), TolerancePixels);
+  RunLoopState loop = BeginRunLoop(app);
+  RgbImage before = x11probe::CaptureWindow(display.get(), shown);  // no frame yet
+  for (const float angle : Angles) {
+    SCOPED_TRACE("at " + std::to_string(angle) + " degrees");
+    double left = Width, right = -1, top = Height, bottom = -1;
+    for (const auto& [u, v, h] : corners) {
+      const ScreenPoint p = OnScreen(u, v, h, angle);
+      left = std::min(left, p.X);
+      right = std::max(right, p.X);
+      top = std::min(top, p.Y);
+      bottom = std::max(bottom, p.Y);
     }
-    window->SetHandlers(WindowHandlers{});
+    ASSERT_GT(top, OverlayBottom + TolerancePixels) << "a case whose box reaches the overlay";
+
+    // Frames at this angle until two captures agree on a picture other than the one before.
+    loop.Angle = angle;
+    RgbImage last;
+    RgbImage image;
+    const auto deadline = Clock::now() + 10s;
+    bool still = false;
+    while (!still && Clock::now() < deadline) {
+      ASSERT_TRUE(RunPass(app, loop));
+      ASSERT_TRUE(app.Running);
+      image = x11probe::CaptureWindow(display.get(), shown);
+      still = SameBelowOverlay(last, image) && !SameBelowOverlay(before, image);
+      last = image;
+    }
+    ASSERT_TRUE(still) << "no still picture at this angle within 10 s";
+    before = image;
+    ASSERT_EQ(image.Width, Width);
+    ASSERT_EQ(image.Height, Height);
+
+    EXPECT_TRUE(Lit(image.At(Width / 2, Height / 2))) << "the centre shows no patch";
+    for (const auto& [x, y] : {std::pair{Width - 1, 0}, {0, Height - 1}, {Width - 1, Height - 1}}) {
+      EXPECT_FALSE(Lit(image.At(x, y))) << "corner " << x << ", " << y;
+    }
+    // A pixel is drawn when its centre lies inside: the covered columns run from the first
+    // centre at or right of the left edge to the last one left of the right edge.
+    const Box seen = LitBox(image);
+    EXPECT_NEAR(seen.Left, std::ceil(left - 0.5), TolerancePixels);
+    EXPECT_NEAR(seen.Right, std::floor(right - 0.5), TolerancePixels);
+    EXPECT_NEAR(seen.Top, std::ceil(top - 0.5), TolerancePixels);
+    EXPECT_NEAR(seen.Bottom, std::floor(bottom - 0.5), TolerancePixels);
   }
 }
 
