@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "support/overlay_pixels.h"
 #include "support/rgb_image.h"
 #include "support/surface_pixels.h"
 #include "support/spawned_program.h"
@@ -23,16 +24,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
-
-constexpr std::uint32_t Amber = 0xFFCC00;
-
-// The overlay's first line, amber, in the top-left corner: the viewer has drawn.
-int AmberPixels(const RgbImage& image) {
-  int count = 0;
-  for (int y = 0; y < 15 && y < image.Height; ++y)
-    for (int x = 0; x < 75 && x < image.Width; ++x) count += NearColour(image.At(x, y), Amber, 60);
-  return count;
-}
 
 TEST(PackagedViewer, StartedThroughItsLinkFindsItsTextureAndClosesWithStatusZero) {
   const fs::path root(HILLMESH_PACKAGE_ROOT);
@@ -64,7 +55,7 @@ TEST(PackagedViewer, StartedThroughItsLinkFindsItsTextureAndClosesWithStatusZero
     } while (Clock::now() < deadline);
     return false;
   };
-  ASSERT_TRUE(waitFor([](const RgbImage& image) { return AmberPixels(image) > 10; }));
+  ASSERT_TRUE(waitFor([](const RgbImage& image) { return FirstLineAmber(image) > 10; }));
   // Solid and still, so that only the texture can make the surface green.
   ASSERT_TRUE(x11probe::TapKey(display.get(), XK_p));
   ASSERT_TRUE(x11probe::TapKey(display.get(), XK_s));

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "backends/recording/recording_graphics.h"
+#include "support/program_facts.h"
 #include "viewer/frm_main.h"
 #include "viewer/key_commands.h"
 #include "viewer/load.h"
@@ -27,8 +28,8 @@ namespace {
 // One key per pass after two quiet passes: every command once, P twice so that the spin
 // resumes, and a key that does nothing. The close request comes in the pass after the last key.
 constexpr std::int16_t KeyNothing = 65;  // A
-constexpr std::int16_t RunKeys[] = {KeyPause,     KeyPause,   KeyTexture,   KeySolid,
-                                    KeyWireframe, KeyLevelUp, KeyLevelDown, KeyNothing};
+constexpr std::int16_t RunKeys[] = {facts::KeyP, facts::KeyP,       facts::KeyT,        facts::KeyS,
+                                    facts::KeyW, facts::KeyPadPlus, facts::KeyPadMinus, KeyNothing};
 constexpr int QuietPasses = 2;
 constexpr int ClosePass = QuietPasses + static_cast<int>(std::size(RunKeys)) + 1;
 

@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/program_facts.h"
 #include "support/rgb_image.h"
 #include "support/spawned_program.h"
 #include "support/x11_window_probe.h"
@@ -39,7 +40,6 @@ constexpr int MaximumLevel = 100;
 // 36.0 MB while the file part stayed put). A leak of 4 kB or more per rebuild still shows: the
 // storm rebuilds about 1,900 times.
 constexpr long RssToleranceKb = 6 * 1024;
-constexpr std::uint32_t OverlayAmber = 0xFFCC00;
 
 // A kB field of /proc/<pid>/status ("VmRSS", "RssAnon", ...); -1 when it cannot be read.
 long StatusKb(pid_t pid, const std::string& field) {
@@ -169,7 +169,7 @@ class KeyStorm : public ::testing::Test {
     std::vector<bool> out;
     for (int y = 20; y < 55 && y < image.Height; ++y) {
       for (int x = 0; x < 150 && x < image.Width; ++x) {
-        out.push_back(NearColour(image.At(x, y), OverlayAmber, 60));
+        out.push_back(NearColour(image.At(x, y), facts::OverlayRgb, 60));
       }
     }
     return out;

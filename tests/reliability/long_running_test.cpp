@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "support/program_facts.h"
 #include "viewer/key_commands.h"
 #include "viewer/load.h"
 #include "viewer/scripted_app.h"
@@ -130,7 +131,7 @@ TEST(LongRunning, FramesAcrossEachWrapOfTheTickCounter) {
 TEST(LongRunning, PausedAcrossAWrapResumesWithoutAJump) {
   Clock clock;
   for (int i = 0; i < 10; ++i) ASSERT_NO_FATAL_FAILURE(clock.Pass(16));
-  KeyUp(clock.Scripted.App, KeyPause, 0);
+  KeyUp(clock.Scripted.App, facts::KeyP, 0);
   ScriptedWindowSystem& window = clock.Scripted.Window;
   const float held = clock.Loop.Angle;
   const std::uint32_t start = clock.Tick();
@@ -139,7 +140,7 @@ TEST(LongRunning, PausedAcrossAWrapResumesWithoutAJump) {
     ASSERT_TRUE(RunPass(clock.Scripted.App, clock.Loop));
     ASSERT_EQ(clock.Loop.Angle, held);
   }
-  KeyUp(clock.Scripted.App, KeyPause, 0);
+  KeyUp(clock.Scripted.App, facts::KeyP, 0);
   window.AdvanceTick(16);
   ASSERT_TRUE(RunPass(clock.Scripted.App, clock.Loop));
   EXPECT_LT(CircularDistance(static_cast<double>(held) + 16 * 0.09, clock.Loop.Angle), 1e-4);

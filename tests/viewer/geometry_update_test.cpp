@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "support/program_facts.h"
 #include "viewer/initialise.h"
 #include "viewer/key_commands.h"
 #include "viewer/load.h"
@@ -169,7 +170,7 @@ TEST_P(GeometryUpdateFillFailure, DropsTheBufferReportsTheErrorAndALaterLevelSuc
   ASSERT_EQ(s.Window.MessageBoxes.size(), 1u);
   EXPECT_EQ(s.Window.MessageBoxes[0].Text, c.Message);
 
-  KeyUp(s.App, KeyLevelUp, 0);
+  KeyUp(s.App, facts::KeyPadPlus, 0);
 
   EXPECT_EQ(s.App.Terrain.LOD, 1);
   EXPECT_EQ(s.App.Terrain.TriangleCount, 8);
@@ -248,7 +249,7 @@ TEST(GeometryUpdateProgress, LevelZeroLeavesTheCaptionAndProcessesEventsOnce) {
   ASSERT_TRUE(UpdateGeometry(s.App, s.App.Terrain));
   EXPECT_TRUE(s.Window.Captions.empty());
   EXPECT_EQ(s.Window.ProcessPendingEventsCalls, 1);
-  EXPECT_EQ(s.Window.Caption, "Cubic Patches For Terrain Rendering");
+  EXPECT_EQ(s.Window.Caption, facts::Caption);
 }
 
 TEST(GeometryUpdateProgress, LevelKeyDuringARowFinishesThenRebuildsAtTheNewLevel) {

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "support/program_facts.h"
 #include "viewer/load.h"
 #include "viewer/scripted_app.h"
 
@@ -90,7 +91,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(KeyCommands, TogglesTwiceComeBack) {
   ScriptedApp s(3);
-  for (const std::int16_t key : {KeyPause, KeyTexture, KeyPause, KeyTexture}) KeyUp(s.App, key, 0);
+  for (const std::int16_t key : {facts::KeyP, facts::KeyT, facts::KeyP, facts::KeyT}) {
+    KeyUp(s.App, key, 0);
+  }
   EXPECT_FALSE(s.App.Paused);
   EXPECT_FALSE(s.App.TextureEnabled);
 }
@@ -101,7 +104,7 @@ TEST(KeyCommands, AFailedFillModeEndsTheCommand) {
   const int before = s.Graphics.Count("SetRenderState");
   s.Graphics.FailCall("SetRenderState", before + 1, D3DERR_INVALIDCALL);
   s.Graphics.ClearCalls();
-  KeyUp(s.App, 83, 0);
+  KeyUp(s.App, facts::KeyS, 0);
   EXPECT_EQ(s.Graphics.Count("SetRenderState"), 1);
   EXPECT_EQ(s.Graphics.State().RenderStates.at(D3DRS_AMBIENT), 0xFFFFFFFFu);
   EXPECT_TRUE(s.Window.MessageBoxes.empty());
@@ -112,8 +115,8 @@ TEST(KeyCommands, WithoutADeviceSAndWDoNothingAndLevelsStillChange) {
   s.Graphics.SetHalMissing(true);
   ASSERT_TRUE(StartUp(s.App));
   ASSERT_TRUE(s.App.Running);
-  KeyUp(s.App, 83, 0);
-  KeyUp(s.App, 107, 0);
+  KeyUp(s.App, facts::KeyS, 0);
+  KeyUp(s.App, facts::KeyPadPlus, 0);
   EXPECT_EQ(s.App.Terrain.LOD, 1);
   EXPECT_EQ(s.App.Terrain.VertexBuffer, nullptr);
   EXPECT_EQ(s.App.Terrain.TriangleCount, 8);

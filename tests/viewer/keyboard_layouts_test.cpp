@@ -16,10 +16,10 @@
 #include <string>
 #include <thread>
 
-#include "support/picture_waits.h"
+#include "support/overlay_pixels.h"
+#include "support/program_on_x.h"
 #include "support/rgb_image.h"
 #include "support/surface_pixels.h"
-#include "support/spawned_program.h"
 #include "support/x11_window_probe.h"
 
 namespace hillmesh {
@@ -28,9 +28,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-constexpr const char* MainCaption = "Cubic Patches For Terrain Rendering";
-constexpr std::uint32_t Amber = 0xFFCC00;
 
 struct LayoutCase {
   const char* Layout;
@@ -51,21 +48,7 @@ bool SetLayout(const std::string& layout) {
   return std::system(command.c_str()) == 0;
 }
 
-int AmberPixels(const RgbImage& image) {
-  int count = 0;
-  for (int y = 0; y < 15 && y < image.Height; ++y)
-    for (int x = 0; x < 75 && x < image.Width; ++x) count += NearColour(image.At(x, y), Amber, 60);
-  return count;
-}
-int DifferingPixels(const RgbImage& a, const RgbImage& b) {
-  if (a.Width != b.Width || a.Height != b.Height) return a.Width * a.Height + 1;
-  int count = 0;
-  for (int y = 80; y < a.Height; ++y)
-    for (int x = 0; x < a.Width; ++x) count += NearColour(a.At(x, y), b.At(x, y), 8) ? 0 : 1;
-  return count;
-}
-
-class KeyboardLayout : public ::testing::TestWithParam<LayoutCase> {
+class KeyboardLayout : public ProgramOnX<::testing::TestWithParam<LayoutCase>> {
  protected:
   void SetUp() override {
     std::string error;
@@ -77,8 +60,7 @@ class KeyboardLayout : public ::testing::TestWithParam<LayoutCase> {
       usW_ = XKeysymToKeycode(us.get(), XK_w);
     }
     ASSERT_TRUE(SetLayout(GetParam().Layout)) << "setxkbmap " << GetParam().Layout;
-    display_ = x11probe::OpenDisplay(error);  // after the change: it reads the new key map
-    ASSERT_NE(display_, nullptr) << error;
+    Connect();  // after the change: it reads the new key map
   }
   void TearDown() override { SetLayout("us"); }
 
@@ -89,28 +71,13 @@ class KeyboardLayout : public ::testing::TestWithParam<LayoutCase> {
     const fs::path bin(HILLMESH_BIN_DIR);
     fs::copy_file(bin / "hillmesh-d3", folder / "hillmesh-d3");
     fs::copy_file(bin / "texture.bmp", folder / "texture.bmp");
-    program_.emplace((folder / "hillmesh-d3").string(), CurrentEnvironment(),
-                     (folder / "stderr.txt").string());
-    ASSERT_GT(program_->Pid(), 0);
-    window_ = x11probe::FindWindowByPid(display_.get(), program_->Pid());
-    ASSERT_NE(window_, 0u) << "no window";
-    ASSERT_TRUE(x11probe::WaitForOnScreen(display_.get(), window_));
-    ASSERT_TRUE(x11probe::WaitForCaption(display_.get(), window_, MainCaption));
+    ASSERT_NO_FATAL_FAILURE(
+        StartProgram(folder / "hillmesh-d3", CurrentEnvironment(), folder / "stderr.txt"));
     ASSERT_TRUE(x11probe::FocusWindow(display_.get(), window_));
-    ASSERT_TRUE(WaitFor([](const RgbImage& image) { return AmberPixels(image) > 10; }));
+    ASSERT_NO_FATAL_FAILURE(WaitForOverlay());
   }
 
-  RgbImage Capture() { return x11probe::CaptureWindow(display_.get(), window_); }
-
-  template <class Predicate>
-  bool WaitFor(Predicate&& predicate, std::chrono::milliseconds timeout = 10s) {
-    return WaitForPicture([this] { return Capture(); }, predicate, timeout);
-  }
-
-  RgbImage Settled() {
-    return SettledPicture([this] { return Capture(); }, DifferingPixels, 5s,
-                          IfUnsettled::ReturnLast);
-  }
+  RgbImage Settled() { return SettledBelowOverlay(5s, IfUnsettled::ReturnLast); }
 
   // The key that carries `name` in the layout now set.
   void Tap(const char* name) {
@@ -119,9 +86,6 @@ class KeyboardLayout : public ::testing::TestWithParam<LayoutCase> {
     ASSERT_TRUE(x11probe::TapKey(display_.get(), keysym)) << "no key gives " << name;
   }
 
-  std::shared_ptr<x11probe::XDisplay> display_;
-  std::optional<SpawnedProgram> program_;
-  x11probe::XWindow window_ = 0;
   KeyCode usP_ = 0;
   KeyCode usW_ = 0;
 };
@@ -142,11 +106,12 @@ TEST_P(KeyboardLayout, PauseFillAndTextureKeysWork) {
 
   // P: the spin stops.
   const RgbImage first = Capture();
-  ASSERT_TRUE(WaitFor([&](const RgbImage& image) { return DifferingPixels(image, first) > 50; }));
+  ASSERT_TRUE(
+      WaitFor([&](const RgbImage& image) { return DifferingBelowOverlay(image, first) > 50; }));
   Tap(c.P);
   const RgbImage wire = Settled();
   std::this_thread::sleep_for(400ms);
-  EXPECT_EQ(DifferingPixels(Capture(), wire), 0) << "P did not pause";
+  EXPECT_EQ(DifferingBelowOverlay(Capture(), wire), 0) << "P did not pause";
 
   // S: solid; W: the same wireframe again.
   const int wireLit = LitPixels(wire);
@@ -154,8 +119,9 @@ TEST_P(KeyboardLayout, PauseFillAndTextureKeysWork) {
   EXPECT_TRUE(WaitFor([&](const RgbImage& image) { return LitPixels(image) > 3 * wireLit; }))
       << "S did not switch to solid";
   Tap(c.W);
-  EXPECT_TRUE(WaitFor([&](const RgbImage& image) { return DifferingPixels(image, wire) == 0; }))
-      << "W did not switch back to wireframe";
+  EXPECT_TRUE(WaitFor([&](const RgbImage& image) {
+    return DifferingBelowOverlay(image, wire) == 0;
+  })) << "W did not switch back to wireframe";
 
   // T: the texture, seen on the solid surface.
   Tap(c.S);

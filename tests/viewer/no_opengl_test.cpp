@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "support/program_facts.h"
 #include "support/spawned_program.h"
 #include "support/x11_window_probe.h"
 
@@ -20,8 +21,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-constexpr const char* MainCaption = "Cubic Patches For Terrain Rendering";
 
 std::string ReadFile(const fs::path& path) {
   std::ifstream in(path);
@@ -43,7 +42,7 @@ TEST(NoOpenGl, TheWindowOpensTheMessageNamesTheDeviceAndACloseEndsWithZero) {
 
   const x11probe::XWindow window = x11probe::FindWindowByPid(display.get(), program.Pid());
   ASSERT_NE(window, 0u) << "no main window; the program said: " << ReadFile(errors);
-  ASSERT_TRUE(x11probe::WaitForCaption(display.get(), window, MainCaption))
+  ASSERT_TRUE(x11probe::WaitForCaption(display.get(), window, facts::Caption))
       << x11probe::Caption(display.get(), window);
 
   // The start-up message belongs to the main window; Return dismisses it.

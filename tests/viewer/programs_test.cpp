@@ -24,10 +24,12 @@
 #include <thread>
 #include <vector>
 
-#include "support/picture_waits.h"
+#include "support/overlay_pixels.h"
+#include "support/program_facts.h"
+#include "support/program_on_x.h"
 #include "support/rgb_image.h"
-#include "support/surface_pixels.h"
 #include "support/spawned_program.h"
+#include "support/surface_pixels.h"
 #include "support/x11_window_probe.h"
 
 namespace hillmesh {
@@ -37,9 +39,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
-
-constexpr const char* MainCaption = "Cubic Patches For Terrain Rendering";
-constexpr std::uint32_t Amber = 0xFFCC00;
 
 std::vector<std::string> Environment(bool withDisplay) {
   std::vector<std::string> out;
@@ -79,29 +78,17 @@ fs::path ProgramCopy(const std::string& test, const std::string& program,
   return folder / program;
 }
 
-class Viewer : public ::testing::Test {
+class Viewer : public ProgramOnX<> {
  protected:
-  void SetUp() override {
-    std::string error;
-    display_ = x11probe::OpenDisplay(error);
-    ASSERT_NE(display_, nullptr) << error;
-  }
+  void SetUp() override { Connect(); }
 
   // Starts `path` and waits for its window with `caption`.
-  void Start(const fs::path& path, std::string_view caption = MainCaption) {
-    program_.emplace(path, Environment(true), path.parent_path() / "stderr.txt");
-    ASSERT_GT(program_->Pid(), 0);
-    window_ = x11probe::FindWindowByPid(display_.get(), program_->Pid());
-    ASSERT_NE(window_, 0u) << "no window for " << path;
-    ASSERT_TRUE(x11probe::WaitForOnScreen(display_.get(), window_));
-    ASSERT_TRUE(x11probe::WaitForCaption(display_.get(), window_, caption))
-        << "caption: " << x11probe::Caption(display_.get(), window_);
+  void Start(const fs::path& path, std::string_view caption = facts::Caption) {
+    ASSERT_NO_FATAL_FAILURE(
+        StartProgram(path, Environment(true), path.parent_path() / "stderr.txt", caption));
     ASSERT_TRUE(x11probe::FocusWindow(display_.get(), window_));
-    // The first frames are drawn once the overlay shows.
-    ASSERT_TRUE(WaitFor([&](const RgbImage& image) { return AmberPixels(image) > 10; }));
+    ASSERT_NO_FATAL_FAILURE(WaitForOverlay());
   }
-
-  RgbImage Capture() { return x11probe::CaptureWindow(display_.get(), window_); }
 
   void Save(const RgbImage&, const std::string& name) {
     std::string error;
@@ -109,14 +96,6 @@ class Viewer : public ::testing::Test {
     fs::create_directories(folder);
     x11probe::SaveScreenshot(display_.get(), window_, (folder / (name + ".png")).string(), error);
   }
-
-  template <class Predicate>
-  bool WaitFor(Predicate&& predicate, std::chrono::milliseconds timeout = 10s) {
-    return WaitForPicture([this] { return Capture(); }, predicate, timeout);
-  }
-
-  // A key tapped, then a few frames for it to show.
-  void Tap(x11probe::XKeySym key) { ASSERT_TRUE(x11probe::TapKey(display_.get(), key)); }
 
   // Waits until two captures a little apart agree below the overlay (the picture is still).
   // The picture once two captures 150 ms apart agree; a picture still changing at the deadline
@@ -128,7 +107,7 @@ class Viewer : public ::testing::Test {
     while (Clock::now() < deadline) {
       std::this_thread::sleep_for(150ms);
       RgbImage next = Capture();
-      changed = DifferingPixels(last, next);
+      changed = DifferingBelowOverlay(last, next);
       if (changed == 0) return next;
       last = std::move(next);
     }
@@ -138,13 +117,6 @@ class Viewer : public ::testing::Test {
     return last;
   }
 
-  static int AmberPixels(const RgbImage& image) {
-    int count = 0;
-    for (int y = 0; y < 15 && y < image.Height; ++y)
-      for (int x = 0; x < 75 && x < image.Width; ++x)
-        count += NearColour(image.At(x, y), Amber, 60);
-    return count;
-  }
   // That the keys sent so far left the picture as `before`, seen only once the program has
   // shown it drew frames after them: a level up must change the picture and the level down
   // after it bring back exactly `before`. Keys are handled in order, so a change made by an
@@ -152,27 +124,15 @@ class Viewer : public ::testing::Test {
   void ExpectUnchangedOnceFramesShow(const RgbImage& before, const std::string& name) {
     Tap(XK_KP_Add);
     ASSERT_TRUE(WaitFor([&](const RgbImage& image) {
-      return DifferingPixels(image, before) > 100;
+      return DifferingBelowOverlay(image, before) > 100;
     })) << "no frame after the keys showed the level up";
     Tap(XK_KP_Subtract);
     const bool same =
-        WaitFor([&](const RgbImage& image) { return DifferingPixels(image, before) == 0; });
+        WaitFor([&](const RgbImage& image) { return DifferingBelowOverlay(image, before) == 0; });
     if (!same) Save(Capture(), name + "_changed");
     EXPECT_TRUE(same) << "the picture after the keys is not the one before them ("
-                      << DifferingPixels(Capture(), before) << " pixels differ)";
+                      << DifferingBelowOverlay(Capture(), before) << " pixels differ)";
   }
-
-  static int DifferingPixels(const RgbImage& a, const RgbImage& b) {
-    if (a.Width != b.Width || a.Height != b.Height) return a.Width * a.Height + 1;
-    int count = 0;
-    for (int y = 80; y < a.Height; ++y)
-      for (int x = 0; x < a.Width; ++x) count += NearColour(a.At(x, y), b.At(x, y), 8) ? 0 : 1;
-    return count;
-  }
-
-  std::shared_ptr<x11probe::XDisplay> display_;
-  std::optional<SpawnedProgram> program_;
-  x11probe::XWindow window_ = 0;
 };
 
 fs::path Built(const std::string& program) { return fs::path(HILLMESH_BIN_DIR) / program; }
@@ -184,7 +144,7 @@ TEST_F(Viewer, WindowOverlayAndWireframe) {
   EXPECT_EQ(inner.Height, 300);
   const RgbImage image = Capture();
   Save(image, "d3_wireframe");
-  EXPECT_GT(AmberPixels(image), 30);
+  EXPECT_GT(FirstLineAmber(image), 30);
   // Wireframe: white lines over black, most of the area stays black.
   EXPECT_GT(WhitePixels(image), 100);
   EXPECT_LT(LitPixels(image), image.Width * (image.Height - 80) / 4);
@@ -202,7 +162,8 @@ TEST_F(Viewer, SolidThenWireframeAgain) {
   // Lit, not flat white: the darker ambient leaves shading.
   EXPECT_LT(WhitePixels(solid), LitPixels(solid) / 2);
   Tap(XK_w);
-  ASSERT_TRUE(WaitFor([&](const RgbImage& image) { return DifferingPixels(image, wire) == 0; }));
+  ASSERT_TRUE(
+      WaitFor([&](const RgbImage& image) { return DifferingBelowOverlay(image, wire) == 0; }));
 }
 
 struct TextureCase {
@@ -274,7 +235,8 @@ TEST_F(Viewer, PauseFreezesThePicture) {
   Start(Built("hillmesh-d3"));
   // Spinning: the picture changes.
   const RgbImage first = Capture();
-  ASSERT_TRUE(WaitFor([&](const RgbImage& image) { return DifferingPixels(image, first) > 50; }));
+  ASSERT_TRUE(
+      WaitFor([&](const RgbImage& image) { return DifferingBelowOverlay(image, first) > 50; }));
   Tap(XK_p);
   const RgbImage frozen = Settled();
   ExpectUnchangedOnceFramesShow(frozen, "d3_paused");
@@ -289,12 +251,12 @@ TEST_F(Viewer, NumpadPlusAndMinusChangeTheMeshMainKeyboardOnesDoNot) {
   ExpectUnchangedOnceFramesShow(level0, "d3_main_plus_minus");
   Tap(XK_KP_Add);
   ASSERT_TRUE(WaitFor([&](const RgbImage& image) {
-    return DifferingPixels(image, level0) > 100 && WhitePixels(image) > WhitePixels(level0);
+    return DifferingBelowOverlay(image, level0) > 100 && WhitePixels(image) > WhitePixels(level0);
   }));
   Save(Settled(), "d3_level1");
   Tap(XK_KP_Subtract);
   const bool back =
-      WaitFor([&](const RgbImage& image) { return DifferingPixels(image, level0) == 0; });
+      WaitFor([&](const RgbImage& image) { return DifferingBelowOverlay(image, level0) == 0; });
   if (!back) Save(Capture(), "d3_level0_again");
   EXPECT_TRUE(back);
 }
@@ -320,11 +282,11 @@ TEST_P(EveryProgram, StartsWithItsCaptionOverlayAndSize) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, EveryProgram,
-                         ::testing::Values(ProgramCase{"hillmesh-d2", MainCaption},
-                                           ProgramCase{"hillmesh-d3", MainCaption},
-                                           ProgramCase{"hillmesh-d4", MainCaption},
-                                           ProgramCase{"hillmesh-d5", MainCaption},
-                                           ProgramCase{"hillmesh-d10", MainCaption},
+                         ::testing::Values(ProgramCase{"hillmesh-d2", facts::Caption},
+                                           ProgramCase{"hillmesh-d3", facts::Caption},
+                                           ProgramCase{"hillmesh-d4", facts::Caption},
+                                           ProgramCase{"hillmesh-d5", facts::Caption},
+                                           ProgramCase{"hillmesh-d10", facts::Caption},
                                            ProgramCase{"hillmesh-d20", "100% complete"},
                                            ProgramCase{"hillmesh-d50", "100% complete"}),
                          [](const auto& info) {
@@ -454,7 +416,7 @@ TEST_F(Viewer, OtherArgumentsAreIgnored) {
   window_ = x11probe::FindWindowByPid(display_.get(), program_->Pid());
   ASSERT_NE(window_, 0u);
   ASSERT_TRUE(x11probe::WaitForOnScreen(display_.get(), window_));
-  EXPECT_TRUE(WaitFor([&](const RgbImage& image) { return AmberPixels(image) > 10; }));
+  EXPECT_TRUE(WaitFor([&](const RgbImage& image) { return FirstLineAmber(image) > 10; }));
 }
 
 TEST(NoDisplay, TellsWhyAndExitsWithOne) {

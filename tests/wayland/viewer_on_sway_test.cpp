@@ -16,8 +16,10 @@
 #include <thread>
 #include <vector>
 
+#include "support/overlay_pixels.h"
 #include "support/png_writer.h"
 #include "support/picture_waits.h"
+#include "support/program_facts.h"
 #include "support/rgb_image.h"
 #include "support/spawned_program.h"
 #include "support/surface_pixels.h"
@@ -31,8 +33,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-constexpr const char* MainCaption = "Cubic Patches For Terrain Rendering";
-constexpr std::uint32_t Amber = 0xFFCC00;
 // The back buffer every program asks for.
 constexpr int FrameWidth = 400;
 constexpr int FrameHeight = 300;
@@ -70,14 +70,6 @@ Box SurfaceBox(const RgbImage& image) {
   return box;
 }
 
-int AmberPixels(const RgbImage& image, int width, int height) {
-  int count = 0;
-  for (int y = 0; y < height && y < image.Height; ++y)
-    for (int x = 0; x < width && x < image.Width; ++x)
-      count += NearColour(image.At(x, y), Amber, 60) ? 1 : 0;
-  return count;
-}
-
 // The first row below the overlay, whose 80 rows in the frame stretch with the window.
 int BelowOverlay(const RgbImage& image) {
   return (OverlayRows * image.Height + FrameHeight - 1) / FrameHeight;
@@ -88,18 +80,14 @@ int Greenish(const RgbImage& image) { return GreenishPixels(image, BelowOverlay(
 
 // Below the overlay, whose figures change by themselves.
 int DifferingPixels(const RgbImage& a, const RgbImage& b) {
-  if (a.Width != b.Width || a.Height != b.Height) return a.Width * a.Height + 1;
-  int count = 0;
-  for (int y = BelowOverlay(a); y < a.Height; ++y)
-    for (int x = 0; x < a.Width; ++x) count += NearColour(a.At(x, y), b.At(x, y), 8) ? 0 : 1;
-  return count;
+  return DifferingBelowOverlay(a, b, BelowOverlay(a));
 }
 
 class ViewerOnSway : public ::testing::Test {
  protected:
   // The keyboard is on the seat before the program starts, as on a desktop.
   void StartWith(const std::string& layout, const std::string& program,
-                 std::string_view caption = MainCaption) {
+                 std::string_view caption = facts::Caption) {
     keyboard_.emplace(layout);
     ASSERT_TRUE(keyboard_->Ready()) << keyboard_->Error();
     const fs::path folder = fs::path(HILLMESH_TEST_WORK_DIR) / "sway";
@@ -111,7 +99,7 @@ class ViewerOnSway : public ::testing::Test {
     ASSERT_TRUE(window) << "no window of " << program << " in sway's tree";
     ASSERT_TRUE(swayprobe::WaitForTitle(program_->Pid(), caption)) << "title: " << Window().Title;
     // The first frames are drawn once the overlay shows.
-    ASSERT_TRUE(WaitFor([](const RgbImage& image) { return AmberPixels(image, 200, 100) > 10; }))
+    ASSERT_TRUE(WaitFor([](const RgbImage& image) { return FirstLineAmber(image, 200, 100) > 10; }))
         << "no overlay in the window";
   }
 

@@ -9,13 +9,13 @@
 #include "backends/gl/gl_direct3d.h"
 #include "backends/gl/gl_test_hooks.h"
 #include "backends/gl/gl_test_device.h"
+#include "support/program_facts.h"
 
 namespace hillmesh {
 
 namespace {
 constexpr std::uint32_t Black = 0x000000;
 constexpr std::uint32_t White = 0xFFFFFF;
-constexpr std::uint32_t Amber = 0xFFCC00;
 constexpr int Tolerance = 3;
 
 // The lit colour of a white surface facing a light of this diffuse colour straight on.
@@ -328,14 +328,15 @@ TEST_F(GlDeviceTest, OverlayTextIsAmberInsideItsRectangleAndClippedToIt) {
     ASSERT_OK(device_->SetRenderState(D3DRS_FILLMODE, i == 0 ? D3DFILL_WIREFRAME : D3DFILL_SOLID));
     ASSERT_OK(device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0));
     ASSERT_OK(device_->BeginScene());
-    ASSERT_OK(D3DXDrawText(d3dx_.get(), font.get(), 0xFFFFCC00, "Triangles: 20402", rect, 0));
+    ASSERT_OK(
+        D3DXDrawText(d3dx_.get(), font.get(), facts::OverlayArgb, "Triangles: 20402", rect, 0));
     ASSERT_OK(device_->EndScene());
     frames[i] = ReadBack();
   }
   SavePicture(frames[0], "gl_overlay_text.png");
   EXPECT_TRUE(frames[0].Pixels == frames[1].Pixels) << "text differs with the fill mode";
   const RgbImage& text = frames[0];
-  EXPECT_TRUE(NearColour(Brightest(text, 0, 40, 75, 55), Amber, Tolerance));
+  EXPECT_TRUE(NearColour(Brightest(text, 0, 40, 75, 55), facts::OverlayRgb, Tolerance));
   EXPECT_GT(CountNonBlack(text, 0, 40, 75, 55), 60);
   // Nothing outside: the text is longer than 75 pixels and is cut at the right edge.
   EXPECT_EQ(CountNonBlack(text, 0, 0, TestWidth, 40), 0);
@@ -349,7 +350,8 @@ TEST_F(GlDeviceTest, OverlayTextIsAmberInsideItsRectangleAndClippedToIt) {
   const RgbImage plain = ReadBack();
   ASSERT_OK(device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0));
   ASSERT_OK(device_->BeginScene());
-  ASSERT_OK(D3DXDrawText(d3dx_.get(), font.get(), 0xFFFFCC00, "60fps", RECT{0, 0, 75, 15}, 0));
+  ASSERT_OK(
+      D3DXDrawText(d3dx_.get(), font.get(), facts::OverlayArgb, "60fps", RECT{0, 0, 75, 15}, 0));
   ASSERT_OK(device_->SetStreamSource(0, buffer.get(), PatchVertexStride));
   ASSERT_OK(device_->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 2));
   ASSERT_OK(device_->EndScene());
@@ -377,7 +379,7 @@ TEST_F(GlDeviceTest, TextFromGlyphsRenderedAheadMatchesTextFromGlyphsRenderedOnD
     ASSERT_OK(device_->BeginScene());
     for (int i = 0; i < 5; ++i) {
       const RECT rect{0, 20 * i, 150, 20 * i + 15};
-      ASSERT_OK(D3DXDrawText(d3dx_.get(), font.get(), 0xFFFFCC00, lines[i], rect, 0));
+      ASSERT_OK(D3DXDrawText(d3dx_.get(), font.get(), facts::OverlayArgb, lines[i], rect, 0));
     }
     ASSERT_OK(device_->EndScene());
     frames[way] = ReadBack();
@@ -417,14 +419,14 @@ TEST_F(GlDeviceTest, TextAfterTheGlyphAtlasFilledUpIsTheSameAsFromANewFont) {
     if (way == 1) {
       for (char32_t first = 0x100; first < 0x3100; first += 200) {
         ASSERT_OK(device_->BeginScene());
-        ASSERT_OK(D3DXDrawText(d3dx_.get(), font.get(), 0xFFFFCC00, Utf8Run(first, 200),
+        ASSERT_OK(D3DXDrawText(d3dx_.get(), font.get(), facts::OverlayArgb, Utf8Run(first, 200),
                                RECT{0, 0, 150, 15}, 0));
         ASSERT_OK(device_->EndScene());
       }
     }
     ASSERT_OK(device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0));
     ASSERT_OK(device_->BeginScene());
-    ASSERT_OK(D3DXDrawText(d3dx_.get(), font.get(), 0xFFFFCC00, line, rect, 0));
+    ASSERT_OK(D3DXDrawText(d3dx_.get(), font.get(), facts::OverlayArgb, line, rect, 0));
     ASSERT_OK(device_->EndScene());
     frames[way] = ReadBack();
   }
@@ -466,7 +468,7 @@ TEST_F(GlDeviceTest, FullFrameLooksRightOnScreen) {
   const char* lines[] = {"60fps", "LOD: 0", "Triangles: 2", "Update Time: 250ms"};
   const RECT rects[] = {{0, 0, 75, 15}, {0, 20, 75, 35}, {0, 40, 150, 55}, {0, 60, 150, 75}};
   for (int i = 0; i < 4; ++i) {
-    ASSERT_OK(D3DXDrawText(d3dx_.get(), font.get(), 0xFFFFCC00, lines[i], rects[i], 0));
+    ASSERT_OK(D3DXDrawText(d3dx_.get(), font.get(), facts::OverlayArgb, lines[i], rects[i], 0));
   }
   ASSERT_OK(device_->EndScene());
   const RgbImage frame = ReadBack();

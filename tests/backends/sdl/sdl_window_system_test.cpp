@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/program_facts.h"
 #include "support/x11_window_probe.h"
 
 namespace hillmesh {
@@ -87,7 +88,7 @@ class SdlWindowSystemTest : public ::testing::Test {
 
 TEST_F(SdlWindowSystemTest, MainWindowIsACentredFixedBlackWindowThatHasTheKeyboard) {
   ShowAndFind();
-  EXPECT_EQ(Caption(probe.get(), window), "Cubic Patches For Terrain Rendering");
+  EXPECT_EQ(Caption(probe.get(), window), facts::Caption);
   const ScreenRect inner = InnerRect(probe.get(), window);
   EXPECT_EQ(inner.Width, 400);  // 6000 x 4500 twips at the server's 96 dpi
   EXPECT_EQ(inner.Height, 300);
