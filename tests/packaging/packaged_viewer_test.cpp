@@ -9,9 +9,8 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
-#include <thread>
 
-#include "support/overlay_pixels.h"
+#include "support/program_on_x.h"
 #include "support/rgb_image.h"
 #include "support/surface_pixels.h"
 #include "support/spawned_program.h"
@@ -23,9 +22,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-using Clock = std::chrono::steady_clock;
 
-TEST(PackagedViewer, StartedThroughItsLinkFindsItsTextureAndClosesWithStatusZero) {
+class PackagedViewer : public ProgramOnX<> {};
+
+TEST_F(PackagedViewer, StartedThroughItsLinkFindsItsTextureAndClosesWithStatusZero) {
   const fs::path root(HILLMESH_PACKAGE_ROOT);
   const fs::path link = root / "usr/bin/hillmesh-d3";
   ASSERT_TRUE(fs::is_symlink(link)) << link;
@@ -35,40 +35,25 @@ TEST(PackagedViewer, StartedThroughItsLinkFindsItsTextureAndClosesWithStatusZero
   ASSERT_FALSE(fs::exists(work / "texture.bmp"));
   ASSERT_FALSE(fs::exists(link.parent_path() / "texture.bmp"));
 
-  std::string error;
-  const auto display = x11probe::OpenDisplay(error);
-  ASSERT_NE(display, nullptr) << error;
+  ASSERT_NO_FATAL_FAILURE(Connect());
   fs::current_path(work);
-  SpawnedProgram program(link.string(), CurrentEnvironment(), (work / "stderr.txt").string());
-  ASSERT_GT(program.Pid(), 0);
-  const x11probe::XWindow window = x11probe::FindWindowByPid(display.get(), program.Pid());
-  ASSERT_NE(window, 0u) << "no window for " << link;
-  ASSERT_TRUE(x11probe::WaitForOnScreen(display.get(), window));
-  ASSERT_TRUE(x11probe::FocusWindow(display.get(), window));
-
-  const auto waitFor = [&](auto&& predicate, std::chrono::milliseconds timeout = 10s) {
-    const auto deadline = Clock::now() + timeout;
-    do {
-      const RgbImage image = x11probe::CaptureWindow(display.get(), window);
-      if (!image.Pixels.empty() && predicate(image)) return true;
-      std::this_thread::sleep_for(20ms);
-    } while (Clock::now() < deadline);
-    return false;
-  };
-  ASSERT_TRUE(waitFor([](const RgbImage& image) { return FirstLineAmber(image) > 10; }));
+  ASSERT_NO_FATAL_FAILURE(StartProgram(link, CurrentEnvironment(), work / "stderr.txt"));
+  ASSERT_TRUE(x11probe::FocusWindow(display_.get(), window_));
+  ASSERT_NO_FATAL_FAILURE(WaitForOverlay());
   // Solid and still, so that only the texture can make the surface green.
-  ASSERT_TRUE(x11probe::TapKey(display.get(), XK_p));
-  ASSERT_TRUE(x11probe::TapKey(display.get(), XK_s));
-  ASSERT_TRUE(waitFor([](const RgbImage& image) { return LitPixels(image) > 10000; }));
-  EXPECT_EQ(GreenishPixels(x11probe::CaptureWindow(display.get(), window)), 0);
-  ASSERT_TRUE(x11probe::TapKey(display.get(), XK_t));
-  EXPECT_TRUE(waitFor([](const RgbImage& image) { return GreenishPixels(image) > 500; }))
+  ASSERT_TRUE(x11probe::TapKey(display_.get(), XK_p));
+  ASSERT_TRUE(x11probe::TapKey(display_.get(), XK_s));
+  ASSERT_TRUE(WaitFor([](const RgbImage& image) { return LitPixels(image) > 10000; }));
+  EXPECT_EQ(GreenishPixels(Capture()), 0);
+  ASSERT_TRUE(x11probe::TapKey(display_.get(), XK_t));
+  EXPECT_TRUE(WaitFor([](const RgbImage& image) { return GreenishPixels(image) > 500; }))
       << "the texture did not show: the viewer did not find it beside itself";
-  x11probe::SaveScreenshot(display.get(), window, (work / "textured.png").string(), error);
+  std::string error;
+  x11probe::SaveScreenshot(display_.get(), window_, (work / "textured.png").string(), error);
 
-  x11probe::RequestClose(display.get(), window);
-  ASSERT_TRUE(program.Exited(5s)) << "the viewer did not end when closed";
-  EXPECT_EQ(program.ExitCode(), 0);
+  x11probe::RequestClose(display_.get(), window_);
+  ASSERT_TRUE(program_->Exited(5s)) << "the viewer did not end when closed";
+  EXPECT_EQ(program_->ExitCode(), 0);
 }
 
 }  // namespace
