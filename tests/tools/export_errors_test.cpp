@@ -14,6 +14,8 @@ namespace hillmesh {
 
 namespace {
 
+using namespace std::string_literals;
+
 const std::string Export = HILLMESH_EXPORT_PROGRAM;
 
 // What the folder holds before the run; the run must leave exactly that.
@@ -24,6 +26,7 @@ enum class Setup {
   HeightsFifo,
   OutputIsFolder,
   PictureFolder,
+  PictureFile,
   MaterialLibraryIsFolder
 };
 
@@ -33,7 +36,7 @@ struct BadInput {
   std::vector<std::string> Args;
   Setup Prepare;
   int Status;
-  const char* Heights;  // content for Setup::HeightsFile
+  std::string Content;  // for Setup::HeightsFile and Setup::PictureFile
   const char* Message;  // expected in stderr; "@HEIGHTS" as above
 };
 
@@ -136,7 +139,32 @@ const BadInput BadInputs[] = {
     {"HeightsBeyondDouble", Heights(), Setup::HeightsFile, 2, "-1e400 2 3\n4 5 6\n7 8 9\n",
      "@HEIGHTS:1: '-1e400' is beyond the float range"},
     {"HeightsBinary", Heights(), Setup::HeightsFile, 2, "1 2 3\n4 5 \x01\x02 6\n7 8 9\n",
-     "@HEIGHTS:2: '\x01\x02' is not a decimal number"},
+     "@HEIGHTS:2: '\\x01\\x02' is not a decimal number"},
+    // What a terminal would act on is shown escaped: a colour, a window title, a NUL that would
+    // end the line early, a C1 control and a byte that is not UTF-8; letters stay as they are.
+    {"HeightsColourEscape", Heights(), Setup::HeightsFile, 2, "1 2 3\n4 \033[31m 6\n",
+     "@HEIGHTS:2: '\\x1b[31m' is not a decimal number"},
+    {"HeightsTitleEscape", Heights(), Setup::HeightsFile, 2, "\033]0;title\007 2 3\n",
+     "@HEIGHTS:1: '\\x1b]0;title\\x07' is not a decimal number"},
+    {"HeightsNul", Heights(), Setup::HeightsFile, 2, "1 2 3\n4 a\0b 6\n"s,
+     "@HEIGHTS:2: 'a\\x00b' is not a decimal number\n"},
+    {"HeightsC1AndBadUtf8", Heights(), Setup::HeightsFile, 2,
+     "1 \xc2\x9b"
+     "2J\xff\n",
+     "@HEIGHTS:1: '\\xc2\\x9b2J\\xff' is not a decimal number"},
+    {"HeightsLetters", Heights(), Setup::HeightsFile, 2, "1 2 h\xc3\xb6he\n",
+     "@HEIGHTS:1: 'h\xc3\xb6he' is not a decimal number"},
+    // A mark in the middle of the file is no byte-order mark, and a comment needs white space
+    // before it.
+    {"HeightsMarkInside", Heights(), Setup::HeightsFile, 2,
+     "1 2\n\xef\xbb\xbf"
+     "3 4 5 6 7 8 9\n",
+     "@HEIGHTS:2: '\xef\xbb\xbf"
+     "3' is not a decimal number"},
+    {"HeightsCommentJoined", Heights(), Setup::HeightsFile, 2, "1 2 3#4\n4 5 6\n7 8 9\n",
+     "@HEIGHTS:1: '3#4' is not a decimal number"},
+    {"HeightsOnlyComments", Heights(), Setup::HeightsFile, 2, "\xef\xbb\xbf# 1 2 3\n#4 5 6 7 8 9\n",
+     "@HEIGHTS: too few numbers: 0 of 9"},
     {"AmbiguousOption", With(Degree2, {"--h", "x", "-o", "@OUT"}), Setup::Nothing, 2, "",
      "--h: ambiguous (--heights, --help)"},
     {"ValueForAnOptionWithout", With(Degree2, {"--version=2", "-o", "@OUT"}), Setup::Nothing, 2, "",
@@ -158,6 +186,20 @@ const BadInput BadInputs[] = {
      "", "--texture: @PICTURE: cannot open: No such file or directory"},
     {"PictureIsAFolder", With(Degree2, {"--texture", "@PICTURE", "-o", "@OBJ"}),
      Setup::PictureFolder, 2, "", "--texture: @PICTURE: not a regular file"},
+    // A picture is judged by its bytes, not by its name.
+    {"PictureIsText", With(Degree2, {"--texture", "@PICTURE", "-o", "@OBJ"}), Setup::PictureFile, 2,
+     "a note, not a picture\n",
+     "--texture: @PICTURE: not a picture a material can name (BMP, PNG or JPEG)"},
+    {"PictureIsRandomBytes", With(Degree2, {"--texture", "@PICTURE", "-o", "@OBJ"}),
+     Setup::PictureFile, 2, "\x93\x1f\x00\xa7\x5c\x11\xee\x02\x9d\x44"s,
+     "--texture: @PICTURE: not a picture"},
+    {"PictureIsEmpty", With(Degree2, {"--texture", "@PICTURE", "-o", "@OBJ"}), Setup::PictureFile,
+     2, "", "--texture: @PICTURE: not a picture"},
+    {"PictureIsABmpHeaderOnly", With(Degree2, {"--texture", "@PICTURE", "-o", "@OBJ"}),
+     Setup::PictureFile, 2, "BM\x46\x00\x00\x00\x00\x00\x00\x00\x36\x00\x00\x00"s,
+     "--texture: @PICTURE: not a picture"},
+    {"PictureIsAPngSignatureOnly", With(Degree2, {"--texture", "@PICTURE", "-o", "@OBJ"}),
+     Setup::PictureFile, 2, "\x89PNG\r\n\x1a\n", "--texture: @PICTURE: not a picture"},
     {"PictureForAPly", With(Degree2, {"--texture", "@PICTURE", "-o", "@OUT.ply"}),
      Setup::PictureFolder, 2, "", "--texture: only an obj output has a material"},
     {"PictureOnStandardOutput", With(Degree2, {"--texture", "@PICTURE", "--format=obj", "-o", "-"}),
@@ -165,11 +207,11 @@ const BadInput BadInputs[] = {
     {"PictureCopyOverTheLibrary", With(Degree2, {"--texture", "/elsewhere/hill.mtl", "-o", "@OBJ"}),
      Setup::Nothing, 2, "", "--texture: its copy '@MTL' would replace the output"},
     {"MaterialLibraryIsAFolder", With(Degree2, {"-o", "@OBJ"}), Setup::MaterialLibraryIsFolder, 1,
-     "", "@MTL: cannot write: Is a directory"},
+     "", "@MTL: is a folder, not a file"},
     {"OutputFolderMissing", With(Degree2, {"-o", "@OUT/none/mesh.bin"}), Setup::Nothing, 1, "",
      "@OUT/none/mesh.bin: cannot create: No such file or directory"},
     {"OutputIsAFolder", With(Degree2, {"-o", "@OUT", "--format", "raw"}), Setup::OutputIsFolder, 1,
-     "", "@OUT: cannot write: Is a directory"},
+     "", "@OUT: is a folder, not a file"},
 };
 
 std::string Substitute(std::string text, const ScratchFolder& folder) {
@@ -197,7 +239,7 @@ TEST_P(ExportBadInput, FailsCleanly) {
   switch (c.Prepare) {
     case Setup::Nothing: break;
     case Setup::HeightsFile:
-      folder.Write("heights.txt", c.Heights);
+      folder.Write("heights.txt", c.Content);
       before = {"heights.txt"};
       break;
     case Setup::HeightsFolder:
@@ -214,6 +256,10 @@ TEST_P(ExportBadInput, FailsCleanly) {
       break;
     case Setup::PictureFolder:
       std::filesystem::create_directory(folder.Path() / "picture.bmp");
+      before = {"picture.bmp"};
+      break;
+    case Setup::PictureFile:
+      folder.Write("picture.bmp", c.Content);
       before = {"picture.bmp"};
       break;
     case Setup::MaterialLibraryIsFolder:

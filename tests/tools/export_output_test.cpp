@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "mesh_readers.h"
+#include "small_pictures.h"
 #include "tool_process.h"
 #include "viewer_reference.h"
 
@@ -119,7 +121,8 @@ Material ReadMaterialOf(const ScratchFolder& folder, const std::string& obj) {
   return result;
 }
 
-TEST(ExportMaterial, WithoutAPictureTheMaterialNamesTheViewersTexture) {
+// Without --texture the material names no picture: a reader finds nothing missing.
+TEST(ExportMaterial, WithoutAPictureTheMaterialNamesNone) {
   ScratchFolder folder;
   const ToolResult run =
       RunTool(Export, {"--degree", "2", "--lod", "1", "-o", folder.File("hill.obj")});
@@ -127,33 +130,45 @@ TEST(ExportMaterial, WithoutAPictureTheMaterialNamesTheViewersTexture) {
   const Material m = ReadMaterialOf(folder, "hill.obj");
   EXPECT_EQ(m.Library, "hill.mtl");
   EXPECT_EQ(m.Faces, 8u);
-  EXPECT_EQ(m.Properties.DiffuseMap, "texture.bmp");
-  // The viewers' patch material: white, so the picture shows in its own colours.
+  EXPECT_EQ(m.Properties.DiffuseMap, "");
+  EXPECT_EQ(ReadWholeFile(folder.File("hill.mtl")).find("map_"), std::string::npos);
+  // The viewers' patch material: white, so a picture would show in its own colours.
   EXPECT_EQ(m.Properties.Diffuse, (std::array<float, 3>{1.0f, 1.0f, 1.0f}));
   EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"hill.mtl", "hill.obj"}));
 }
 
+// A BMP and a PNG are recognised by their bytes whatever their names say; each is copied
+// beside the obj under its own name and named by the material.
 TEST(ExportMaterial, APictureElsewhereIsCopiedBesideTheObj) {
-  ScratchFolder pictures;
-  const std::string picture = "BM fake picture bytes\n\x01\x02";
-  pictures.Write("rock.bmp", picture);
-  ScratchFolder folder;
-  // Without the .obj extension the library is the name with .mtl appended.
-  const ToolResult run =
-      RunTool(Export, {"--degree", "3", "--lod", "2", "--format", "obj", "--texture",
-                       pictures.File("rock.bmp"), "-o", folder.File("hill")});
-  ASSERT_EQ(run.Status, 0) << run.Err;
-  const Material m = ReadMaterialOf(folder, "hill");
-  EXPECT_EQ(m.Library, "hill.mtl");
-  EXPECT_EQ(m.Properties.DiffuseMap, "rock.bmp");
-  EXPECT_EQ(ReadWholeFile(folder.File("rock.bmp")), picture);
-  EXPECT_EQ(ReadWholeFile(pictures.File("rock.bmp")), picture);
-  EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"hill", "hill.mtl", "rock.bmp"}));
+  struct Case {
+    const char* Name;
+    std::string Bytes;
+  };
+  for (const Case& c : {Case{"rock.bmp", SmallBmp()}, Case{"grass.png", SmallPng()},
+                        Case{"png-named.bmp", SmallPng()}, Case{"noext", SmallBmp()}}) {
+    SCOPED_TRACE(c.Name);
+    ScratchFolder pictures;
+    pictures.Write(c.Name, c.Bytes);
+    ScratchFolder folder;
+    // Without the .obj extension the library is the name with .mtl appended.
+    const ToolResult run =
+        RunTool(Export, {"--degree", "3", "--lod", "2", "--format", "obj", "--texture",
+                         pictures.File(c.Name), "-o", folder.File("hill")});
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    const Material m = ReadMaterialOf(folder, "hill");
+    EXPECT_EQ(m.Library, "hill.mtl");
+    EXPECT_EQ(m.Properties.DiffuseMap, c.Name);
+    EXPECT_EQ(ReadWholeFile(folder.File(c.Name)), c.Bytes);
+    EXPECT_EQ(ReadWholeFile(pictures.File(c.Name)), c.Bytes);
+    std::vector<std::string> expected = {"hill", "hill.mtl", c.Name};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(folder.Entries(), expected);
+  }
 }
 
 TEST(ExportMaterial, APictureAlreadyBesideTheObjIsNamedWhereItIs) {
   ScratchFolder folder;
-  folder.Write("grass.bmp", "picture");
+  folder.Write("grass.bmp", SmallBmp());
   struct stat before {};
   ASSERT_EQ(::stat(folder.File("grass.bmp").c_str(), &before), 0);
   const ToolResult run = RunTool(Export, {"--degree", "2", "--lod", "0", "--texture",
@@ -164,6 +179,43 @@ TEST(ExportMaterial, APictureAlreadyBesideTheObjIsNamedWhereItIs) {
   ASSERT_EQ(::stat(folder.File("grass.bmp").c_str(), &after), 0);
   EXPECT_EQ(after.st_ino, before.st_ino) << "the picture was replaced by a copy of itself";
   EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"a.mtl", "a.obj", "grass.bmp"}));
+}
+
+// A file of the copy's name beside the obj: the same bytes are reused as they are, other bytes
+// are someone's file and are left alone (status 2, no output at all).
+TEST(ExportMaterial, AFileOfTheCopysNameIsReusedOnlyWhenItHoldsThePicture) {
+  struct Case {
+    const char* Name;
+    std::string There;
+    int Status;
+  };
+  for (const Case& c : {Case{"Identical", SmallBmp(), 0}, Case{"OtherPicture", SmallBmp(0x10), 2},
+                        Case{"Text", "my notes\n", 2}, Case{"Empty", "", 2}}) {
+    SCOPED_TRACE(c.Name);
+    ScratchFolder pictures;
+    pictures.Write("rock.bmp", SmallBmp());
+    ScratchFolder folder;
+    folder.Write("rock.bmp", c.There);
+    struct stat before {};
+    ASSERT_EQ(::stat(folder.File("rock.bmp").c_str(), &before), 0);
+    const ToolResult run = RunTool(Export, {"--degree", "2", "--lod", "0", "--texture",
+                                            pictures.File("rock.bmp"), "-o", folder.File("x.obj")});
+    EXPECT_EQ(run.Status, c.Status) << run.Err;
+    EXPECT_EQ(ReadWholeFile(folder.File("rock.bmp")), c.There);
+    struct stat after {};
+    ASSERT_EQ(::stat(folder.File("rock.bmp").c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    if (c.Status == 0) {
+      EXPECT_EQ(ReadMaterialOf(folder, "x.obj").Properties.DiffuseMap, "rock.bmp");
+      EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"rock.bmp", "x.mtl", "x.obj"}));
+    } else {
+      EXPECT_NE(run.Err.find("hillmesh-export: --texture: " + folder.File("rock.bmp") +
+                             ": a different file of that name is already there"),
+                std::string::npos)
+          << run.Err;
+      EXPECT_EQ(folder.Entries(), std::vector<std::string>{"rock.bmp"});
+    }
+  }
 }
 
 }  // namespace

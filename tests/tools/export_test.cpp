@@ -87,7 +87,9 @@ void PrintTo(const MeshCase& c, std::ostream* os) {
 class MeshExport : public ::testing::TestWithParam<MeshCase> {};
 
 // Every triangle of the viewer's list, corner by corner, must be the face of the same number
-// with the same corner order and bit-identical position, normal and texture coordinates.
+// with the same corner order, in the right-handed frame of PLY and OBJ: the position with z
+// mirrored, the surface's upward normal (the viewer's lighting normal with x mirrored), texture
+// v counted from the picture's bottom row; bit for bit, as the formats' floats carry them.
 TEST_P(MeshExport, ReadsBackToTheViewersTriangles) {
   const MeshCase c = GetParam();
   ScratchFolder folder;
@@ -110,9 +112,10 @@ TEST_P(MeshExport, ReadsBackToTheViewersTriangles) {
       const Vec3& p = mesh.Positions[corner.Position];
       const Vec3& n = mesh.Normals[corner.Normal];
       const auto& uv = mesh.TexCoords[corner.TexCoord];
-      ASSERT_TRUE(SameBits(p.x, v.X) && SameBits(p.y, v.Y) && SameBits(p.z, v.Z) &&
-                  SameBits(n.x, v.Normal.x) && SameBits(n.y, v.Normal.y) &&
-                  SameBits(n.z, v.Normal.z) && SameBits(uv[0], v.TU) && SameBits(uv[1], v.TV))
+      ASSERT_TRUE(SameBits(p.x, v.X) && SameBits(p.y, v.Y) && SameBits(p.z, 0.0f - v.Z) &&
+                  SameBits(n.x, 0.0f - v.Normal.x) && SameBits(n.y, v.Normal.y) &&
+                  SameBits(n.z, v.Normal.z) && SameBits(uv[0], v.TU) &&
+                  SameBits(uv[1], 1.0f - v.TV))
           << "triangle " << t << " corner " << k;
     }
   }

@@ -7,12 +7,16 @@
 #include <cstdio>
 
 #include "decimal_number.h"
+#include "message_text.h"
 #include "model/degrees.h"
 
 namespace hillmesh {
 
 int ReportToolFailure(const char* program, int status, const std::string& message) {
-  std::fprintf(stderr, "%s: %s\n", program, message.c_str());
+  // Escaped, and written by length: a file's bytes in the message never reach the terminal
+  // raw, and a NUL among them does not end the line early.
+  const std::string line = std::string(program) + ": " + EscapeForMessage(message) + "\n";
+  std::fwrite(line.data(), 1, line.size(), stderr);
   if (status == ExitUsage) std::fprintf(stderr, "Try '%s --help'.\n", program);
   return status;
 }
@@ -58,6 +62,25 @@ int ParseDegree(std::string_view option, std::string_view text) {
                      DegreeList());
   }
   return static_cast<int>(value);
+}
+
+bool SameLetters(std::string_view a, std::string_view b) {
+  const auto lower = [](char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  };
+  if (a.size() != b.size()) return false;
+  for (std::size_t k = 0; k < a.size(); ++k) {
+    if (lower(a[k]) != lower(b[k])) return false;
+  }
+  return true;
+}
+
+std::string_view Extension(std::string_view path) {
+  const auto slash = path.rfind('/');
+  const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  const auto dot = name.rfind('.');
+  if (dot == std::string_view::npos || dot == 0) return {};
+  return name.substr(dot);
 }
 
 std::string DegreeList() {

@@ -20,8 +20,8 @@ inline constexpr int ExitOk = 0;
 inline constexpr int ExitFailure = 1;  // output not written, measurement mismatch
 inline constexpr int ExitUsage = 2;    // bad arguments or input file
 
-// Prints "<program>: <message>" on standard error (with a pointer to --help for a usage
-// error) and gives back `status`, for the tool's main to return.
+// Prints "<program>: <message>" on standard error with control bytes escaped (EscapeForMessage)
+// and, for a usage error, a pointer to --help; gives back `status`, for main to return.
 int ReportToolFailure(const char* program, int status, const std::string& message);
 
 // The whole text as an integer within [min, max]; throws naming `option` otherwise.
@@ -33,6 +33,14 @@ double ParsePositiveNumber(std::string_view option, std::string_view text);
 
 // One of the seven degrees; throws naming `option` and listing them otherwise.
 int ParseDegree(std::string_view option, std::string_view text);
+
+// True when the two are equal but for the case of ASCII letters: format names and extensions
+// are matched this way ("PLY", ".Obj").
+bool SameLetters(std::string_view a, std::string_view b);
+
+// The extension of a path's last component, dot included ("x.tar.gz" gives ".gz"); empty when
+// it has none. A leading dot (".profile") is no extension.
+std::string_view Extension(std::string_view path);
 
 // "2, 3, 4, 5, 10, 20, 50", for messages and usage texts.
 std::string DegreeList();

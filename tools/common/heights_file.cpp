@@ -1,5 +1,6 @@
 // The heights file, read in blocks and split at white space while counting lines, so that
-// every error can name its line; stops at the first bad token.
+// every error can name its line; stops at the first bad token. A comment starts only where a
+// token could: "1#2" is one bad token, not a number and a comment.
 #include "heights_file.h"
 
 #include <fcntl.h>
@@ -43,18 +44,21 @@ bool ReadHeightsFile(const std::string& path, std::size_t count, std::vector<flo
   heights.clear();
   auto fail = [&](const std::string& reason, std::size_t line = 0) {
     heights.clear();
-    error = path;
+    error = path == StandardInput ? "standard input" : path;
     if (line > 0) error.append(":").append(std::to_string(line));
     error.append(": ").append(reason);
     return false;
   };
-  // Non-blocking so that a FIFO given by mistake is refused instead of waited on.
-  FileDescriptor file{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
+  const bool standardInput = path == StandardInput;
+  // Non-blocking so that a FIFO given by mistake is refused instead of waited on; standard
+  // input is read as it comes, from a pipe as well.
+  FileDescriptor file{standardInput ? ::dup(0)
+                                    : ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
   if (file.fd < 0) return fail(std::string("cannot open: ") + std::strerror(errno));
   struct stat info {};
   if (::fstat(file.fd, &info) != 0)
     return fail(std::string("cannot read: ") + std::strerror(errno));
-  if (!S_ISREG(info.st_mode)) return fail("not a regular file");
+  if (!standardInput && !S_ISREG(info.st_mode)) return fail("not a regular file");
 
   std::size_t line = 1;
   std::size_t tokenLine = 1;
@@ -73,6 +77,10 @@ bool ReadHeightsFile(const std::string& path, std::size_t count, std::vector<flo
     return true;
   };
 
+  constexpr char ByteOrderMark[] = "\xEF\xBB\xBF";
+  bool atStart = true;
+  std::size_t markSeen = 0;
+  bool inComment = false;
   char buffer[65536];
   for (;;) {
     const ssize_t got = ::read(file.fd, buffer, sizeof buffer);
@@ -81,8 +89,30 @@ bool ReadHeightsFile(const std::string& path, std::size_t count, std::vector<flo
       return fail(std::string("cannot read: ") + std::strerror(errno));
     }
     if (got == 0) break;
-    for (ssize_t k = 0; k < got; ++k) {
+    ssize_t k = 0;
+    if (atStart) {
+      // A byte-order mark, as some editors save UTF-8, split over reads or not.
+      while (k < got && markSeen < sizeof ByteOrderMark - 1 &&
+             buffer[k] == ByteOrderMark[markSeen]) {
+        ++k;
+        ++markSeen;
+      }
+      if (markSeen == sizeof ByteOrderMark - 1 || k < got) {
+        atStart = false;
+        // Only part of a mark: those bytes are the first token's after all.
+        if (markSeen != sizeof ByteOrderMark - 1) token.assign(ByteOrderMark, markSeen);
+      }
+    }
+    for (; k < got; ++k) {
       const char c = buffer[k];
+      if (inComment) {
+        if (c != '\n') continue;
+        inComment = false;
+      }
+      if (c == '#' && token.empty()) {
+        inComment = true;
+        continue;
+      }
       if (IsSpace(c)) {
         if (!finishToken()) return false;
         if (c == '\n') ++line;
@@ -95,6 +125,7 @@ bool ReadHeightsFile(const std::string& path, std::size_t count, std::vector<flo
       token += c;
     }
   }
+  if (atStart && markSeen > 0) token.assign(ByteOrderMark, markSeen);
   if (!finishToken()) return false;
   if (heights.size() < count) {
     return fail("too few numbers: " + std::to_string(heights.size()) + " of " +

@@ -38,9 +38,15 @@ constexpr OptionEntry CostOptionEntries[] = {
 };
 static_assert(std::size(CostOptionEntries) == Version + 1);
 
-std::string Path(const GivenOption& given) {
-  if (given.Value.empty()) {
-    throw UsageError(OptionName(CostOptionEntries[given.Entry]) + ": empty file name");
+// A file name whose extension, if it has one, is `extension` in any letter case: what the
+// file holds follows from the option, and a name promising something else is refused.
+std::string Path(const GivenOption& given, std::string_view extension) {
+  const std::string option = OptionName(CostOptionEntries[given.Entry]);
+  if (given.Value.empty()) throw UsageError(option + ": empty file name");
+  const std::string_view ext = Extension(given.Value);
+  if (!ext.empty() && !SameLetters(ext, extension)) {
+    throw UsageError(option + ": '" + given.Value + "' does not end in " + std::string(extension) +
+                     ", and " + option + " writes " + std::string(extension.substr(1)) + " only");
   }
   return given.Value;
 }
@@ -55,8 +61,8 @@ CostOptions ParseCostOptions(int argc, char** argv) {
       case ReferenceBudget:
         options.ReferenceBudget = ParsePositiveNumber("--reference-budget", given.Value);
         break;
-      case Csv: options.CsvPath = Path(given); break;
-      case Plot: options.PlotPath = Path(given); break;
+      case Csv: options.CsvPath = Path(given, ".csv"); break;
+      case Plot: options.PlotPath = Path(given, ".svg"); break;
       case Help: options.Help = true; break;
       case Version: options.Version = true; break;
     }
@@ -68,8 +74,9 @@ CostOptions ParseCostOptions(int argc, char** argv) {
 }
 
 std::string CostUsage() {
-  return "Usage: hillmesh-cost [--lods 0,10,20,40,100] [--reference-budget SECONDS] [--csv FILE]"
-         " [--plot FILE.svg]\n"
+  return "Usage: hillmesh-cost [--lods 0,10,20,40,100] [--reference-budget SECONDS] [--csv "
+         "FILE.csv]"
+         "\n                     [--plot FILE.svg]\n"
          "\n"
          "Measures, for every degree the viewers are built for (" +
          DegreeList() +
@@ -83,8 +90,9 @@ std::string CostUsage() {
          " (default 0,10,20,40,100)\n"
          "  --reference-budget S    seconds the literal evaluation may take per cell; cells\n"
          "                          predicted to take longer are skipped (default 10)\n"
-         "  --csv FILE              also write the numbers as CSV, one row per degree and level\n"
-         "  --plot FILE.svg         also write a chart of time against level\n"
+         "  --csv FILE.csv          also write the numbers as CSV, one row per degree and level\n"
+         "  --plot FILE.svg         also write a chart of time against level (SVG)\n"
+         "                          '-' for either: to standard output, in place of the table\n"
          "  -h, --help              this text\n"
          "  --version               the version\n"
          "\n"

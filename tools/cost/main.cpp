@@ -1,16 +1,19 @@
 // hillmesh-cost: measures what the geometry update costs for every degree and level, beside
 // the literal per-corner evaluation it must match byte for byte. It draws nothing.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <string>
 #include <vector>
 
-#include "atomic_output.h"
 #include "command_line.h"
 #include "cost_measure.h"
 #include "cost_options.h"
 #include "cost_report.h"
+#include "interrupt_cleanup.h"
 #include "model/degrees.h"
+#include "output_file.h"
 
 using namespace hillmesh;
 
@@ -19,7 +22,17 @@ namespace {
 constexpr const char* ProgramName = "hillmesh-cost";
 
 bool WriteText(const std::string& path, const std::string& text, std::string& error) {
-  AtomicOutput output;
+  if (path == StandardOutput) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    errno = 0;
+    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+      error =
+          std::string("standard output: cannot write: ") + std::strerror(errno != 0 ? errno : EIO);
+      return false;
+    }
+    return true;
+  }
+  OutputFile output;
   if (!output.Open(path, error)) return false;
   std::fwrite(text.data(), 1, text.size(), output.Stream());
   return output.Commit(error);
@@ -28,6 +41,7 @@ bool WriteText(const std::string& path, const std::string& text, std::string& er
 }  // namespace
 
 int main(int argc, char** argv) {
+  InstallInterruptCleanup();
   CostOptions options;
   try {
     options = ParseCostOptions(argc, argv);
@@ -62,8 +76,11 @@ int main(int argc, char** argv) {
   }
   std::fputs("\rmeasured all cells.                                \n", stderr);
 
-  std::fputs(FormatTable(cells, options.ReferenceBudget).c_str(), stdout);
-  std::fflush(stdout);
+  // Standard output carries the CSV or the chart when one of them is "-": no table then.
+  if (options.CsvPath != StandardOutput && options.PlotPath != StandardOutput) {
+    std::fputs(FormatTable(cells, options.ReferenceBudget).c_str(), stdout);
+    std::fflush(stdout);
+  }
   int status = ExitOk;
   std::string error;
   if (!options.CsvPath.empty() && !WriteText(options.CsvPath, FormatCsv(cells), error)) {

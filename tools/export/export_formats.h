@@ -41,7 +41,8 @@ void WriteObj(const ExportSurface& surface, std::FILE* out);
 void WriteGrid(const ExportSurface& surface, std::FILE* out);
 
 // The material library an obj names: the viewers' patch material (white ambient and diffuse,
-// no specular) showing the picture `textureName`, a name relative to the library's folder.
+// no specular) showing the picture `textureName`, a name relative to the library's folder;
+// an empty name: no picture.
 void WriteMaterialLibrary(const std::string& textureName, std::FILE* out);
 // The one material's name in the library and the obj.
 inline constexpr const char* MaterialName = "terrain";
@@ -51,8 +52,11 @@ inline constexpr ExportFormatRow ExportFormats[] = {
      {".bin", ".raw"},
      "the viewer's vertex buffer: 96 bytes per triangle, little-endian",
      WriteRawTriangles},
-    {"ply", {".ply", ""}, "binary little-endian PLY: grid points and triangles", WritePly},
-    {"obj", {".obj", ""}, "Wavefront OBJ with positions, texture coordinates, normals", WriteObj},
+    {"ply", {".ply", ""}, "binary little-endian PLY, right-handed: points and triangles", WritePly},
+    {"obj",
+     {".obj", ""},
+     "Wavefront OBJ, right-handed: positions, texture coordinates, normals",
+     WriteObj},
     {"grid", {".txt", ""}, "the control grid, in the form --heights reads", WriteGrid},
 };
 

@@ -24,7 +24,7 @@ static_assert(std::size(ExportOptionEntries) == Version + 1);
 
 const ExportFormatRow& ParseFormat(const std::string& text) {
   for (const ExportFormatRow& row : ExportFormats) {
-    if (text == row.Name) return row;
+    if (SameLetters(text, row.Name)) return row;
   }
   throw UsageError("--format: '" + text + "' is not one of " + FormatNames(", "));
 }
@@ -37,13 +37,11 @@ std::string Folder(const std::string& path) {
 }  // namespace
 
 const ExportFormatRow* FormatFromExtension(const std::string& path) {
-  const auto slash = path.rfind('/');
-  const auto dot = path.rfind('.');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return nullptr;
-  const std::string ext = path.substr(dot);
+  const std::string_view ext = Extension(path);
+  if (ext.empty()) return nullptr;
   for (const ExportFormatRow& row : ExportFormats) {
     for (const std::string_view known : row.Extensions) {
-      if (!known.empty() && ext == known) return &row;
+      if (!known.empty() && SameLetters(ext, known)) return &row;
     }
   }
   return nullptr;
@@ -57,7 +55,7 @@ std::string FileName(const std::string& path) {
 std::string MaterialPath(const std::string& objPath) {
   const std::string_view obj = ".obj";
   const std::string name = FileName(objPath);
-  if (name.size() > obj.size() && std::string_view(name).ends_with(obj)) {
+  if (name.size() > obj.size() && SameLetters(Extension(name), obj)) {
     return objPath.substr(0, objPath.size() - obj.size()) + ".mtl";
   }
   return objPath + ".mtl";

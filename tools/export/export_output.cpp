@@ -7,12 +7,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
-#include "atomic_output.h"
 #include "command_line.h"
+#include "output_file.h"
+#include "picture_kind.h"
 
 namespace hillmesh {
 
@@ -38,6 +40,31 @@ int WriteToStandardOutput(const ExportOptions& options, const ExportSurface& sur
     return ExitFailure;
   }
   return ExitOk;
+}
+
+// True when the open file `a` of `size` bytes holds the same bytes as the file at `path`.
+bool SameBytes(int a, std::uint64_t size, const std::string& path) {
+  FileDescriptor b{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
+  struct stat info {};
+  if (b.fd < 0 || ::fstat(b.fd, &info) != 0 || !S_ISREG(info.st_mode) ||
+      static_cast<std::uint64_t>(info.st_size) != size) {
+    return false;
+  }
+  char left[65536];
+  char right[sizeof left];
+  for (off_t at = 0;;) {
+    const ssize_t got = ::pread(a, left, sizeof left, at);
+    if (got < 0) return false;
+    if (got == 0) return true;
+    for (ssize_t have = 0; have < got;) {
+      const ssize_t more =
+          ::pread(b.fd, right + have, static_cast<std::size_t>(got - have), at + have);
+      if (more <= 0) return false;
+      have += more;
+    }
+    if (std::memcmp(left, right, static_cast<std::size_t>(got)) != 0) return false;
+    at += got;
+  }
 }
 
 // Copies the open picture `source` into `copy`; false when a read fails.
@@ -79,23 +106,37 @@ int WriteExport(const ExportOptions& options, ExportSurface& surface, std::strin
       return fail(std::string("cannot read: ") + std::strerror(errno));
     }
     if (!S_ISREG(source.st_mode)) return fail("not a regular file");
+    unsigned char header[PictureHeaderBytes];
+    const ssize_t got = ::pread(picture.fd, header, sizeof header, 0);
+    if (got < 0) return fail(std::string("cannot read: ") + std::strerror(errno));
+    const auto size = static_cast<std::uint64_t>(source.st_size);
+    if (RecognisePicture(header, static_cast<std::size_t>(got), size) == PictureKind::None) {
+      return fail("not a picture a material can name (BMP, PNG or JPEG)");
+    }
     struct stat there {};
-    // Already beside the output: the material names it where it is.
-    copyPicture = !(::stat(copyPath.c_str(), &there) == 0 && there.st_dev == source.st_dev &&
-                    there.st_ino == source.st_ino);
+    if (::stat(copyPath.c_str(), &there) == 0) {
+      // Already beside the output, itself or the same bytes: the material names it there.
+      // Anything else of that name is someone's file, and stays as it is.
+      const bool same = (there.st_dev == source.st_dev && there.st_ino == source.st_ino) ||
+                        SameBytes(picture.fd, size, copyPath);
+      if (!same) {
+        error = "--texture: " + copyPath + ": a different file of that name is already there";
+        return ExitUsage;
+      }
+    } else {
+      copyPicture = true;
+    }
   }
 
-  AtomicOutput output;
-  AtomicOutput library;
-  AtomicOutput copy;
+  OutputFile output;
+  OutputFile library;
+  OutputFile copy;
   if (!output.Open(options.Output, error)) return ExitFailure;
   if (obj) {
     const std::string libraryPath = MaterialPath(options.Output);
     if (!library.Open(libraryPath, error)) return ExitFailure;
     surface.MaterialLibrary = FileName(libraryPath);
-    const std::string textureName =
-        options.TexturePath.empty() ? DefaultTextureName : FileName(copyPath);
-    WriteMaterialLibrary(textureName, library.Stream());
+    WriteMaterialLibrary(options.TexturePath.empty() ? "" : FileName(copyPath), library.Stream());
   }
   if (copyPicture) {
     if (!copy.Open(copyPath, error)) return ExitFailure;
@@ -106,7 +147,7 @@ int WriteExport(const ExportOptions& options, ExportSurface& surface, std::strin
     }
   }
   options.Format->Write(surface, output.Stream());
-  std::vector<AtomicOutput*> together;
+  std::vector<OutputFile*> together;
   if (copyPicture) together.push_back(&copy);
   if (obj) together.push_back(&library);
   together.push_back(&output);

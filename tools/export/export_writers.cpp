@@ -29,6 +29,16 @@ PatchVertex MakeGridVertex(std::int32_t a, std::int32_t b, std::int32_t s, const
   return GridVertex(GridCoordinate(a, s), GridCoordinate(b, s), point);
 }
 
+// A vertex of the viewer's left-handed frame in the right-handed frame of PLY and OBJ: z
+// mirrored, so the viewer's corner order becomes counter-clockwise seen from above; the
+// surface's own upward normal, which is the viewer's lighting normal with x mirrored (that one
+// is mirrored in x and z); texture v counted from the picture's bottom row, so the picture lies
+// on the surface as in the viewer. 0 - x rather than -x: no negative zeros in the files.
+PatchVertex MeshVertex(const PatchVertex& v) {
+  return PatchVertex{v.X,  v.Y,        0.0f - v.Z, Vec3{0.0f - v.Normal.x, v.Normal.y, v.Normal.z},
+                     v.TU, 1.0f - v.TV};
+}
+
 void WriteBytes(std::FILE* out, const std::vector<unsigned char>& bytes) {
   if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), out);
 }
@@ -60,7 +70,8 @@ void WriteRawTriangles(const ExportSurface& surface, std::FILE* out) {
 
 namespace {
 
-// Grid point (a, b) is vertex a * (s + 1) + b; the faces keep the viewer's corner order.
+// Grid point (a, b) is vertex a * (s + 1) + b; the faces keep the viewer's corner order, which
+// MeshVertex's mirrored z turns counter-clockwise seen from above.
 template <class EmitFace>
 void ForEachTriangle(std::int32_t lod, EmitFace&& emit) {
   const std::uint32_t side = static_cast<std::uint32_t>(lod) + 2;
@@ -108,7 +119,7 @@ void WritePly(const ExportSurface& surface, std::FILE* out) {
   ForEachGridRow(surface, [&](std::int32_t a, const std::vector<GridPoint>& row) {
     bytes.clear();
     for (std::int32_t b = 0; b <= s; ++b) {
-      AppendVertex(bytes, MakeGridVertex(a, b, s, row[static_cast<std::size_t>(b)]));
+      AppendVertex(bytes, MeshVertex(MakeGridVertex(a, b, s, row[static_cast<std::size_t>(b)])));
     }
     WriteBytes(out, bytes);
   });
@@ -138,7 +149,7 @@ void WriteObj(const ExportSurface& surface, std::FILE* out) {
   }
   ForEachGridRow(surface, [&](std::int32_t a, const std::vector<GridPoint>& row) {
     for (std::int32_t b = 0; b <= s; ++b) {
-      const PatchVertex v = MakeGridVertex(a, b, s, row[static_cast<std::size_t>(b)]);
+      const PatchVertex v = MeshVertex(MakeGridVertex(a, b, s, row[static_cast<std::size_t>(b)]));
       std::fprintf(out, "v %.9g %.9g %.9g\nvt %.9g %.9g\nvn %.9g %.9g %.9g\n",
                    static_cast<double>(v.X), static_cast<double>(v.Y), static_cast<double>(v.Z),
                    static_cast<double>(v.TU), static_cast<double>(v.TV),
@@ -169,9 +180,9 @@ void WriteMaterialLibrary(const std::string& textureName, std::FILE* out) {
                "# hillmesh patch material\n"
                "newmtl %s\n"
                "Ka 1 1 1\nKd 1 1 1\nKs 0 0 0\n"
-               "illum 1\n"
-               "map_Kd %s\n",
-               MaterialName, textureName.c_str());
+               "illum 1\n",
+               MaterialName);
+  if (!textureName.empty()) std::fprintf(out, "map_Kd %s\n", textureName.c_str());
 }
 
 }  // namespace hillmesh

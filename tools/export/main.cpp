@@ -11,6 +11,7 @@
 #include "export_options.h"
 #include "export_output.h"
 #include "heights_file.h"
+#include "interrupt_cleanup.h"
 #include "model/degrees.h"
 #include "model/grid_sampler.h"
 #include "model/viewer_grid.h"
@@ -52,6 +53,7 @@ int Export(int degree, const ExportOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  InstallInterruptCleanup();
   ExportOptions options;
   try {
     options = ParseExportOptions(argc, argv);
