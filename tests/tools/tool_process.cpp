@@ -33,6 +33,11 @@ ToolResult RunTool(const std::string& program, const std::vector<std::string>& a
       if (fd < 0) ::_exit(126);
       ::dup2(fd, outFd);
     }
+    if (!setting.StandardInput.empty()) {
+      const int fd = ::open(setting.StandardInput.c_str(), O_RDONLY | O_CLOEXEC);
+      if (fd < 0) ::_exit(126);
+      ::dup2(fd, 0);
+    }
     if (!setting.Folder.empty() && ::chdir(setting.Folder.c_str()) != 0) ::_exit(126);
     ::dup2(outFd, 1);
     ::dup2(errFd, 2);

@@ -16,8 +16,9 @@ struct ToolResult {
 
 // Where the child runs and where its standard output goes.
 struct ToolSetting {
-  std::string Folder;          // working folder; empty: the test's own
-  std::string StandardOutput;  // a file to open as standard output; empty: captured in Out
+  std::string Folder;              // working folder; empty: the test's own
+  std::string StandardOutput;      // a file to open as standard output; empty: captured in Out
+  std::string StandardInput = {};  // a file to open as standard input; empty: the test's own
 };
 
 ToolResult RunTool(const std::string& program, const std::vector<std::string>& args,
