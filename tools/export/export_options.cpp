@@ -142,23 +142,26 @@ std::string ExportUsage() {
          std::to_string(MaxExportLOD) +
          ": (L + 1)^2 cells, two triangles each\n"
          "  --heights FILE the control grid: (N + 1)^2 decimal numbers separated by white\n"
-         "                 space, H(0,0), H(0,1), ..., H(0,N), H(1,0), ...; default: the\n"
-         "                 viewer's own grid\n" +
+         "                 space, H(0,0), H(0,1), ..., H(0,N), H(1,0), ...; '#' starts a\n"
+         "                 comment; '-' reads standard input; default: the viewer's own grid\n" +
          formats + "                 default: from OUT's extension (" +
          FormatExtensions(", ", "/") +
-         ")\n"
+         "),\n"
+         "                 names and extensions in any letter case\n"
          "  -o, --output OUT\n"
-         "                 output file; written completely or not at all; '-' writes to\n"
-         "                 standard output (then --format is needed)\n"
+         "                 output file, written completely or not at all; a device or FIFO is\n"
+         "                 written in place, a link is followed; '-' writes to standard\n"
+         "                 output (then --format is needed)\n"
          "  --texture PICTURE\n"
-         "                 obj only: the picture the material shows, copied beside OUT;\n"
-         "                 default: the material names " +
-         DefaultTextureName +
-         "\n"
+         "                 obj only: a BMP, PNG or JPEG picture for the material, copied\n"
+         "                 beside OUT (a different file of that name there is an error);\n"
+         "                 default: the material names no picture\n"
          "  -h, --help     this text\n"
          "  --version      the version\n"
          "\n"
          "An obj output comes with a material library beside it: OUT with .mtl for .obj.\n"
+         "ply and obj are right-handed (the viewer's z mirrored), faces counter-clockwise\n"
+         "seen from above, with the surface's upward normals; raw is the viewer's own.\n"
          "Options may be written --name=value and abbreviated; -- ends the options.\n"
          "\n"
          "Exit status: 0 done, 1 the output could not be written, 2 bad arguments or input.\n";

@@ -12,10 +12,10 @@ namespace hillmesh {
 struct ExportOptions {
   int Degree = 0;
   std::int32_t LOD = 0;
-  std::string HeightsPath;  // empty: the viewer's own grid
+  std::string HeightsPath;  // empty: the viewer's own grid; "-": standard input
   const ExportFormatRow* Format = &ExportFormats[0];
   std::string Output;       // StandardOutput: written to standard output
-  std::string TexturePath;  // empty: the material names texture.bmp
+  std::string TexturePath;  // empty: the material names no picture
   bool Help = false;
   bool Version = false;
 };
@@ -23,8 +23,6 @@ struct ExportOptions {
 inline constexpr std::int32_t MaxExportLOD = 1000;
 // The output name that means standard output.
 inline constexpr const char* StandardOutput = "-";
-// The picture an OBJ's material names when --texture gives none: the viewers' own.
-inline constexpr const char* DefaultTextureName = "texture.bmp";
 
 // Throws UsageError with a message naming the argument. With --help or --version the other
 // arguments are not required.
