@@ -206,6 +206,8 @@ const BadInput BadInputs[] = {
      Setup::PictureFolder, 2, "", "--texture: standard output has no folder"},
     {"PictureCopyOverTheLibrary", With(Degree2, {"--texture", "/elsewhere/hill.mtl", "-o", "@OBJ"}),
      Setup::Nothing, 2, "", "--texture: its copy '@MTL' would replace the output"},
+    {"ViewerFrameForRaw", With(Degree2, {"--viewer-frame", "-o", "@OUT"}), Setup::Nothing, 2, "",
+     "--viewer-frame: only a ply or obj output has a frame to choose"},
     {"MaterialLibraryIsAFolder", With(Degree2, {"-o", "@OBJ"}), Setup::MaterialLibraryIsFolder, 1,
      "", "@MTL: is a folder, not a file"},
     {"OutputFolderMissing", With(Degree2, {"-o", "@OUT/none/mesh.bin"}), Setup::Nothing, 1, "",

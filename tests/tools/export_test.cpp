@@ -77,11 +77,13 @@ struct MeshCase {
   Reader Read;
   int Degree;
   int LOD;
+  bool ViewerFrame = false;  // --viewer-frame: the viewer's own vertices, bit for bit
 };
 
 // Names the case instead of dumping its bytes.
 void PrintTo(const MeshCase& c, std::ostream* os) {
-  *os << c.Extension << " degree " << c.Degree << " LOD " << c.LOD;
+  *os << c.Extension << " degree " << c.Degree << " LOD " << c.LOD
+      << (c.ViewerFrame ? " viewer frame" : "");
 }
 
 class MeshExport : public ::testing::TestWithParam<MeshCase> {};
@@ -94,8 +96,10 @@ TEST_P(MeshExport, ReadsBackToTheViewersTriangles) {
   const MeshCase c = GetParam();
   ScratchFolder folder;
   const std::string out = folder.File(std::string("mesh") + c.Extension);
-  const ToolResult run = RunTool(
-      Export, {"--degree", std::to_string(c.Degree), "--lod", std::to_string(c.LOD), "-o", out});
+  std::vector<std::string> args = {
+      "--degree", std::to_string(c.Degree), "--lod", std::to_string(c.LOD), "-o", out};
+  if (c.ViewerFrame) args.push_back("--viewer-frame");
+  const ToolResult run = RunTool(Export, args);
   ASSERT_EQ(run.Status, 0) << run.Err;
   Mesh mesh;
   std::string error;
@@ -112,10 +116,12 @@ TEST_P(MeshExport, ReadsBackToTheViewersTriangles) {
       const Vec3& p = mesh.Positions[corner.Position];
       const Vec3& n = mesh.Normals[corner.Normal];
       const auto& uv = mesh.TexCoords[corner.TexCoord];
-      ASSERT_TRUE(SameBits(p.x, v.X) && SameBits(p.y, v.Y) && SameBits(p.z, 0.0f - v.Z) &&
-                  SameBits(n.x, 0.0f - v.Normal.x) && SameBits(n.y, v.Normal.y) &&
-                  SameBits(n.z, v.Normal.z) && SameBits(uv[0], v.TU) &&
-                  SameBits(uv[1], 1.0f - v.TV))
+      const bool mirror = !c.ViewerFrame;
+      ASSERT_TRUE(SameBits(p.x, v.X) && SameBits(p.y, v.Y) &&
+                  SameBits(p.z, mirror ? 0.0f - v.Z : v.Z) &&
+                  SameBits(n.x, mirror ? 0.0f - v.Normal.x : v.Normal.x) &&
+                  SameBits(n.y, v.Normal.y) && SameBits(n.z, v.Normal.z) && SameBits(uv[0], v.TU) &&
+                  SameBits(uv[1], mirror ? 1.0f - v.TV : v.TV))
           << "triangle " << t << " corner " << k;
     }
   }
@@ -125,10 +131,11 @@ INSTANTIATE_TEST_SUITE_P(
     Formats, MeshExport,
     ::testing::Values(MeshCase{".ply", ReadPly, 2, 0}, MeshCase{".ply", ReadPly, 5, 7},
                       MeshCase{".ply", ReadPly, 50, 3}, MeshCase{".obj", ReadObj, 2, 0},
-                      MeshCase{".obj", ReadObj, 5, 7}, MeshCase{".obj", ReadObj, 50, 3}),
+                      MeshCase{".obj", ReadObj, 5, 7}, MeshCase{".obj", ReadObj, 50, 3},
+                      MeshCase{".ply", ReadPly, 5, 7, true}, MeshCase{".obj", ReadObj, 5, 7, true}),
     [](const auto& info) {
       return std::string(info.param.Extension + 1) + "_d" + std::to_string(info.param.Degree) +
-             "_lod" + std::to_string(info.param.LOD);
+             "_lod" + std::to_string(info.param.LOD) + (info.param.ViewerFrame ? "_viewer" : "");
     });
 
 std::vector<float> ParseGrid(const std::string& text) {

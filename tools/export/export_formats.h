@@ -23,6 +23,7 @@ struct ExportSurface {
   std::vector<float> Heights;
   GridTables Tables;
   std::string MaterialLibrary;  // obj: the file name of its .mtl; empty: none
+  bool ViewerFrame = false;     // ply and obj: the viewer's own frame, not the formats'.
 };
 
 // A failed write shows in the stream's error flag.

@@ -13,12 +13,23 @@ namespace hillmesh {
 
 namespace {
 
-enum ExportOption : std::size_t { Degree, LOD, Heights, Format, Output, Texture, Help, Version };
+enum ExportOption : std::size_t {
+  Degree,
+  LOD,
+  Heights,
+  Format,
+  Output,
+  Texture,
+  ViewerFrame,
+  Help,
+  Version
+};
 
 // In the order of ExportOption.
 constexpr OptionEntry ExportOptionEntries[] = {
-    {"degree", 0, true},   {"lod", 0, true},     {"heights", 0, true}, {"format", 0, true},
-    {"output", 'o', true}, {"texture", 0, true}, {"help", 'h', false}, {"version", 0, false},
+    {"degree", 0, true},        {"lod", 0, true},      {"heights", 0, true},
+    {"format", 0, true},        {"output", 'o', true}, {"texture", 0, true},
+    {"viewer-frame", 0, false}, {"help", 'h', false},  {"version", 0, false},
 };
 static_assert(std::size(ExportOptionEntries) == Version + 1);
 
@@ -81,6 +92,7 @@ ExportOptions ParseExportOptions(int argc, char** argv) {
       case Format: format = given.Value; break;
       case Output: output = path(given, entry); break;
       case Texture: options.TexturePath = path(given, entry); break;
+      case ViewerFrame: options.ViewerFrame = true; break;
       case Help: options.Help = true; break;
       case Version: options.Version = true; break;
     }
@@ -102,6 +114,10 @@ ExportOptions ParseExportOptions(int argc, char** argv) {
   } else {
     throw UsageError("--format: missing, and '" + *output + "' has none of the extensions " +
                      FormatExtensions(", ", ", "));
+  }
+  const bool mesh = options.Format->Write == WritePly || options.Format->Write == WriteObj;
+  if (options.ViewerFrame && !mesh) {
+    throw UsageError("--viewer-frame: only a ply or obj output has a frame to choose");
   }
   if (!options.TexturePath.empty()) {
     if (options.Format->Write != WriteObj) {
@@ -131,7 +147,7 @@ std::string ExportUsage() {
   return "Usage: hillmesh-export --degree N --lod L [--heights FILE] [--format " +
          FormatNames("|") +
          "]\n"
-         "                       [--texture PICTURE] -o OUT\n"
+         "                       [--texture PICTURE] [--viewer-frame] -o OUT\n"
          "\n"
          "Writes the surface the viewer of degree N draws at level of detail L.\n"
          "\n"
@@ -156,6 +172,8 @@ std::string ExportUsage() {
          "                 obj only: a BMP, PNG or JPEG picture for the material, copied\n"
          "                 beside OUT (a different file of that name there is an error);\n"
          "                 default: the material names no picture\n"
+         "  --viewer-frame ply and obj in the viewer's own frame (left-handed, clockwise\n"
+         "                 front faces seen from above, its lighting normals), not theirs\n"
          "  -h, --help     this text\n"
          "  --version      the version\n"
          "\n"

@@ -34,9 +34,16 @@ PatchVertex MakeGridVertex(std::int32_t a, std::int32_t b, std::int32_t s, const
 // surface's own upward normal, which is the viewer's lighting normal with x mirrored (that one
 // is mirrored in x and z); texture v counted from the picture's bottom row, so the picture lies
 // on the surface as in the viewer. 0 - x rather than -x: no negative zeros in the files.
-PatchVertex MeshVertex(const PatchVertex& v) {
+// In the viewer's frame the vertex is the viewer's own.
+PatchVertex MeshVertex(const PatchVertex& v, bool viewerFrame) {
+  if (viewerFrame) return v;
   return PatchVertex{v.X,  v.Y,        0.0f - v.Z, Vec3{0.0f - v.Normal.x, v.Normal.y, v.Normal.z},
                      v.TU, 1.0f - v.TV};
+}
+
+// Said in the file's header, so that a reader of a file in the viewer's frame can tell.
+const char* FrameNote(const ExportSurface& surface) {
+  return surface.ViewerFrame ? ", the viewer's left-handed frame" : "";
 }
 
 void WriteBytes(std::FILE* out, const std::vector<unsigned char>& bytes) {
@@ -71,7 +78,8 @@ void WriteRawTriangles(const ExportSurface& surface, std::FILE* out) {
 namespace {
 
 // Grid point (a, b) is vertex a * (s + 1) + b; the faces keep the viewer's corner order, which
-// MeshVertex's mirrored z turns counter-clockwise seen from above.
+// MeshVertex's mirrored z turns counter-clockwise seen from above (in the viewer's frame they
+// stay the viewer's clockwise front faces).
 template <class EmitFace>
 void ForEachTriangle(std::int32_t lod, EmitFace&& emit) {
   const std::uint32_t side = static_cast<std::uint32_t>(lod) + 2;
@@ -106,20 +114,21 @@ void WritePly(const ExportSurface& surface, std::FILE* out) {
   const std::int64_t triangles = 2 * (side - 1) * (side - 1);
   std::fprintf(out,
                "ply\nformat binary_little_endian 1.0\n"
-               "comment hillmesh degree %d, level of detail %d\n"
+               "comment hillmesh degree %d, level of detail %d%s\n"
                "element vertex %lld\n"
                "property float x\nproperty float y\nproperty float z\n"
                "property float nx\nproperty float ny\nproperty float nz\n"
                "property float s\nproperty float t\n"
                "element face %lld\nproperty list uchar uint vertex_indices\nend_header\n",
-               surface.Degree, static_cast<int>(lod), static_cast<long long>(side * side),
-               static_cast<long long>(triangles));
+               surface.Degree, static_cast<int>(lod), FrameNote(surface),
+               static_cast<long long>(side * side), static_cast<long long>(triangles));
   std::vector<unsigned char> bytes;
   const std::int32_t s = lod + 1;
   ForEachGridRow(surface, [&](std::int32_t a, const std::vector<GridPoint>& row) {
     bytes.clear();
     for (std::int32_t b = 0; b <= s; ++b) {
-      AppendVertex(bytes, MeshVertex(MakeGridVertex(a, b, s, row[static_cast<std::size_t>(b)])));
+      AppendVertex(bytes, MeshVertex(MakeGridVertex(a, b, s, row[static_cast<std::size_t>(b)]),
+                                     surface.ViewerFrame));
     }
     WriteBytes(out, bytes);
   });
@@ -142,14 +151,15 @@ void WritePly(const ExportSurface& surface, std::FILE* out) {
 void WriteObj(const ExportSurface& surface, std::FILE* out) {
   const std::int32_t lod = surface.LOD;
   const std::int32_t s = lod + 1;
-  std::fprintf(out, "# hillmesh degree %d, level of detail %d\n", surface.Degree,
-               static_cast<int>(lod));
+  std::fprintf(out, "# hillmesh degree %d, level of detail %d%s\n", surface.Degree,
+               static_cast<int>(lod), FrameNote(surface));
   if (!surface.MaterialLibrary.empty()) {
     std::fprintf(out, "mtllib %s\nusemtl %s\n", surface.MaterialLibrary.c_str(), MaterialName);
   }
   ForEachGridRow(surface, [&](std::int32_t a, const std::vector<GridPoint>& row) {
     for (std::int32_t b = 0; b <= s; ++b) {
-      const PatchVertex v = MeshVertex(MakeGridVertex(a, b, s, row[static_cast<std::size_t>(b)]));
+      const PatchVertex v = MeshVertex(MakeGridVertex(a, b, s, row[static_cast<std::size_t>(b)]),
+                                       surface.ViewerFrame);
       std::fprintf(out, "v %.9g %.9g %.9g\nvt %.9g %.9g\nvn %.9g %.9g %.9g\n",
                    static_cast<double>(v.X), static_cast<double>(v.Y), static_cast<double>(v.Z),
                    static_cast<double>(v.TU), static_cast<double>(v.TV),

@@ -41,6 +41,7 @@ int Export(int degree, const ExportOptions& options) {
   ExportSurface surface;
   surface.Degree = degree;
   surface.LOD = options.LOD;
+  surface.ViewerFrame = options.ViewerFrame;
   surface.Heights.assign(patch.Heights.begin(),
                          patch.Heights.begin() + static_cast<std::ptrdiff_t>(patch.HeightCount()));
   BuildGridTables(surface.Heights.data(), degree, options.LOD, FastestSamplerKernel(),
