@@ -85,13 +85,15 @@ const OutputCase OutputCases[] = {
 
 void PrintTo(const OutputCase& c, std::ostream* os) { *os << c.Name; }
 
-// Reads a FIFO to its end on a thread of its own; Finish releases a reader whose writer never
-// came, by opening the FIFO for writing once the tool has ended.
+// Reads a FIFO to its end on a thread of its own. A second end opened for reading and writing
+// at once (which never waits) keeps the FIFO open until Finish, after the tool has ended: the
+// reader then sees the end of what the tool wrote, or nothing, and never waits for a writer
+// that does not come, not even when the FIFO was replaced.
 class FifoReader {
  public:
-  explicit FifoReader(std::string path) : path_(std::move(path)) {
-    thread_ = std::thread([this] {
-      const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+  explicit FifoReader(std::string path) : keeper_(::open(path.c_str(), O_RDWR | O_CLOEXEC)) {
+    thread_ = std::thread([this, path] {
+      const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
       if (fd < 0) return;
       char buffer[65536];
       for (ssize_t got; (got = ::read(fd, buffer, sizeof buffer)) > 0;) {
@@ -103,15 +105,15 @@ class FifoReader {
   ~FifoReader() { Finish(); }
   const std::string& Finish() {
     if (thread_.joinable()) {
-      const int release = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+      if (keeper_ >= 0) ::close(keeper_);
+      keeper_ = -1;
       thread_.join();
-      if (release >= 0) ::close(release);
     }
     return got_;
   }
 
  private:
-  std::string path_;
+  int keeper_;
   std::string got_;
   std::thread thread_;
 };
