@@ -212,6 +212,9 @@ const BadInput BadInputs[] = {
      "", "@MTL: is a folder, not a file"},
     {"OutputFolderMissing", With(Degree2, {"-o", "@OUT/none/mesh.bin"}), Setup::Nothing, 1, "",
      "@OUT/none/mesh.bin: cannot create: No such file or directory"},
+    // A file name's control bytes are escaped as a file's content is.
+    {"OutputNameWithEscape", With(Degree2, {"-o", "@OUT/none/\033[2J.bin"}), Setup::Nothing, 1, "",
+     "@OUT/none/\\x1b[2J.bin: cannot create: No such file or directory"},
     {"OutputIsAFolder", With(Degree2, {"-o", "@OUT", "--format", "raw"}), Setup::OutputIsFolder, 1,
      "", "@OUT: is a folder, not a file"},
 };
