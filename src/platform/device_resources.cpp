@@ -4,17 +4,19 @@
 #include <string>
 #include <utility>
 
+#include "platform/device_rule_items.h"
+
 DeviceVertexBuffer::DeviceVertexBuffer(const void* maker, std::vector<BYTE> bytes)
     : maker_(maker), bytes_(std::move(bytes)) {}
 
 Result DeviceVertexBuffer::Lock(UINT offset, UINT size, BYTE** data, DWORD /*flags*/) {
-  if (data == nullptr) return Fail(D3DERR_INVALIDCALL, "Lock: no pointer to write to");
-  if (locked_) return Fail(D3DERR_INVALIDCALL, "Lock: the buffer is already locked");
+  if (data == nullptr) return Refuse(DeviceRule::NoLockPointer, "Lock");
+  if (locked_) return Refuse(DeviceRule::AlreadyLocked, "Lock");
   const UINT length = Length();
   if (offset > length || (size != 0 && size > length - offset)) {
-    return Fail(D3DERR_INVALIDCALL, "Lock: bytes " + std::to_string(offset) + " + " +
-                                        std::to_string(size) + " lie outside a buffer of " +
-                                        std::to_string(length));
+    return Refuse(DeviceRule::LockOutsideBuffer, "Lock",
+                  "(" + std::to_string(offset) + " + " + std::to_string(size) + " of " +
+                      std::to_string(length) + ")");
   }
   lockOffset_ = offset;
   lockSize_ = size == 0 ? length - offset : size;
@@ -24,7 +26,7 @@ Result DeviceVertexBuffer::Lock(UINT offset, UINT size, BYTE** data, DWORD /*fla
 }
 
 Result DeviceVertexBuffer::Unlock() {
-  if (!locked_) return Fail(D3DERR_INVALIDCALL, "Unlock: the buffer is not locked");
+  if (!locked_) return Refuse(DeviceRule::NotLocked, "Unlock");
   locked_ = false;
   return Upload(lockOffset_, lockSize_);
 }

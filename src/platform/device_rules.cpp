@@ -1,11 +1,12 @@
 // The device rules of device_rules.h: every check a call makes before the backend sees it, and
-// the record of what was set. Failure descriptions name the call and what was wrong with it.
+// the record of what was set. Each refusal carries its named rule (device_rule_items.h).
 #include "platform/device_rules.h"
 
 #include <string>
 #include <utility>
 
 #include "platform/d3dx_math.h"
+#include "platform/device_rule_items.h"
 #include "records/patch_vertex.h"
 
 namespace {
@@ -24,8 +25,8 @@ D3DLIGHT8 DefaultLight() {
   return light;
 }
 
-Result UnknownValue(const char* call, std::int64_t value) {
-  return Invalid(std::string(call) + ": unknown value " + std::to_string(value));
+Result Refused(DeviceRule rule, const char* call, std::int64_t value) {
+  return Refuse(rule, call, std::to_string(value));
 }
 
 bool IsDepthEnable(DWORD value) {
@@ -93,7 +94,9 @@ DeviceRules::DeviceRules(const void* maker, bool hasDepthBuffer)
 
 Result DeviceRules::SetVertexShader(DWORD vertexFormat) {
   // The one format the layer draws: position, normal, one texture pair.
-  if (vertexFormat != PatchVertexFormat) return UnknownValue("SetVertexShader", vertexFormat);
+  if (vertexFormat != PatchVertexFormat) {
+    return Refused(DeviceRule::UnknownVertexFormat, "SetVertexShader", vertexFormat);
+  }
   record_.VertexFormat = vertexFormat;
   return Ok();
 }
@@ -103,49 +106,52 @@ Result DeviceRules::SetRenderState(std::int32_t state, DWORD value) {
     case D3DRS_LIGHTING: record_.Lighting = value != 0 ? 1 : 0; break;
     case D3DRS_AMBIENT: record_.Ambient = value; break;
     case D3DRS_ZENABLE:
-      if (!IsDepthEnable(value)) return UnknownValue("D3DRS_ZENABLE", value);
+      if (!IsDepthEnable(value)) {
+        return Refused(DeviceRule::UnknownDepthMode, "SetRenderState", value);
+      }
       if (value == D3DZB_TRUE && !hasDepthBuffer_) {
-        return Invalid("D3DRS_ZENABLE: the device has no depth buffer");
+        return Refuse(DeviceRule::NoDepthBuffer, "SetRenderState");
       }
       record_.ZEnable = value;
       break;
     case D3DRS_FILLMODE:
-      if (!IsFillMode(value)) return UnknownValue("D3DRS_FILLMODE", value);
+      if (!IsFillMode(value)) return Refused(DeviceRule::UnknownFillMode, "SetRenderState", value);
       record_.FillMode = value;
       break;
     case D3DRS_CULLMODE:
-      if (!IsCullMode(value)) return UnknownValue("D3DRS_CULLMODE", value);
+      if (!IsCullMode(value)) return Refused(DeviceRule::UnknownCullMode, "SetRenderState", value);
       record_.CullMode = value;
       break;
-    default: return UnknownValue("SetRenderState", state);
+    default: return Refused(DeviceRule::UnknownRenderState, "SetRenderState", state);
   }
   StateChanged(DeviceStateGroup::Raster);
   return Ok();
 }
 
 Result DeviceRules::SetTextureStageState(DWORD stage, std::int32_t type, DWORD value) {
-  if (stage != 0) return UnknownValue("SetTextureStageState: stage", stage);
+  constexpr const char* Call = "SetTextureStageState";
+  if (stage != 0) return Refused(DeviceRule::UnknownTextureStage, Call, stage);
+  if (type != D3DTSS_MAGFILTER && type != D3DTSS_MINFILTER) {
+    return Refused(DeviceRule::UnknownTextureStageState, Call, type);
+  }
+  if (!IsTextureFilter(value)) return Refused(DeviceRule::UnknownTextureFilter, Call, value);
   switch (type) {
-    case D3DTSS_MAGFILTER:
-      if (!IsTextureFilter(value)) return UnknownValue("D3DTSS_MAGFILTER", value);
-      record_.MagFilter = value;
-      break;
-    case D3DTSS_MINFILTER:
-      if (!IsTextureFilter(value)) return UnknownValue("D3DTSS_MINFILTER", value);
-      record_.MinFilter = value;
-      break;
-    default: return UnknownValue("SetTextureStageState", type);
+    case D3DTSS_MAGFILTER: record_.MagFilter = value; break;
+    default: record_.MinFilter = value; break;
   }
   StateChanged(DeviceStateGroup::Texture);
   return Ok();
 }
 
 Result DeviceRules::SetLight(DWORD index, const D3DLIGHT8& light) {
-  if (index >= DeviceMaxLights) return UnknownValue("SetLight: index", index);
-  if (!IsLightType(light.Type)) return UnknownValue("SetLight: type", light.Type);
+  if (index >= DeviceMaxLights) return Refused(DeviceRule::UnknownLightIndex, "SetLight", index);
+  if (!IsLightType(light.Type)) {
+    return Refused(DeviceRule::UnknownLightType, "SetLight", light.Type);
+  }
+  // A point light shines every way; directional and spot lights need a direction.
   const Vec3& d = light.Direction;
   if (light.Type != D3DLIGHT_POINT && d.x == 0.0f && d.y == 0.0f && d.z == 0.0f) {
-    return Invalid("SetLight: a direction of length 0");
+    return Refuse(DeviceRule::LightWithoutDirection, "SetLight");
   }
   record_.Lights[index] = light;
   StateChanged(DeviceStateGroup::Lights);
@@ -153,7 +159,9 @@ Result DeviceRules::SetLight(DWORD index, const D3DLIGHT8& light) {
 }
 
 Result DeviceRules::LightEnable(DWORD index, BOOL enable) {
-  if (index >= DeviceMaxLights) return UnknownValue("LightEnable: index", index);
+  if (index >= DeviceMaxLights) {
+    return Refused(DeviceRule::UnknownLightIndex, "LightEnable", index);
+  }
   record_.LightEnabled[index] = enable != 0;
   StateChanged(DeviceStateGroup::Lights);
   return Ok();
@@ -173,19 +181,19 @@ Result DeviceRules::SetTransform(std::int32_t type, const D3DMATRIX& matrix) {
       record_.Projection = matrix;
       StateChanged(DeviceStateGroup::Projection);
       break;
-    default: return UnknownValue("SetTransform", type);
+    default: return Refused(DeviceRule::UnknownTransform, "SetTransform", type);
   }
   return Ok();
 }
 
 Result DeviceRules::SetTexture(DWORD stage, IDirect3DTexture8* texture) {
-  if (stage != 0) return UnknownValue("SetTexture: stage", stage);
+  if (stage != 0) return Refused(DeviceRule::UnknownTextureStage, "SetTexture", stage);
   std::weak_ptr<DeviceTexture> record;
   if (texture != nullptr) {
     auto* own = dynamic_cast<DeviceTexture*>(texture);
     // A backend's objects mean something only to the device (the context) that made them.
     if (own == nullptr || own->Maker() != maker_) {
-      return Invalid("SetTexture: not a texture of this device");
+      return Refuse(DeviceRule::ForeignTexture, "SetTexture");
     }
     record = own->weak_from_this();
   }
@@ -202,13 +210,14 @@ Result DeviceRules::SetMaterial(const D3DMATERIAL8& material) {
 }
 
 Result DeviceRules::SetStreamSource(UINT stream, IDirect3DVertexBuffer8* buffer, UINT stride) {
-  if (stream != 0) return UnknownValue("SetStreamSource: stream", stream);
+  constexpr const char* Call = "SetStreamSource";
+  if (stream != 0) return Refused(DeviceRule::UnknownStream, Call, stream);
   std::weak_ptr<DeviceVertexBuffer> record;
   if (buffer != nullptr) {
-    if (stride != PatchVertexStride) return UnknownValue("SetStreamSource: stride", stride);
+    if (stride != PatchVertexStride) return Refused(DeviceRule::UnknownStride, Call, stride);
     auto* own = dynamic_cast<DeviceVertexBuffer*>(buffer);
     if (own == nullptr || own->Maker() != maker_) {
-      return Invalid("SetStreamSource: not a vertex buffer of this device");
+      return Refuse(DeviceRule::ForeignVertexBuffer, Call);
     }
     record = own->weak_from_this();
   }
@@ -220,47 +229,50 @@ Result DeviceRules::SetStreamSource(UINT stream, IDirect3DVertexBuffer8* buffer,
 Result DeviceRules::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z,
                           DWORD /*stencil*/) {
   if (count > 0 && rects == nullptr) {
-    return Invalid("Clear: a rectangle count without rectangles");
+    return Refuse(DeviceRule::RectangleCountWithoutRectangles, "Clear");
   }
   if ((flags & ~(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER)) != 0) {
-    return UnknownValue("Clear: flags", flags);
+    return Refused(DeviceRule::UnknownClearFlags, "Clear", flags);
   }
   if ((flags & D3DCLEAR_ZBUFFER) != 0 && !hasDepthBuffer_) {
-    return Invalid("Clear: the device has no depth buffer");
+    return Refuse(DeviceRule::NoDepthBuffer, "Clear");
   }
-  if (!(z >= 0.0f && z <= 1.0f)) return Invalid("Clear: z outside 0 to 1");
+  // Written so that a NaN, which compares false with everything, is refused too.
+  if (!(z >= 0.0f && z <= 1.0f)) return Refuse(DeviceRule::DepthOutsideRange, "Clear");
   return ClearChecked(count, rects, flags, color, z);
 }
 
 Result DeviceRules::BeginScene() {
-  if (inScene_) return Invalid("BeginScene: already inside a scene");
+  if (inScene_) return Refuse(DeviceRule::SceneAlreadyBegun, "BeginScene");
   inScene_ = true;
   SceneBegun();
   return Ok();
 }
 
 Result DeviceRules::EndScene() {
-  if (!inScene_) return Invalid("EndScene: no BeginScene before it");
+  if (!inScene_) return Refuse(DeviceRule::NoSceneBegun, "EndScene");
   inScene_ = false;
   return Ok();
 }
 
 Result DeviceRules::DrawPrimitive(std::int32_t primitiveType, UINT startVertex,
                                   UINT primitiveCount) {
-  if (!inScene_) return Invalid("DrawPrimitive: outside BeginScene and EndScene");
-  if (record_.VertexFormat == 0) return Invalid("DrawPrimitive: no vertex format set");
+  constexpr const char* Call = "DrawPrimitive";
+  if (!inScene_) return Refuse(DeviceRule::DrawOutsideScene, Call);
+  if (record_.VertexFormat == 0) return Refuse(DeviceRule::NoVertexFormatSet, Call);
   std::uint64_t vertexCount = 0;
   if (!VerticesRead(primitiveType, primitiveCount, vertexCount)) {
-    return UnknownValue("DrawPrimitive: primitive type", primitiveType);
+    return Refused(DeviceRule::UnknownPrimitiveType, Call, primitiveType);
   }
   const std::shared_ptr<DeviceVertexBuffer> buffer = record_.Stream.lock();
-  if (buffer == nullptr) return Invalid("DrawPrimitive: no vertex buffer on stream 0");
-  if (buffer->IsLocked()) return Invalid("DrawPrimitive: the vertex buffer is locked");
+  if (buffer == nullptr) return Refuse(DeviceRule::NoVertexBufferBound, Call);
+  if (buffer->IsLocked()) return Refuse(DeviceRule::VertexBufferLocked, Call);
   const std::uint64_t available = buffer->Length() / record_.Stride;
   if (startVertex + vertexCount > available) {
-    return Invalid("DrawPrimitive: vertices " + std::to_string(startVertex) + " to " +
-                   std::to_string(startVertex + vertexCount) + " lie beyond the " +
-                   std::to_string(available) + " in the buffer");
+    return Refuse(DeviceRule::DrawBeyondBuffer, Call,
+                  "(" + std::to_string(startVertex) + " to " +
+                      std::to_string(startVertex + vertexCount) + ", " + std::to_string(available) +
+                      " in it)");
   }
   if (vertexCount == 0) return Ok();
   return DrawChecked(*buffer, primitiveType, startVertex, primitiveCount, vertexCount);
@@ -270,9 +282,9 @@ Result DeviceRules::Present(const RECT* source, const RECT* destination, HWND wi
                             const void* dirtyRegion) {
   if (source != nullptr || destination != nullptr || windowOverride != nullptr ||
       dirtyRegion != nullptr) {
-    return Invalid("Present: only the whole back buffer into the device window");
+    return Refuse(DeviceRule::PartialPresent, "Present");
   }
-  if (inScene_) return Invalid("Present: inside BeginScene and EndScene");
+  if (inScene_) return Refuse(DeviceRule::PresentInsideScene, "Present");
   return PresentChecked();
 }
 
@@ -281,11 +293,12 @@ Result DeviceRules::CreateVertexBuffer(UINT length, DWORD usage, DWORD vertexFor
                                        std::shared_ptr<IDirect3DVertexBuffer8>& buffer) {
   // Usage bits: WRITEONLY, SOFTWAREPROCESSING, DONOTCLIP, POINTS, RTPATCHES, NPATCHES, DYNAMIC.
   constexpr DWORD KnownUsage = 0x8 | 0x10 | 0x20 | 0x40 | 0x80 | 0x100 | 0x200;
-  if ((usage & ~KnownUsage) != 0) return UnknownValue("CreateVertexBuffer: usage", usage);
+  constexpr const char* Call = "CreateVertexBuffer";
+  if ((usage & ~KnownUsage) != 0) return Refused(DeviceRule::UnknownBufferUsage, Call, usage);
   if (vertexFormat != 0 && vertexFormat != PatchVertexFormat) {
-    return UnknownValue("CreateVertexBuffer: vertex format", vertexFormat);
+    return Refused(DeviceRule::UnknownVertexFormat, Call, vertexFormat);
   }
-  if (!IsVertexBufferPool(pool)) return UnknownValue("CreateVertexBuffer: pool", pool);
-  if (length == 0) return Invalid("CreateVertexBuffer: a size of 0 bytes");
+  if (!IsVertexBufferPool(pool)) return Refused(DeviceRule::UnknownPool, Call, pool);
+  if (length == 0) return Refuse(DeviceRule::EmptyVertexBuffer, Call);
   return CreateVertexBufferChecked(length, buffer);
 }

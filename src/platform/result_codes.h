@@ -8,6 +8,9 @@
 
 using HRESULT = std::int32_t;
 
+// The named rule a refusal carries; the table is device_rule_items.h.
+enum class DeviceRule : std::int32_t;
+
 #define HILLMESH_RESULT_CODES(X)                                                   \
   X(D3D_OK, 0x00000000, "The call succeeded")                                      \
   X(E_FAIL, 0x80004005, "Unspecified failure")                                     \
@@ -33,6 +36,7 @@ enum : HRESULT {
 struct Result {
   HRESULT Code = D3D_OK;
   std::string Description;  // empty on success
+  DeviceRule Rule{};        // the layer's rule that refused the call; 0 (None) otherwise
 
   bool Failed() const { return Code < 0; }
   bool Succeeded() const { return Code >= 0; }

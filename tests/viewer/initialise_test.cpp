@@ -78,15 +78,15 @@ TEST(Initialise, FullSetUpFixesEveryStateTransformAndLight) {
   EXPECT_EQ(p.FullScreen_RefreshRateInHz, 0u);
   EXPECT_EQ(p.FullScreen_PresentationInterval, 0u);
 
-  const DeviceState& st = s.Graphics.State();
-  EXPECT_EQ(st.VertexShader, 274u);
-  EXPECT_EQ(st.RenderStates.at(D3DRS_LIGHTING), 1u);
-  EXPECT_EQ(st.RenderStates.at(D3DRS_AMBIENT), 0xFFFFFFFFu);
-  EXPECT_EQ(st.RenderStates.at(D3DRS_ZENABLE), 1u);
-  EXPECT_EQ(st.RenderStates.at(D3DRS_CULLMODE), D3DCULL_NONE);
-  EXPECT_EQ(st.RenderStates.at(D3DRS_FILLMODE), D3DFILL_WIREFRAME);
-  EXPECT_EQ(st.TextureStageStates.at({0u, D3DTSS_MAGFILTER}), D3DTEXF_LINEAR);
-  EXPECT_EQ(st.TextureStageStates.at({0u, D3DTSS_MINFILTER}), D3DTEXF_LINEAR);
+  const DeviceRecord& st = s.Graphics.Record();
+  EXPECT_EQ(st.VertexFormat, 274u);
+  EXPECT_EQ(st.Lighting, 1);
+  EXPECT_EQ(st.Ambient, 0xFFFFFFFFu);
+  EXPECT_EQ(st.ZEnable, 1u);
+  EXPECT_EQ(st.CullMode, D3DCULL_NONE);
+  EXPECT_EQ(st.FillMode, D3DFILL_WIREFRAME);
+  EXPECT_EQ(st.MagFilter, D3DTEXF_LINEAR);
+  EXPECT_EQ(st.MinFilter, D3DTEXF_LINEAR);
 
   // The fixed order of the state calls.
   const std::vector<std::string> order = {"SetVertexShader",
@@ -124,11 +124,11 @@ TEST(Initialise, FullSetUpFixesEveryStateTransformAndLight) {
   EXPECT_EQ(MatrixEntries(s.App.WorldMatrix), MatrixEntries(world));
   EXPECT_EQ(MatrixEntries(s.App.ViewMatrix), MatrixEntries(view));
   EXPECT_EQ(MatrixEntries(s.App.ProjectionMatrix), MatrixEntries(projection));
-  EXPECT_EQ(MatrixEntries(st.Transforms.at(D3DTS_WORLD)), MatrixEntries(world));
-  EXPECT_EQ(MatrixEntries(st.Transforms.at(D3DTS_VIEW)), MatrixEntries(view));
-  EXPECT_EQ(MatrixEntries(st.Transforms.at(D3DTS_PROJECTION)), MatrixEntries(projection));
+  EXPECT_EQ(MatrixEntries(st.World), MatrixEntries(world));
+  EXPECT_EQ(MatrixEntries(st.View), MatrixEntries(view));
+  EXPECT_EQ(MatrixEntries(st.Projection), MatrixEntries(projection));
 
-  const D3DLIGHT8& light = st.Lights.at(0);
+  const D3DLIGHT8& light = st.Lights[0];
   EXPECT_EQ(light.Type, D3DLIGHT_DIRECTIONAL);
   EXPECT_EQ(light.Direction.x, -15.0f);
   EXPECT_EQ(light.Direction.y, -10.0f);
@@ -147,7 +147,7 @@ TEST(Initialise, FullSetUpFixesEveryStateTransformAndLight) {
                   light.Theta, light.Phi}) {
     EXPECT_EQ(f, 0.0f);
   }
-  EXPECT_EQ(st.LightEnabled.at(0), 1);
+  EXPECT_TRUE(st.LightEnabled[0]);
 
   // One font object serves both fields; the overlay font and the texture are loaded.
   ASSERT_EQ(s.Window.Fonts.size(), 1u);

@@ -59,8 +59,8 @@ TEST_P(KeyCommands, Table) {
   }
   if (c.Fill) {
     ASSERT_EQ(s.Graphics.Count("SetRenderState"), 2);
-    EXPECT_EQ(s.Graphics.State().RenderStates.at(D3DRS_FILLMODE), *c.Fill);
-    EXPECT_EQ(s.Graphics.State().RenderStates.at(D3DRS_AMBIENT), *c.Ambient);
+    EXPECT_EQ(s.Graphics.Record().FillMode, *c.Fill);
+    EXPECT_EQ(s.Graphics.Record().Ambient, *c.Ambient);
   } else {
     EXPECT_EQ(s.Graphics.Count("SetRenderState"), 0);
   }
@@ -106,7 +106,7 @@ TEST(KeyCommands, AFailedFillModeEndsTheCommand) {
   s.Graphics.ClearCalls();
   KeyUp(s.App, facts::KeyS, 0);
   EXPECT_EQ(s.Graphics.Count("SetRenderState"), 1);
-  EXPECT_EQ(s.Graphics.State().RenderStates.at(D3DRS_AMBIENT), 0xFFFFFFFFu);
+  EXPECT_EQ(s.Graphics.Record().Ambient, 0xFFFFFFFFu);
   EXPECT_TRUE(s.Window.MessageBoxes.empty());
 }
 

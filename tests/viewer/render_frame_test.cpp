@@ -51,10 +51,10 @@ TEST(Render, StepsInOrderWithTheOverlay) {
   EXPECT_GE(s.Graphics.IndexOf("SetTexture", "0, none"), 0);  // texturing starts off
   EXPECT_GE(s.Graphics.IndexOf("DrawPrimitive", "4, 0, 2"), 0);
   // The whole back buffer into the device window: the only Present the device accepts.
-  EXPECT_EQ(s.Graphics.State().PresentedFrames, 1);
+  EXPECT_EQ(s.Graphics.PresentedFrames(), 1);
   ASSERT_EQ(s.Graphics.Draws().size(), 1u);
-  EXPECT_EQ(s.Graphics.Draws()[0].Stream.Buffer, s.App.Terrain.VertexBuffer.get());
-  EXPECT_EQ(s.Graphics.Draws()[0].Stream.Stride, 32u);
+  EXPECT_EQ(s.Graphics.Draws()[0].Buffer, s.App.Terrain.VertexBuffer.get());
+  EXPECT_EQ(s.Graphics.Draws()[0].State.Stride, 32u);
 
   struct Line {
     const char* Text;
@@ -135,7 +135,7 @@ TEST(Render, WithoutABufferOnlyTheOverlayIsDrawn) {
   EXPECT_EQ(s.Graphics.Count("DrawPrimitive"), 0);
   EXPECT_EQ(s.Graphics.Count("SetStreamSource"), 0);
   EXPECT_EQ(s.Graphics.Texts().size(), 4u);
-  EXPECT_EQ(s.Graphics.State().PresentedFrames, 1);
+  EXPECT_EQ(s.Graphics.PresentedFrames(), 1);
   EXPECT_TRUE(s.App.Running);
 }
 
@@ -145,12 +145,14 @@ TEST(Render, TextureSwitch) {
   s.App.TextureEnabled = true;
   EXPECT_TRUE(Render(s.App).Succeeded());
   EXPECT_EQ(s.Graphics.Draws().back().Texture, s.App.Terrain.Texture.get());
+  EXPECT_TRUE(s.Graphics.Draws().back().State.HasTexture);
   EXPECT_NE(s.App.Terrain.Texture, nullptr);
 
   // Texturing on with no texture loaded: drawn untextured, nothing reported.
   s.App.Terrain.Texture.reset();
   EXPECT_TRUE(Render(s.App).Succeeded());
   EXPECT_EQ(s.Graphics.Draws().back().Texture, nullptr);
+  EXPECT_FALSE(s.Graphics.Draws().back().State.HasTexture);  // the stage was set to none
   EXPECT_TRUE(s.Window.MessageBoxes.empty());
   EXPECT_TRUE(s.App.Running);
 }

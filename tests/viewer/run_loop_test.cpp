@@ -181,11 +181,11 @@ TEST_F(RunLoop, TurnsNinetyDegreesPerSecondFromAStandingStart) {
   ASSERT_TRUE(Pass(1000));
   EXPECT_EQ(loop.Angle, 90.0f);
   ExpectWorld(MatrixEntries(s.App.WorldMatrix), WorldAt90);
-  ExpectWorld(MatrixEntries(s.Graphics.State().Transforms.at(D3DTS_WORLD)), WorldAt90);
+  ExpectWorld(MatrixEntries(s.Graphics.Record().World), WorldAt90);
   ASSERT_TRUE(Pass(10));
   EXPECT_EQ(loop.Angle, static_cast<float>(90.0 + 10 * 0.09));
-  ExpectWorld(MatrixEntries(s.Graphics.State().Transforms.at(D3DTS_WORLD)), WorldAt90Point9);
-  EXPECT_EQ(s.Graphics.State().PresentedFrames, 3);
+  ExpectWorld(MatrixEntries(s.Graphics.Record().World), WorldAt90Point9);
+  EXPECT_EQ(s.Graphics.PresentedFrames(), 3);
 }
 
 TEST_F(RunLoop, PauseKeepsTheAngleAndResumesWithoutAJump) {
@@ -241,7 +241,7 @@ TEST(RunLoopClose, NoFrameAfterTheCloseRequest) {
   Load(s.App);
   EXPECT_FALSE(s.App.Running);
   EXPECT_FALSE(s.Window.WindowOpen);
-  EXPECT_EQ(s.Graphics.State().PresentedFrames, 3);
+  EXPECT_EQ(s.Graphics.PresentedFrames(), 3);
 }
 
 TEST(RunLoopRenderError, OneBoxAndTheLoopStops) {
@@ -249,7 +249,7 @@ TEST(RunLoopRenderError, OneBoxAndTheLoopStops) {
   s.Graphics.FailFrom("Present", 2, D3DERR_DEVICELOST);
   Load(s.App);
   EXPECT_FALSE(s.App.Running);
-  EXPECT_EQ(s.Graphics.State().PresentedFrames, 1);
+  EXPECT_EQ(s.Graphics.PresentedFrames(), 1);
   ASSERT_EQ(s.Window.MessageBoxes.size(), 1u);
   EXPECT_EQ(s.Window.MessageBoxes[0].Title, "Error Report");
 }
@@ -262,7 +262,7 @@ TEST(RunLoopRenderError, TheBoxNamesTheDevicesCodeAndDescription) {
                       "DrawPrimitive: glDrawArrays: GL_INVALID_OPERATION");
   Load(s.App);
   EXPECT_FALSE(s.App.Running);
-  EXPECT_EQ(s.Graphics.State().PresentedFrames, 1);
+  EXPECT_EQ(s.Graphics.PresentedFrames(), 1);
   ASSERT_EQ(s.Window.MessageBoxes.size(), 1u);
   EXPECT_EQ(s.Window.MessageBoxes[0].Title, "Error Report");
   // 0x88760827 as a signed 32-bit number.

@@ -1,6 +1,7 @@
 // The root objects of the OpenGL backend: the DirectX 8 root, the Direct3D 8 object (display
 // mode, capabilities, device creation on a window system's GL surface) and the D3DX object
-// (font, texture). Device state lives in gl_device.cpp, the test hooks in gl_test_hooks.cpp.
+// (font, texture). The calls' rules are the layer's (platform/direct3d_rules.h); device state
+// lives in gl_device.cpp, the test hooks in gl_test_hooks.cpp.
 #include <algorithm>
 #include <memory>
 #include <optional>
@@ -13,6 +14,7 @@
 #include "backends/gl/gl_font.h"
 #include "backends/gl/gl_resources.h"
 #include "backends/texture_file/texture_file.h"
+#include "platform/direct3d_rules.h"
 #include "records/patch_vertex.h"
 
 namespace hillmesh {
@@ -26,26 +28,6 @@ std::int32_t FormatOf(std::int32_t bitsPerPixel) {
     case 24:
     case 32: return D3DFMT_X8R8G8B8;
     default: return D3DFMT_UNKNOWN;
-  }
-}
-
-bool IsBackBufferFormat(std::int32_t format) {
-  switch (format) {
-    case D3DFMT_UNKNOWN:
-    case D3DFMT_A8R8G8B8:
-    case D3DFMT_X8R8G8B8:
-    case D3DFMT_R5G6B5: return true;
-    default: return false;
-  }
-}
-
-bool IsSwapEffect(std::int32_t effect) {
-  switch (effect) {
-    case D3DSWAPEFFECT_DISCARD:
-    case D3DSWAPEFFECT_FLIP:
-    case D3DSWAPEFFECT_COPY:
-    case D3DSWAPEFFECT_COPY_VSYNC: return true;
-    default: return false;
   }
 }
 
@@ -67,13 +49,12 @@ Result NoOpenGl(const Result& why, HRESULT code, const char* call) {
 
 GlSurface* AsSurface(HWND window) { return static_cast<GlSurface*>(window); }
 
-class GlDirect3D final : public IDirect3D8 {
+class GlDirect3D final : public Direct3DRules {
  public:
   explicit GlDirect3D(HWND deviceWindow) : deviceSurface_(AsSurface(deviceWindow)) {}
 
-  Result GetAdapterDisplayMode(UINT adapter, D3DDISPLAYMODE& mode) override {
-    if (adapter != D3DADAPTER_DEFAULT)
-      return Invalid("GetAdapterDisplayMode: no adapter " + std::to_string(adapter));
+ private:
+  Result GetAdapterDisplayModeChecked(D3DDISPLAYMODE& mode) override {
     if (deviceSurface_ == nullptr) {
       return Fail(D3DERR_NOTAVAILABLE, "GetAdapterDisplayMode: no window to find the display by");
     }
@@ -88,12 +69,10 @@ class GlDirect3D final : public IDirect3D8 {
     return Ok();
   }
 
-  Result GetDeviceCaps(UINT adapter, std::int32_t deviceType, D3DCAPS8& caps) override {
-    if (adapter != D3DADAPTER_DEFAULT)
-      return Invalid("GetDeviceCaps: no adapter " + std::to_string(adapter));
+  Result GetDeviceCapsChecked(std::int32_t deviceType, D3DCAPS8& caps) override {
     D3DCAPS8 filled{};
     filled.DeviceType = deviceType;
-    filled.AdapterOrdinal = adapter;
+    filled.AdapterOrdinal = D3DADAPTER_DEFAULT;
     filled.PresentationIntervals = 0x80000000u | 1u;  // immediate, one
     switch (deviceType) {
       case D3DDEVTYPE_HAL: {
@@ -103,11 +82,10 @@ class GlDirect3D final : public IDirect3D8 {
         filled.MaxTextureWidth = static_cast<DWORD>(std::min(TextureMaxSide, hal.MaxTextureSize));
         break;
       }
-      case D3DDEVTYPE_REF:
+      default:  // D3DDEVTYPE_REF
         // A capability record only: CreateDevice never gives a reference device.
         filled.MaxTextureWidth = static_cast<DWORD>(TextureMaxSide);
         break;
-      default: return Invalid("GetDeviceCaps: unknown device type " + std::to_string(deviceType));
     }
     filled.MaxTextureHeight = filled.MaxTextureWidth;
     filled.MaxPrimitiveCount = GlMaxVertexBufferBytes / BytesPerTriangle;
@@ -115,41 +93,14 @@ class GlDirect3D final : public IDirect3D8 {
     return Ok();
   }
 
-  Result CreateDevice(UINT adapter, std::int32_t deviceType, HWND focusWindow, DWORD behaviourFlags,
-                      D3DPRESENT_PARAMETERS& parameters,
-                      std::shared_ptr<IDirect3DDevice8>& device) override {
-    if (adapter != D3DADAPTER_DEFAULT)
-      return Invalid("CreateDevice: no adapter " + std::to_string(adapter));
-    switch (deviceType) {
-      case D3DDEVTYPE_HAL: break;
-      case D3DDEVTYPE_REF:
-        return Fail(D3DERR_NOTAVAILABLE, "CreateDevice: no reference device is provided");
-      default: return Invalid("CreateDevice: unknown device type " + std::to_string(deviceType));
-    }
-    const DWORD processing = behaviourFlags & (D3DCREATE_SOFTWARE_VERTEXPROCESSING |
-                                               D3DCREATE_HARDWARE_VERTEXPROCESSING);
-    if (processing != D3DCREATE_SOFTWARE_VERTEXPROCESSING &&
-        processing != D3DCREATE_HARDWARE_VERTEXPROCESSING) {
-      return Invalid("CreateDevice: behaviour flags need one vertex-processing kind");
-    }
-    if (parameters.Windowed != 1) return Invalid("CreateDevice: only windowed devices");
-    if (!IsSwapEffect(parameters.SwapEffect)) {
-      return Invalid("CreateDevice: unknown swap effect " + std::to_string(parameters.SwapEffect));
-    }
-    if (parameters.BackBufferCount > 1) return Invalid("CreateDevice: more than one back buffer");
-    if (parameters.MultiSampleType != 0) return Invalid("CreateDevice: multisampling");
-    if (!IsBackBufferFormat(parameters.BackBufferFormat)) {
-      return Invalid("CreateDevice: back buffer format " +
-                     std::to_string(parameters.BackBufferFormat));
+  Result CreateDeviceChecked(std::int32_t deviceType, HWND deviceWindow, DWORD /*behaviourFlags*/,
+                             D3DPRESENT_PARAMETERS& parameters,
+                             std::shared_ptr<IDirect3DDevice8>& device) override {
+    if (deviceType == D3DDEVTYPE_REF) {
+      return Fail(D3DERR_NOTAVAILABLE, "CreateDevice: no reference device is provided");
     }
     const bool depth = parameters.EnableAutoDepthStencil != 0;
-    if (depth && parameters.AutoDepthStencilFormat != D3DFMT_D16) {
-      return Invalid("CreateDevice: depth format " +
-                     std::to_string(parameters.AutoDepthStencilFormat));
-    }
-    HWND target = parameters.hDeviceWindow != nullptr ? parameters.hDeviceWindow : focusWindow;
-    if (target == nullptr) return Invalid("CreateDevice: no window");
-    GlSurface* surface = AsSurface(target);
+    GlSurface* surface = AsSurface(deviceWindow);
     if (const Result available = surface->OpenGlAvailable(); available.Failed()) {
       return NoOpenGl(available, D3DERR_NOTAVAILABLE, "CreateDevice");
     }
@@ -189,7 +140,6 @@ class GlDirect3D final : public IDirect3D8 {
     return Ok();
   }
 
- private:
   const HalProbe& Hal() {
     if (!hal_) {
       if (deviceSurface_ == nullptr) {
@@ -217,10 +167,12 @@ class GlDirect3D final : public IDirect3D8 {
   std::shared_ptr<GlContext> spare_;
 };
 
-class GlD3DX final : public ID3DX8 {
+class GlD3DX final : public D3DXRules {
  public:
-  Result CreateFont(IDirect3DDevice8& device, const FontHandle& font,
-                    std::shared_ptr<ID3DXFont>& out) override {
+  GlD3DX() = default;
+
+  Result CreateFontChecked(IDirect3DDevice8& device, const FontHandle& font,
+                           std::shared_ptr<ID3DXFont>& out) override {
     GlDevice* gl = dynamic_cast<GlDevice*>(&device);
     if (gl == nullptr) return Invalid("CreateFont: not an OpenGL device");
     return CreateGlFont(*gl, font, out);

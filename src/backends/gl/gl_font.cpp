@@ -241,8 +241,7 @@ void SetupTextRenderState(const GlDevice& device, GLuint atlas, D3DCOLOR color, 
             std::max(0, bottom - top));
 }
 
-Result GlFont::DrawText(D3DCOLOR color, std::string_view text, const RECT& rect, DWORD format) {
-  if (format != 0) return Fail(D3DERR_INVALIDCALL, "DrawText: only format 0 is supported");
+Result GlFont::DrawTextChecked(D3DCOLOR color, std::string_view text, const RECT& rect) {
   const std::shared_ptr<GlDevice> device = device_.lock();
   if (device == nullptr) return Fail(D3DERR_INVALIDCALL, "DrawText: the font's device is gone");
   if (rect.right <= rect.left || rect.bottom <= rect.top || text.empty()) return Ok();
@@ -314,10 +313,6 @@ Result GlFont::DrawText(D3DCOLOR color, std::string_view text, const RECT& rect,
 
 Result CreateGlFont(GlDevice& device, const FontHandle& handle, std::shared_ptr<ID3DXFont>& out,
                     bool renderAhead) {
-  if (handle.PixelHeight <= 0 || handle.PixelHeight > GlFontMaxPixelHeight) {
-    return Fail(D3DERR_INVALIDCALL,
-                "CreateFont: a glyph height of " + std::to_string(handle.PixelHeight) + " pixels");
-  }
   FT_Library library = nullptr;
   if (FT_Init_FreeType(&library) != 0) return Fail(E_FAIL, "CreateFont: FreeType did not start");
   FT_Face face = nullptr;

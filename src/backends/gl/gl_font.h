@@ -19,10 +19,11 @@
 #include "backends/gl/gl_context.h"
 #include "backends/gl/gl_device.h"
 #include "platform/d3d8.h"
+#include "platform/direct3d_rules.h"
 
 namespace hillmesh {
 
-inline constexpr int GlFontMaxPixelHeight = 512;
+// Room for glyphs of FontMaxPixelHeight.
 inline constexpr GLsizei GlFontAtlasMaxSide = 1024;  // texels
 
 // The side of a font's atlas: room for at least 32 x 32 glyphs of a full em, and no more, for
@@ -38,7 +39,7 @@ constexpr GLsizei GlFontAtlasSide(int pixelHeight) {
 // atlas, and milliseconds of work. Larger glyphs are rendered as text first needs them.
 inline constexpr int GlFontPreparedMaxPixelHeight = 64;
 
-class GlFont final : public ID3DXFont {
+class GlFont final : public FontRules {
  public:
   // `renderAhead`: start the helper that renders the printable ASCII set (at sizes up to
   // GlFontPreparedMaxPixelHeight); without it every glyph is rendered on first use.
@@ -48,10 +49,10 @@ class GlFont final : public ID3DXFont {
   GlFont& operator=(const GlFont&) = delete;
   ~GlFont() override;
 
-  // Format 0 only: top-left, no wrapping, clipped; a line feed starts a new line.
-  Result DrawText(D3DCOLOR color, std::string_view text, const RECT& rect, DWORD format) override;
-
  private:
+  // Top-left, no wrapping, clipped; a line feed starts a new line.
+  Result DrawTextChecked(D3DCOLOR color, std::string_view text, const RECT& rect) override;
+
   struct Glyph {
     bool Drawable = false;  // false for an empty bitmap (a space) or one too big for the atlas
     GLint AtlasX = 0;       // texels
@@ -108,6 +109,7 @@ class GlFont final : public ID3DXFont {
   std::future<PreparedGlyphs> prepared_;
 };
 
+// `handle`'s glyph height is one the layer's rules accept (1 to FontMaxPixelHeight).
 Result CreateGlFont(GlDevice& device, const FontHandle& handle, std::shared_ptr<ID3DXFont>& out,
                     bool renderAhead = true);
 

@@ -103,7 +103,12 @@ std::ptrdiff_t RecordingGraphics::IndexOf(std::string_view op, std::string_view 
   return -1;
 }
 
-const DeviceState& RecordingGraphics::State() const { return world_->State; }
+const DeviceRecord& RecordingGraphics::Record() const {
+  return world_->Device != nullptr ? world_->Device->Recorded() : world_->LastRecord;
+}
+
+int RecordingGraphics::ScenesEnded() const { return world_->ScenesEnded; }
+int RecordingGraphics::PresentedFrames() const { return world_->PresentedFrames; }
 
 const std::optional<DeviceRequest>& RecordingGraphics::LastDeviceRequest() const {
   return world_->LastRequest;

@@ -3,20 +3,22 @@
 // the calls a test plans to fail. It draws nothing, opens no window and loads no file.
 //
 // Using it
-//   RecordingGraphics graphics;                      // one world: one call list, one device state
-//   state.CreateDirectX = graphics.Factory();        // frmMain picks it up in Initialise
+// clang-format off
+//   RecordingGraphics graphics;                  // one world: one call list, one device record
+//   state.CreateDirectX = graphics.Factory();    // frmMain picks it up in Initialise
 //   ... run the code under test ...
-//   graphics.Calls()                                 // every call, in order: {Op, Args, Floats,
-//   Code} graphics.IndexOf("SetRenderState", "8, 2")       // position of a call (-1: none), for
-//   order facts graphics.Count("DrawPrimitive")                  // how many calls of one operation
-//   graphics.State()                                 // what the device holds now (see DeviceState)
-//   graphics.Draws(), graphics.Texts()               // each DrawPrimitive and each DrawText, with
-//                                                    // the state they were drawn with
-//   graphics.Live()                                  // objects alive now (leak and "one buffer"
-//   checks) RecordingGraphics::BytesOf(buffer)               // a vertex buffer's bytes (0xCD where
-//   unwritten)
+//   graphics.Calls()                             // every call, in order: {Op, Args, Floats, Code}
+//   graphics.IndexOf("SetRenderState", "8, 2")   // position of a call (-1: none), for order facts
+//   graphics.Count("DrawPrimitive")              // how many calls of one operation
+//   graphics.Record()                            // what the device holds now, as the device
+//                                                // rules recorded it (DeviceRecord)
+//   graphics.Draws(), graphics.Texts()           // each DrawPrimitive and each DrawText, with the
+//                                                // record they were drawn with
+//   graphics.Live()                              // objects alive now (leak, "one buffer" checks)
+//   RecordingGraphics::BytesOf(buffer)           // a vertex buffer's bytes (0xCD where unwritten)
+// clang-format on
 //
-// One device per world: a CreateDevice that succeeds starts State() afresh.
+// Record() follows the last device a CreateDevice made.
 //
 // Operation names are the method names: "CreateDirectX" (the factory itself), "Direct3DCreate8",
 // "CreateD3DX", "GetAdapterDisplayMode", "GetDeviceCaps", "CreateDevice", "SetVertexShader",
@@ -27,28 +29,34 @@
 // integers in decimal (render state values too, the ambient colour included: "139, 4294967295"),
 // colours of Clear and DrawText as 0xAARRGGBB, objects as "buffer#1", "texture#2", "font#1" (the
 // object's Id, see IdOf) or "none", texts in double quotes, rects as {l, t, r, b}. Records go to
-// State() and, for SetTransform, the 16 matrix entries (row by row) to Floats.
+// Record() and, for SetTransform, the 16 matrix entries (row by row) to Floats.
+// clang-format off
 //   SetRenderState "137, 1"   SetTextureStageState "0, 16, 2"   LightEnable "0, 1"
 //   SetTransform "256"        SetTexture "0, texture#1"         SetStreamSource "0, buffer#1, 32"
-//   Clear "0, none, 3, 0x00000000, 1, 0"   DrawPrimitive "4, 0, 2"   Present "none, none, none,
-//   none" CreateVertexBuffer "192, 0, 274, 0"    Lock "buffer#1, 0, 192, 0"   Unlock "buffer#1"
+//   Clear "0, none, 3, 0x00000000, 1, 0"    DrawPrimitive "4, 0, 2"
+//   Present "none, none, none, none"        CreateVertexBuffer "192, 0, 274, 0"
+//   Lock "buffer#1, 0, 192, 0"   Unlock "buffer#1"
 //   GetDeviceCaps "0, 1"      CreateDevice "0, 1, 64"            GetAdapterDisplayMode "0"
 //   CreateFont "<file>, 13"   CreateTextureFromFile "<path>"    GetErrorString "0x8876086B"
 //   DrawText "font#1, 0xFFFFCC00, \"60fps\", {0, 0, 75, 15}, 0"
+// clang-format on
 //
 // Failing calls
+// clang-format off
 //   graphics.FailCall("SetRenderState", 3, D3DERR_INVALIDCALL, "why");  // only the 3rd call
 //   graphics.FailFrom("Present", 1, D3DERR_DEVICELOST);                  // the 1st and every later
+// clang-format on
 // Counting is 1-based per operation over the whole world; an empty description takes the code's
 // default. UnfiredPlans() names each plan that no call has reached yet ("Present #3", "Present
 // #3 on"), so that a test can tell a failure that was handled from one that never happened.
 // A planned failure does nothing but return (and record) the failure: no state changes, no
-// object is made. Besides plans, the device and its buffers follow the device rules that the
-// OpenGL device follows (platform/device_rules.h), with the same codes and descriptions: scene
-// order, one lock at a time within the buffer, the values each call accepts, draws inside a
-// scene within the bound buffer, a depth buffer only when CreateDevice asked for one. A device
-// type that is missing fails GetDeviceCaps with D3DERR_INVALIDDEVICE and CreateDevice with
-// D3DERR_NOTAVAILABLE.
+// object is made. Besides plans, every object follows the rules the OpenGL backend follows
+// (platform/direct3d_rules.h, device_rules.h), with the same codes, descriptions and named rules:
+// the adapter, device type and presentation parameters CreateDevice accepts, scene order, one
+// lock at a time within the buffer, the values each call accepts, draws inside a scene within
+// the bound buffer, a depth buffer only when CreateDevice asked for one, glyph heights and text
+// format 0. A device type that is missing fails GetDeviceCaps with D3DERR_INVALIDDEVICE and
+// CreateDevice with D3DERR_NOTAVAILABLE.
 //
 // Configuration (before the code under test runs)
 //   SetHalMissing(true)          no hardware device (HAL caps fail, HAL CreateDevice fails)
@@ -73,6 +81,7 @@
 #include <vector>
 
 #include "platform/d3d8.h"
+#include "platform/device_rules.h"
 
 namespace hillmesh {
 
@@ -84,28 +93,6 @@ struct RecordedCall {
   std::string Description;  // of a failure
 };
 
-struct StreamSourceState {
-  IDirect3DVertexBuffer8* Buffer = nullptr;
-  UINT Stride = 0;  // bytes
-};
-
-// What the device holds. Maps are keyed by state, stage, transform type or light index.
-struct DeviceState {
-  bool Created = false;
-  std::map<std::int32_t, DWORD> RenderStates;
-  std::map<std::pair<DWORD, std::int32_t>, DWORD> TextureStageStates;  // (stage, type)
-  std::map<std::int32_t, D3DMATRIX> Transforms;
-  std::map<DWORD, D3DLIGHT8> Lights;
-  std::map<DWORD, BOOL> LightEnabled;
-  std::optional<D3DMATERIAL8> Material;
-  std::optional<DWORD> VertexShader;
-  std::map<DWORD, IDirect3DTexture8*> Textures;  // stage -> texture (null: none)
-  std::map<UINT, StreamSourceState> StreamSources;
-  bool SceneOpen = false;
-  int ScenesEnded = 0;
-  int PresentedFrames = 0;
-};
-
 // What CreateDevice was asked for (the last call that reached the device type checks).
 struct DeviceRequest {
   UINT Adapter = 0;
@@ -115,16 +102,16 @@ struct DeviceRequest {
   D3DPRESENT_PARAMETERS Parameters{};
 };
 
-// One DrawPrimitive that succeeded, with the state it drew with.
+// One DrawPrimitive that succeeded, with the device rules' record it drew with.
 struct RecordedDraw {
   std::int32_t PrimitiveType = 0;
   UINT StartVertex = 0;
   UINT PrimitiveCount = 0;
-  StreamSourceState Stream;              // stream 0
-  IDirect3DTexture8* Texture = nullptr;  // stage 0
-  std::optional<D3DMATERIAL8> Material;
-  std::optional<DWORD> FillMode;
-  std::optional<DWORD> VertexShader;
+  DeviceRecord State;
+  // Stream 0's buffer and stage 0's texture as the draw found them, for comparing by identity
+  // only (null: none, or a texture already released).
+  const IDirect3DVertexBuffer8* Buffer = nullptr;
+  const IDirect3DTexture8* Texture = nullptr;
 };
 
 // One DrawText that succeeded.
@@ -183,7 +170,12 @@ class RecordingGraphics {
   // whose Args equal `args` (any Args when empty); -1 when there is none.
   std::ptrdiff_t IndexOf(std::string_view op, std::string_view args = {},
                          std::size_t from = 0) const;
-  const DeviceState& State() const;
+  // What the last device made holds, as the device rules recorded it; after that device is
+  // gone, what it held last; before any device, a record of defaults.
+  const DeviceRecord& Record() const;
+  // Scenes ended and frames presented by the world's devices so far.
+  int ScenesEnded() const;
+  int PresentedFrames() const;
   const std::optional<DeviceRequest>& LastDeviceRequest() const;
   const std::vector<RecordedDraw>& Draws() const;
   const std::vector<DrawnText>& Texts() const;

@@ -1,6 +1,6 @@
 // The device, vertex buffer, texture and font of the recording double: each records its call,
-// honours planned failures, leaves the checks to the device rules that every backend shares,
-// and keeps what was set. Nothing here draws or allocates beyond the buffers' bytes.
+// honours planned failures and leaves the checks, and the record of what was set, to the rules
+// that every backend shares. Nothing here draws or allocates beyond the buffers' bytes.
 #include "backends/recording/recording_objects.h"
 
 #include <cstring>
@@ -73,20 +73,33 @@ Result RecordingFont::DrawText(D3DCOLOR color, std::string_view text, const RECT
                             "\"" + std::string(text) + "\"", FormatRect(&rect), Num(format)}))) {
     return *planned;
   }
-  world.Texts.push_back(DrawnText{this, color, std::string(text), rect, format});
-  return world.Finish(Ok());
+  format_ = format;
+  return world.Finish(FontRules::DrawText(color, text, rect, format));
+}
+
+Result RecordingFont::DrawTextChecked(D3DCOLOR color, std::string_view text, const RECT& rect) {
+  World().Texts.push_back(DrawnText{this, color, std::string(text), rect, format_});
+  return Ok();
 }
 
 RecordingDevice::RecordingDevice(std::shared_ptr<RecordingWorld> world, bool hasDepthBuffer)
     : DeviceRules(world.get(), hasDepthBuffer),
-      RecordingObject(std::move(world), &LiveObjects::Devices) {}
+      RecordingObject(std::move(world), &LiveObjects::Devices) {
+  World().Device = this;
+}
+
+RecordingDevice::~RecordingDevice() {
+  RecordingWorld& world = World();
+  if (world.Device == this) {
+    world.LastRecord = Recorded();
+    world.Device = nullptr;
+  }
+}
 
 Result RecordingDevice::SetVertexShader(DWORD vertexFormat) {
   RecordingWorld& world = World();
   if (auto planned = world.Begin("SetVertexShader", Num(vertexFormat))) return *planned;
-  const Result result = DeviceRules::SetVertexShader(vertexFormat);
-  if (result.Succeeded()) world.State.VertexShader = vertexFormat;
-  return world.Finish(result);
+  return world.Finish(DeviceRules::SetVertexShader(vertexFormat));
 }
 
 Result RecordingDevice::SetRenderState(std::int32_t state, DWORD value) {
@@ -94,9 +107,7 @@ Result RecordingDevice::SetRenderState(std::int32_t state, DWORD value) {
   if (auto planned = world.Begin("SetRenderState", Join({Num(state), Num(value)}))) {
     return *planned;
   }
-  const Result result = DeviceRules::SetRenderState(state, value);
-  if (result.Succeeded()) world.State.RenderStates[state] = value;
-  return world.Finish(result);
+  return world.Finish(DeviceRules::SetRenderState(state, value));
 }
 
 Result RecordingDevice::SetTextureStageState(DWORD stage, std::int32_t type, DWORD value) {
@@ -105,17 +116,13 @@ Result RecordingDevice::SetTextureStageState(DWORD stage, std::int32_t type, DWO
           world.Begin("SetTextureStageState", Join({Num(stage), Num(type), Num(value)}))) {
     return *planned;
   }
-  const Result result = DeviceRules::SetTextureStageState(stage, type, value);
-  if (result.Succeeded()) world.State.TextureStageStates[{stage, type}] = value;
-  return world.Finish(result);
+  return world.Finish(DeviceRules::SetTextureStageState(stage, type, value));
 }
 
 Result RecordingDevice::SetLight(DWORD index, const D3DLIGHT8& light) {
   RecordingWorld& world = World();
   if (auto planned = world.Begin("SetLight", Num(index))) return *planned;
-  const Result result = DeviceRules::SetLight(index, light);
-  if (result.Succeeded()) world.State.Lights[index] = light;
-  return world.Finish(result);
+  return world.Finish(DeviceRules::SetLight(index, light));
 }
 
 Result RecordingDevice::LightEnable(DWORD index, BOOL enable) {
@@ -123,9 +130,7 @@ Result RecordingDevice::LightEnable(DWORD index, BOOL enable) {
   if (auto planned = world.Begin("LightEnable", Join({Num(index), Num(enable)}))) {
     return *planned;
   }
-  const Result result = DeviceRules::LightEnable(index, enable);
-  if (result.Succeeded()) world.State.LightEnabled[index] = enable;
-  return world.Finish(result);
+  return world.Finish(DeviceRules::LightEnable(index, enable));
 }
 
 Result RecordingDevice::SetTransform(std::int32_t type, const D3DMATRIX& matrix) {
@@ -133,9 +138,7 @@ Result RecordingDevice::SetTransform(std::int32_t type, const D3DMATRIX& matrix)
   std::optional<Result> planned = world.Begin("SetTransform", Num(type));
   world.Calls.back().Floats.assign(&matrix.m[0][0], &matrix.m[0][0] + 16);
   if (planned) return *planned;
-  const Result result = DeviceRules::SetTransform(type, matrix);
-  if (result.Succeeded()) world.State.Transforms[type] = matrix;
-  return world.Finish(result);
+  return world.Finish(DeviceRules::SetTransform(type, matrix));
 }
 
 Result RecordingDevice::SetTexture(DWORD stage, IDirect3DTexture8* texture) {
@@ -143,17 +146,13 @@ Result RecordingDevice::SetTexture(DWORD stage, IDirect3DTexture8* texture) {
   if (auto planned = world.Begin("SetTexture", Join({Num(stage), Describe("texture", texture)}))) {
     return *planned;
   }
-  const Result result = DeviceRules::SetTexture(stage, texture);
-  if (result.Succeeded()) world.State.Textures[stage] = texture;
-  return world.Finish(result);
+  return world.Finish(DeviceRules::SetTexture(stage, texture));
 }
 
 Result RecordingDevice::SetMaterial(const D3DMATERIAL8& material) {
   RecordingWorld& world = World();
   if (auto planned = world.Begin("SetMaterial", {})) return *planned;
-  const Result result = DeviceRules::SetMaterial(material);
-  if (result.Succeeded()) world.State.Material = material;
-  return world.Finish(result);
+  return world.Finish(DeviceRules::SetMaterial(material));
 }
 
 Result RecordingDevice::SetStreamSource(UINT stream, IDirect3DVertexBuffer8* buffer, UINT stride) {
@@ -162,9 +161,7 @@ Result RecordingDevice::SetStreamSource(UINT stream, IDirect3DVertexBuffer8* buf
                                  Join({Num(stream), Describe("buffer", buffer), Num(stride)}))) {
     return *planned;
   }
-  const Result result = DeviceRules::SetStreamSource(stream, buffer, stride);
-  if (result.Succeeded()) world.State.StreamSources[stream] = StreamSourceState{buffer, stride};
-  return world.Finish(result);
+  return world.Finish(DeviceRules::SetStreamSource(stream, buffer, stride));
 }
 
 Result RecordingDevice::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color,
@@ -181,19 +178,14 @@ Result RecordingDevice::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3
 Result RecordingDevice::BeginScene() {
   RecordingWorld& world = World();
   if (auto planned = world.Begin("BeginScene", {})) return *planned;
-  const Result result = DeviceRules::BeginScene();
-  if (result.Succeeded()) world.State.SceneOpen = true;
-  return world.Finish(result);
+  return world.Finish(DeviceRules::BeginScene());
 }
 
 Result RecordingDevice::EndScene() {
   RecordingWorld& world = World();
   if (auto planned = world.Begin("EndScene", {})) return *planned;
   const Result result = DeviceRules::EndScene();
-  if (result.Succeeded()) {
-    world.State.SceneOpen = false;
-    ++world.State.ScenesEnded;
-  }
+  if (result.Succeeded()) ++world.ScenesEnded;
   return world.Finish(result);
 }
 
@@ -206,23 +198,14 @@ Result RecordingDevice::DrawPrimitive(std::int32_t primitiveType, UINT startVert
   }
   const Result result = DeviceRules::DrawPrimitive(primitiveType, startVertex, primitiveCount);
   if (result.Failed()) return world.Finish(result);
-  const DeviceState& state = world.State;
   RecordedDraw draw;
   draw.PrimitiveType = primitiveType;
   draw.StartVertex = startVertex;
   draw.PrimitiveCount = primitiveCount;
-  if (auto stream = state.StreamSources.find(0); stream != state.StreamSources.end()) {
-    draw.Stream = stream->second;
-  }
-  if (auto texture = state.Textures.find(0); texture != state.Textures.end()) {
-    draw.Texture = texture->second;
-  }
-  draw.Material = state.Material;
-  if (auto fill = state.RenderStates.find(D3DRS_FILLMODE); fill != state.RenderStates.end()) {
-    draw.FillMode = fill->second;
-  }
-  draw.VertexShader = state.VertexShader;
-  world.Draws.push_back(draw);
+  draw.State = Recorded();
+  draw.Buffer = draw.State.Stream.lock().get();
+  draw.Texture = draw.State.Texture.lock().get();
+  world.Draws.push_back(std::move(draw));
   return world.Finish(result);
 }
 
@@ -235,7 +218,7 @@ Result RecordingDevice::Present(const RECT* source, const RECT* destination, HWN
     return *planned;
   }
   const Result result = DeviceRules::Present(source, destination, windowOverride, dirtyRegion);
-  if (result.Succeeded()) ++world.State.PresentedFrames;
+  if (result.Succeeded()) ++world.PresentedFrames;
   return world.Finish(result);
 }
 

@@ -11,6 +11,7 @@
 #include "backends/recording/recording_world.h"
 #include "platform/device_resources.h"
 #include "platform/device_rules.h"
+#include "platform/direct3d_rules.h"
 
 namespace hillmesh {
 
@@ -29,7 +30,7 @@ class RecordingTexture final : public DeviceTexture, public RecordingObject {
   RecordingTexture(std::shared_ptr<RecordingWorld> world, UINT width, UINT height);
 };
 
-class RecordingFont final : public ID3DXFont, public RecordingObject {
+class RecordingFont final : public FontRules, public RecordingObject {
  public:
   RecordingFont(std::shared_ptr<RecordingWorld> world, FontHandle handle);
   Result DrawText(D3DCOLOR color, std::string_view text, const RECT& rect, DWORD format) override;
@@ -37,12 +38,18 @@ class RecordingFont final : public ID3DXFont, public RecordingObject {
   const FontHandle& Handle() const { return handle_; }
 
  private:
+  Result DrawTextChecked(D3DCOLOR color, std::string_view text, const RECT& rect) override;
+
   FontHandle handle_;
+  DWORD format_ = 0;  // of the call being checked
 };
 
 class RecordingDevice final : public DeviceRules, public RecordingObject {
  public:
   RecordingDevice(std::shared_ptr<RecordingWorld> world, bool hasDepthBuffer);
+  ~RecordingDevice() override;
+  RecordingDevice(const RecordingDevice&) = delete;
+  RecordingDevice& operator=(const RecordingDevice&) = delete;
   Result SetVertexShader(DWORD vertexFormat) override;
   Result SetRenderState(std::int32_t state, DWORD value) override;
   Result SetTextureStageState(DWORD stage, std::int32_t type, DWORD value) override;

@@ -11,7 +11,7 @@ namespace {
 
 std::string Num(long long value) { return std::to_string(value); }
 
-class RecordingDirect3D final : public IDirect3D8, public RecordingObject {
+class RecordingDirect3D final : public Direct3DRules, public RecordingObject {
  public:
   explicit RecordingDirect3D(std::shared_ptr<RecordingWorld> world)
       : RecordingObject(std::move(world), &LiveObjects::Direct3D) {}
@@ -19,10 +19,7 @@ class RecordingDirect3D final : public IDirect3D8, public RecordingObject {
   Result GetAdapterDisplayMode(UINT adapter, D3DDISPLAYMODE& mode) override {
     RecordingWorld& world = World();
     if (auto planned = world.Begin("GetAdapterDisplayMode", Num(adapter))) return *planned;
-    if (adapter != D3DADAPTER_DEFAULT)
-      return world.Finish(Fail(D3DERR_INVALIDCALL, "no such adapter"));
-    mode = world.DisplayMode;
-    return world.Finish(Ok());
+    return world.Finish(Direct3DRules::GetAdapterDisplayMode(adapter, mode));
   }
 
   Result GetDeviceCaps(UINT adapter, std::int32_t deviceType, D3DCAPS8& caps) override {
@@ -30,17 +27,7 @@ class RecordingDirect3D final : public IDirect3D8, public RecordingObject {
     if (auto planned = world.Begin("GetDeviceCaps", Num(adapter) + ", " + Num(deviceType))) {
       return *planned;
     }
-    if (adapter != D3DADAPTER_DEFAULT)
-      return world.Finish(Fail(D3DERR_INVALIDCALL, "no such adapter"));
-    if (Missing(deviceType)) return world.Finish(Fail(D3DERR_INVALIDDEVICE));
-    caps = D3DCAPS8{};
-    caps.DeviceType = deviceType;
-    caps.AdapterOrdinal = adapter;
-    caps.DevCaps = deviceType == D3DDEVTYPE_HAL ? world.HalDevCaps : world.RefDevCaps;
-    caps.MaxTextureWidth = 4096;
-    caps.MaxTextureHeight = 4096;
-    caps.MaxPrimitiveCount = 0xFFFFF;
-    return world.Finish(Ok());
+    return world.Finish(Direct3DRules::GetDeviceCaps(adapter, deviceType, caps));
   }
 
   Result CreateDevice(UINT adapter, std::int32_t deviceType, HWND focusWindow, DWORD behaviourFlags,
@@ -52,26 +39,45 @@ class RecordingDirect3D final : public IDirect3D8, public RecordingObject {
       return *planned;
     }
     world.LastRequest = DeviceRequest{adapter, deviceType, focusWindow, behaviourFlags, parameters};
-    if (adapter != D3DADAPTER_DEFAULT)
-      return world.Finish(Fail(D3DERR_INVALIDCALL, "no such adapter"));
-    if (Missing(deviceType)) {
-      return world.Finish(Fail(D3DERR_NOTAVAILABLE, "CreateDevice: the device type is missing"));
-    }
-    device = std::make_shared<RecordingDevice>(WorldRef(), parameters.EnableAutoDepthStencil != 0);
-    world.State = DeviceState{};
-    world.State.Created = true;
-    return world.Finish(Ok());
+    return world.Finish(Direct3DRules::CreateDevice(adapter, deviceType, focusWindow,
+                                                    behaviourFlags, parameters, device));
   }
 
  private:
+  Result GetAdapterDisplayModeChecked(D3DDISPLAYMODE& mode) override {
+    mode = World().DisplayMode;
+    return Ok();
+  }
+
+  Result GetDeviceCapsChecked(std::int32_t deviceType, D3DCAPS8& caps) override {
+    RecordingWorld& world = World();
+    if (Missing(deviceType)) return Fail(D3DERR_INVALIDDEVICE);
+    caps = D3DCAPS8{};
+    caps.DeviceType = deviceType;
+    caps.AdapterOrdinal = D3DADAPTER_DEFAULT;
+    caps.DevCaps = deviceType == D3DDEVTYPE_HAL ? world.HalDevCaps : world.RefDevCaps;
+    caps.MaxTextureWidth = 4096;
+    caps.MaxTextureHeight = 4096;
+    caps.MaxPrimitiveCount = 0xFFFFF;
+    return Ok();
+  }
+
+  Result CreateDeviceChecked(std::int32_t deviceType, HWND /*deviceWindow*/,
+                             DWORD /*behaviourFlags*/, D3DPRESENT_PARAMETERS& parameters,
+                             std::shared_ptr<IDirect3DDevice8>& device) override {
+    if (Missing(deviceType)) {
+      return Fail(D3DERR_NOTAVAILABLE, "CreateDevice: the device type is missing");
+    }
+    device = std::make_shared<RecordingDevice>(WorldRef(), parameters.EnableAutoDepthStencil != 0);
+    return Ok();
+  }
+
   bool Missing(std::int32_t deviceType) {
-    if (deviceType == D3DDEVTYPE_HAL) return World().HalMissing;
-    if (deviceType == D3DDEVTYPE_REF) return World().RefMissing;
-    return true;
+    return deviceType == D3DDEVTYPE_HAL ? World().HalMissing : World().RefMissing;
   }
 };
 
-class RecordingD3DX final : public ID3DX8, public RecordingObject {
+class RecordingD3DX final : public D3DXRules, public RecordingObject {
  public:
   explicit RecordingD3DX(std::shared_ptr<RecordingWorld> world)
       : RecordingObject(std::move(world), &LiveObjects::D3DX) {}
@@ -82,12 +88,7 @@ class RecordingD3DX final : public ID3DX8, public RecordingObject {
     if (auto planned = world.Begin("CreateFont", font.File + ", " + Num(font.PixelHeight))) {
       return *planned;
     }
-    if (dynamic_cast<RecordingDevice*>(&device) == nullptr) {
-      return world.Finish(Fail(D3DERR_INVALIDCALL, "CreateFont: not a recording device"));
-    }
-    if (world.FontFailure) return world.Finish(*world.FontFailure);
-    out = std::make_shared<RecordingFont>(WorldRef(), font);
-    return world.Finish(Ok());
+    return world.Finish(D3DXRules::CreateFont(device, font, out));
   }
 
   Result CreateTextureFromFile(IDirect3DDevice8& device, const std::string& path,
@@ -114,6 +115,17 @@ class RecordingD3DX final : public ID3DX8, public RecordingObject {
     }
     if (world.ErrorStringFailure) return world.Finish(*world.ErrorStringFailure);
     return world.Finish(ID3DX8::GetErrorString(code, out));
+  }
+
+ private:
+  Result CreateFontChecked(IDirect3DDevice8& device, const FontHandle& font,
+                           std::shared_ptr<ID3DXFont>& out) override {
+    if (dynamic_cast<RecordingDevice*>(&device) == nullptr) {
+      return Fail(D3DERR_INVALIDCALL, "CreateFont: not a recording device");
+    }
+    if (World().FontFailure) return *World().FontFailure;
+    out = std::make_shared<RecordingFont>(WorldRef(), font);
+    return Ok();
   }
 };
 

@@ -1,6 +1,7 @@
 // The shared world behind the recording double: the call list, the failure plans, the
-// configuration and the device state. Every recording object holds the world it belongs to, so
-// the world outlives the last of them. Internal to the double; tests use RecordingGraphics.
+// configuration and where to read the device's record. Every recording object holds the world it
+// belongs to, so the world outlives the last of them. Internal to the double; tests use
+// RecordingGraphics.
 #pragma once
 
 #include <map>
@@ -44,7 +45,11 @@ struct RecordingWorld {
   std::optional<Result> FontFailure;
   std::optional<Result> ErrorStringFailure;
 
-  DeviceState State;
+  // The last device made while it lives; the record it held last once it is gone.
+  const DeviceRules* Device = nullptr;
+  DeviceRecord LastRecord;
+  int ScenesEnded = 0;
+  int PresentedFrames = 0;
   std::optional<DeviceRequest> LastRequest;
   std::vector<RecordedDraw> Draws;
   std::vector<DrawnText> Texts;

@@ -21,9 +21,10 @@ class ScriptedSystemFont : public SystemFont {
   // File "/scripted/fonts/<name>", height round(points * 96 / 72) pixels: a 96-dpi display.
   Result GetHandle(FontHandle& handle) override;
 
-  // What the font was given (the last successful call of each).
+  // What the font was given (the last successful call of each); before any SetSize, the size
+  // a system font starts with (the SDL window system's is 8 points too).
   std::string Name;
-  float Points = 0.0f;
+  float Points = 8.0f;
   int SetNameCalls = 0;
   int SetSizeCalls = 0;
   int GetHandleCalls = 0;

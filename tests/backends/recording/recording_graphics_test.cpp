@@ -18,14 +18,29 @@ struct Objects {
   std::shared_ptr<IDirect3DDevice8> Device;
 };
 
+// Some window to present into; the double compares it by identity only.
+char windowTarget = 0;
+HWND const Window = &windowTarget;
+
+// What a windowed device with a depth buffer is asked for.
+D3DPRESENT_PARAMETERS WindowedParameters() {
+  D3DPRESENT_PARAMETERS parameters{};
+  parameters.Windowed = 1;
+  parameters.SwapEffect = D3DSWAPEFFECT_COPY_VSYNC;
+  parameters.hDeviceWindow = Window;
+  parameters.EnableAutoDepthStencil = 1;
+  parameters.AutoDepthStencilFormat = D3DFMT_D16;
+  return parameters;
+}
+
 Objects MakeAll(RecordingGraphics& graphics) {
   Objects objects;
   EXPECT_TRUE(graphics.Factory()(objects.DirectX).Succeeded());
   EXPECT_TRUE(objects.DirectX->Direct3DCreate8(objects.Direct3D).Succeeded());
   EXPECT_TRUE(objects.DirectX->CreateD3DX(objects.D3DX).Succeeded());
-  D3DPRESENT_PARAMETERS parameters{};
+  D3DPRESENT_PARAMETERS parameters = WindowedParameters();
   EXPECT_TRUE(objects.Direct3D
-                  ->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, nullptr,
+                  ->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, Window,
                                  D3DCREATE_SOFTWARE_VERTEXPROCESSING, parameters, objects.Device)
                   .Succeeded());
   return objects;
@@ -65,15 +80,15 @@ TEST(RecordingGraphics, RecordsEveryObjectsCallsInOneOrderedListAndKeepsTheState
   ASSERT_EQ(graphics.Calls()[6].Floats.size(), 16U);
   EXPECT_EQ(graphics.Calls()[6].Floats[12], 7.0F);
 
-  const DeviceState& state = graphics.State();
-  EXPECT_EQ(state.RenderStates.at(D3DRS_FILLMODE), D3DFILL_SOLID);  // the last value set holds
-  EXPECT_EQ((state.TextureStageStates.at({0, D3DTSS_MINFILTER})), D3DTEXF_LINEAR);
-  EXPECT_EQ(state.Transforms.at(D3DTS_WORLD).m[3][0], 7.0F);
-  EXPECT_EQ(state.Lights.at(0).Type, D3DLIGHT_DIRECTIONAL);
-  EXPECT_EQ(state.LightEnabled.at(0), 1);
-  ASSERT_TRUE(state.Material.has_value());
-  EXPECT_EQ(state.Material->Diffuse.r, 0.5F);
-  EXPECT_EQ(state.VertexShader, 274U);
+  // The device rules' record, read through the double.
+  const DeviceRecord& state = graphics.Record();
+  EXPECT_EQ(state.FillMode, D3DFILL_SOLID);  // the last value set holds
+  EXPECT_EQ(state.MinFilter, D3DTEXF_LINEAR);
+  EXPECT_EQ(state.World.m[3][0], 7.0F);
+  EXPECT_EQ(state.Lights[0].Direction.y, -1.0F);
+  EXPECT_TRUE(state.LightEnabled[0]);
+  EXPECT_EQ(state.Material.Diffuse.r, 0.5F);
+  EXPECT_EQ(state.VertexFormat, 274U);
   ASSERT_TRUE(graphics.LastDeviceRequest().has_value());
   EXPECT_EQ(graphics.LastDeviceRequest()->BehaviourFlags, D3DCREATE_SOFTWARE_VERTEXPROCESSING);
 }
@@ -98,16 +113,16 @@ TEST_P(FailurePlans, FailExactlyThePlannedCallsAndChangeNothing) {
   }
   for (std::size_t i = 0; i < c.Fails.size(); ++i) {
     const DWORD value = static_cast<DWORD>(10 + i);
-    auto before = graphics.State().RenderStates;  // a snapshot, not a view
+    const D3DCOLOR before = graphics.Record().Ambient;
     const Result result = o.Device->SetRenderState(D3DRS_AMBIENT, value);
     EXPECT_EQ(result.Failed(), c.Fails[i]) << "call " << i + 1;
     if (c.Fails[i]) {
       EXPECT_EQ(result.Code, D3DERR_DEVICELOST);
       EXPECT_EQ(result.Description, "gone");
       EXPECT_EQ(graphics.Calls().back().Code, D3DERR_DEVICELOST);
-      EXPECT_EQ(graphics.State().RenderStates, before);
+      EXPECT_EQ(graphics.Record().Ambient, before);
     } else {
-      EXPECT_EQ(graphics.State().RenderStates.at(D3DRS_AMBIENT), value);
+      EXPECT_EQ(graphics.Record().Ambient, value);
     }
   }
   EXPECT_EQ(graphics.Count("SetRenderState"), 4);  // failed calls are recorded too
@@ -147,14 +162,13 @@ TEST(RecordingGraphics, PlannedFailureMakesNoObjectAndTakesTheDefaultDescription
   EXPECT_EQ(graphics.Factory()(second).Code, E_OUTOFMEMORY);
   EXPECT_EQ(second, nullptr);
   ASSERT_TRUE(o.DirectX->Direct3DCreate8(o.Direct3D).Succeeded());
-  D3DPRESENT_PARAMETERS parameters{};
+  D3DPRESENT_PARAMETERS parameters = WindowedParameters();
   const Result created =
-      o.Direct3D->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, 64, parameters, o.Device);
+      o.Direct3D->CreateDevice(0, D3DDEVTYPE_HAL, Window, 64, parameters, o.Device);
   EXPECT_EQ(created.Code, D3DERR_NOTAVAILABLE);
   EXPECT_EQ(created.Description, "The requested device type is not available");
   EXPECT_EQ(o.Device, nullptr);
   EXPECT_EQ(graphics.Live().Devices, 0);
-  EXPECT_FALSE(graphics.State().Created);
 }
 
 TEST(RecordingGraphics, DeviceTypesAndCapsFollowTheConfiguration) {
@@ -172,15 +186,14 @@ TEST(RecordingGraphics, DeviceTypesAndCapsFollowTheConfiguration) {
   ASSERT_TRUE(o.Direct3D->GetDeviceCaps(0, D3DDEVTYPE_REF, caps).Succeeded());
   EXPECT_EQ(caps.DevCaps, D3DDEVCAPS_HWTRANSFORMANDLIGHT);
 
-  D3DPRESENT_PARAMETERS parameters{};
+  D3DPRESENT_PARAMETERS parameters = WindowedParameters();
   parameters.BackBufferWidth = 640;
-  HWND window = &parameters;
-  EXPECT_EQ(o.Direct3D->CreateDevice(0, D3DDEVTYPE_HAL, window, 64, parameters, o.Device).Code,
+  EXPECT_EQ(o.Direct3D->CreateDevice(0, D3DDEVTYPE_HAL, Window, 64, parameters, o.Device).Code,
             D3DERR_NOTAVAILABLE);
   EXPECT_EQ(o.Device, nullptr);
   ASSERT_TRUE(graphics.LastDeviceRequest().has_value());
   EXPECT_EQ(graphics.LastDeviceRequest()->DeviceType, D3DDEVTYPE_HAL);
-  EXPECT_EQ(graphics.LastDeviceRequest()->FocusWindow, window);
+  EXPECT_EQ(graphics.LastDeviceRequest()->FocusWindow, Window);
   EXPECT_EQ(graphics.LastDeviceRequest()->Parameters.BackBufferWidth, 640U);
   EXPECT_EQ(graphics.IndexOf("CreateDevice", "0, 1, 64"), 4);
 
@@ -193,11 +206,10 @@ TEST(RecordingGraphics, RefusesWhatARealDeviceRefuses) {
   Objects o = MakeAll(graphics);
   EXPECT_EQ(o.Device->EndScene().Code, D3DERR_INVALIDCALL);
   ASSERT_TRUE(o.Device->BeginScene().Succeeded());
-  EXPECT_TRUE(graphics.State().SceneOpen);
   EXPECT_EQ(o.Device->BeginScene().Code, D3DERR_INVALIDCALL);
   ASSERT_TRUE(o.Device->EndScene().Succeeded());
   EXPECT_EQ(o.Device->EndScene().Code, D3DERR_INVALIDCALL);
-  EXPECT_EQ(graphics.State().ScenesEnded, 1);
+  EXPECT_EQ(graphics.ScenesEnded(), 1);
 
   std::shared_ptr<IDirect3DVertexBuffer8> buffer;
   EXPECT_EQ(o.Device->CreateVertexBuffer(0, 0, 274, D3DPOOL_DEFAULT, buffer).Code,
@@ -312,16 +324,18 @@ TEST(RecordingGraphics, DrawsAndTextsCarryTheStateTheyWereMadeWith) {
 
   ASSERT_EQ(graphics.Draws().size(), 2U);
   EXPECT_EQ(graphics.Draws()[0].Texture, texture.get());
-  EXPECT_EQ(graphics.Draws()[0].Stream.Buffer, buffer.get());
-  EXPECT_EQ(graphics.Draws()[0].Stream.Stride, 32U);
-  EXPECT_EQ(graphics.Draws()[0].FillMode, D3DFILL_WIREFRAME);
+  EXPECT_TRUE(graphics.Draws()[0].State.HasTexture);
+  EXPECT_EQ(graphics.Draws()[0].Buffer, buffer.get());
+  EXPECT_EQ(graphics.Draws()[0].State.Stride, 32U);
+  EXPECT_EQ(graphics.Draws()[0].State.FillMode, D3DFILL_WIREFRAME);
   EXPECT_EQ(graphics.Draws()[1].Texture, nullptr);
+  EXPECT_FALSE(graphics.Draws()[1].State.HasTexture);  // the stage was cleared, not just empty
   EXPECT_EQ(graphics.Draws()[1].PrimitiveCount, 2U);
   const std::string textureId = std::to_string(RecordingGraphics::IdOf(texture.get()));
   EXPECT_GE(graphics.IndexOf("SetTexture", "0, texture#" + textureId), 0);
   EXPECT_GE(graphics.IndexOf("SetTexture", "0, none"), 0);
   EXPECT_GE(graphics.IndexOf("Present", "none, none, none, none"), 0);
-  EXPECT_EQ(graphics.State().PresentedFrames, 1);
+  EXPECT_EQ(graphics.PresentedFrames(), 1);
 
   ASSERT_EQ(graphics.Texts().size(), 1U);
   const DrawnText& text = graphics.Texts()[0];
