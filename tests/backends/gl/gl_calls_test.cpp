@@ -1,5 +1,6 @@
-// The OpenGL device's answers that need no picture: scene order, buffer limits, draw ranges,
-// unknown values, capabilities, device types, fonts, and the live-object count.
+// The OpenGL device's answers that need no picture: buffer limits, draw ranges, capabilities,
+// device types, fonts, and the live-object count. The refusals that every backend shares, scene
+// order and unknown values among them, are the shared tables' (gl_device_rules_test.cpp).
 #include <SDL.h>
 
 #include <chrono>
@@ -14,74 +15,6 @@
 #include "backends/sdl/sdl_gl_surface.h"
 
 namespace hillmesh {
-
-namespace {
-struct ScriptedCall {
-  enum Kind { Begin, End, Draw, Present } What;
-  HRESULT Expected;
-};
-
-struct SceneCase {
-  const char* Name;
-  std::vector<ScriptedCall> Calls;
-};
-
-void PrintTo(const SceneCase& c, std::ostream* os) { *os << c.Name; }
-
-class GlSceneOrderTest : public GlDeviceTest, public ::testing::WithParamInterface<SceneCase> {};
-}  // namespace
-
-TEST_P(GlSceneOrderTest, SceneCallsOutOfOrderAreInvalid) {
-  SetLitScene(ColorValue{1.0f, 1.0f, 1.0f, 1.0f});
-  const auto buffer = MakeBuffer(Quad(-0.5f, -0.5f, 0.5f, 0.5f, 0.5f));
-  ASSERT_OK(device_->SetStreamSource(0, buffer.get(), PatchVertexStride));
-  int step = 0;
-  for (const ScriptedCall& call : GetParam().Calls) {
-    Result got;
-    switch (call.What) {
-      case ScriptedCall::Begin: got = device_->BeginScene(); break;
-      case ScriptedCall::End: got = device_->EndScene(); break;
-      case ScriptedCall::Draw: got = device_->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 2); break;
-      case ScriptedCall::Present: got = device_->Present(nullptr, nullptr, nullptr, nullptr); break;
-    }
-    EXPECT_EQ(got.Code, call.Expected) << "call " << step << ": " << got.Description;
-    if (got.Failed()) {
-      EXPECT_FALSE(got.Description.empty());
-    }
-    ++step;
-  }
-}
-
-constexpr HRESULT Ok_ = D3D_OK;
-constexpr HRESULT Bad = D3DERR_INVALIDCALL;
-INSTANTIATE_TEST_SUITE_P(Sequences, GlSceneOrderTest,
-                         ::testing::Values(SceneCase{"InOrder",
-                                                     {{ScriptedCall::Begin, Ok_},
-                                                      {ScriptedCall::Draw, Ok_},
-                                                      {ScriptedCall::End, Ok_},
-                                                      {ScriptedCall::Present, Ok_},
-                                                      {ScriptedCall::Begin, Ok_},
-                                                      {ScriptedCall::End, Ok_}}},
-                                           SceneCase{"EndWithoutBegin",
-                                                     {{ScriptedCall::End, Bad},
-                                                      {ScriptedCall::Begin, Ok_},
-                                                      {ScriptedCall::End, Ok_},
-                                                      {ScriptedCall::End, Bad}}},
-                                           SceneCase{"BeginTwice",
-                                                     {{ScriptedCall::Begin, Ok_},
-                                                      {ScriptedCall::Begin, Bad},
-                                                      {ScriptedCall::End, Ok_}}},
-                                           SceneCase{"DrawOutsideScene",
-                                                     {{ScriptedCall::Draw, Bad},
-                                                      {ScriptedCall::Begin, Ok_},
-                                                      {ScriptedCall::End, Ok_},
-                                                      {ScriptedCall::Draw, Bad}}},
-                                           SceneCase{"PresentInsideScene",
-                                                     {{ScriptedCall::Begin, Ok_},
-                                                      {ScriptedCall::Present, Bad},
-                                                      {ScriptedCall::End, Ok_},
-                                                      {ScriptedCall::Present, Ok_}}}),
-                         [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(GlDeviceTest, VertexBufferSizesOutsideTheLimitsFailWithTheirCodes) {
   struct Case {
@@ -152,82 +85,6 @@ TEST_F(GlDeviceTest, DrawPrimitiveReadsOnlyWithinTheBuffer) {
   other.reset();
   EXPECT_EQ(device_->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 1).Code, D3DERR_INVALIDCALL);
   EXPECT_OK(device_->EndScene());
-}
-
-// Objects that did not come from the OpenGL device.
-struct ForeignBuffer final : IDirect3DVertexBuffer8 {
-  UINT Length() const override { return 96; }
-  Result Lock(UINT, UINT, BYTE**, DWORD) override { return Ok(); }
-  Result Unlock() override { return Ok(); }
-};
-struct ForeignTexture final : IDirect3DTexture8 {
-  UINT Width() const override { return 1; }
-  UINT Height() const override { return 1; }
-};
-
-TEST_F(GlDeviceTest, UnknownValuesAreTheCallersError) {
-  const D3DMATRIX m{};
-  ForeignBuffer foreignBuffer;
-  ForeignTexture foreignTexture;
-  D3DLIGHT8 badType{};
-  badType.Type = 0;
-  D3DLIGHT8 noDirection{};
-  noDirection.Type = D3DLIGHT_DIRECTIONAL;
-  D3DLIGHT8 good{};
-  good.Type = D3DLIGHT_DIRECTIONAL;
-  good.Direction = Vec3{0.0f, -1.0f, 0.0f};
-  std::shared_ptr<IDirect3DVertexBuffer8> buffer;
-  const auto buffer96 = MakeBuffer(Quad(0, 0, 1, 1, 0.5f));
-  const struct {
-    const char* Call;
-    Result Got;
-  } cases[] = {
-      {"SetRenderState(unknown)", device_->SetRenderState(9999, 1)},
-      {"FILLMODE 0", device_->SetRenderState(D3DRS_FILLMODE, 0)},
-      {"FILLMODE 4", device_->SetRenderState(D3DRS_FILLMODE, 4)},
-      {"CULLMODE 0", device_->SetRenderState(D3DRS_CULLMODE, 0)},
-      {"CULLMODE 4", device_->SetRenderState(D3DRS_CULLMODE, 4)},
-      {"ZENABLE USEW", device_->SetRenderState(D3DRS_ZENABLE, 2)},
-      {"stage 1", device_->SetTextureStageState(1, D3DTSS_MAGFILTER, D3DTEXF_LINEAR)},
-      {"unknown stage state", device_->SetTextureStageState(0, 1, 1)},
-      {"MAGFILTER NONE", device_->SetTextureStageState(0, D3DTSS_MAGFILTER, D3DTEXF_NONE)},
-      {"MINFILTER 3", device_->SetTextureStageState(0, D3DTSS_MINFILTER, 3)},
-      {"SetTransform 1", device_->SetTransform(1, m)},
-      {"SetVertexShader 0x142", device_->SetVertexShader(0x142)},
-      {"SetLight type 0", device_->SetLight(0, badType)},
-      {"SetLight no direction", device_->SetLight(0, noDirection)},
-      {"SetLight index 8", device_->SetLight(8, good)},
-      {"LightEnable index 8", device_->LightEnable(8, 1)},
-      {"SetTexture stage 1", device_->SetTexture(1, nullptr)},
-      {"SetStreamSource stream 1", device_->SetStreamSource(1, buffer96.get(), 32)},
-      {"SetStreamSource stride 24", device_->SetStreamSource(0, buffer96.get(), 24)},
-      {"SetStreamSource foreign", device_->SetStreamSource(0, &foreignBuffer, 32)},
-      {"SetTexture foreign", device_->SetTexture(0, &foreignTexture)},
-      {"CreateVertexBuffer pool 7",
-       device_->CreateVertexBuffer(96, 0, PatchVertexFormat, 7, buffer)},
-      {"CreateVertexBuffer format",
-       device_->CreateVertexBuffer(96, 0, 0x142, D3DPOOL_DEFAULT, buffer)},
-      {"Clear stencil", device_->Clear(0, nullptr, 4, 0, 1.0f, 0)},
-      {"Clear count without rects", device_->Clear(1, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0)},
-      {"Present with a rectangle",
-       [&] {
-         const RECT r{0, 0, 1, 1};
-         return device_->Present(&r, nullptr, nullptr, nullptr);
-       }()},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(c.Got.Code, D3DERR_INVALIDCALL) << c.Call;
-    EXPECT_FALSE(c.Got.Description.empty()) << c.Call;
-  }
-  EXPECT_EQ(buffer, nullptr);
-
-  ASSERT_OK(device_->BeginScene());
-  EXPECT_EQ(device_->DrawPrimitive(5, 0, 1).Code, D3DERR_INVALIDCALL);  // a triangle strip
-  EXPECT_OK(device_->EndScene());
-  // The values every program run sets are accepted.
-  EXPECT_OK(device_->SetLight(0, good));
-  EXPECT_OK(device_->SetRenderState(D3DRS_AMBIENT, D3DColorRGB(255, 255, 255)));
-  EXPECT_OK(device_->SetRenderState(D3DRS_FILLMODE, D3DFILL_POINT));
 }
 
 TEST_F(GlDeviceTest, CapabilitiesDisplayModeAndDeviceTypes) {
