@@ -26,9 +26,10 @@ struct ViewerOnScreen {
     }
     App = std::make_unique<frmMain>(row);
     App->Window = Window.get();
+    GlSurface& surface = Window->Surface();
     const HWND deviceWindow = Window->WindowHandle();
-    App->CreateDirectX = [deviceWindow](std::shared_ptr<IDirectX8>& out) {
-      return CreateOpenGLDirectXOnWindow(deviceWindow, out);
+    App->CreateDirectX = [&surface, deviceWindow](std::shared_ptr<IDirectX8>& out) {
+      return CreateOpenGLDirectXOnWindow(surface, deviceWindow, out);
     };
     WireHandlers(*App);
   }

@@ -1,7 +1,8 @@
 // The surface a window system hands an OpenGL device: one window with at most one GL context,
 // and the few calls that need the window system (GLX on X11, EGL on Wayland). The device knows
 // nothing else of the window; the window system draws nothing itself.
-// Read top to bottom. A window system's WindowHandle() is its GlSurface, passed as the HWND.
+// Read top to bottom. main hands a window system's surface to the OpenGL backend as a
+// reference, beside the window's HWND, which is only ever compared.
 #pragma once
 
 #include <cstdint>

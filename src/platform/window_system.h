@@ -73,8 +73,8 @@ class WindowSystem {
   virtual Result ShowWindow() = 0;
   virtual Result SetCaption(std::string_view caption) = 0;  // UTF-8
   virtual bool IsWindowOpen() = 0;  // false once a close request has been handled
-  // The handle a graphics device presents into: for a real window, its GL surface
-  // (gl_surface.h).
+  // The handle of the window a graphics device presents into. It only names the window: it is
+  // compared, never reached through (the OpenGL device gets the window's surface by reference).
   virtual HWND WindowHandle() = 0;
   virtual ClientSize InnerSize() = 0;
   // A length in pixels of a 96-dpi display as pixels of this one: the value x dpi / 96,

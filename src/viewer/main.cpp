@@ -74,12 +74,14 @@ int main(int argc, char** argv) {
   // default, where a threshold fixed from the start would have kept it.
   mallopt(M_MMAP_THRESHOLD, 32 * 1024);
   mallopt(M_TRIM_THRESHOLD, 128 * 1024);
-  // The device presents into the main window: the capability query's context is made there.
+  // The device presents into the main window, on its GL surface: the capability query's
+  // context is made there.
+  GlSurface& surface = window->Surface();
   const HWND deviceWindow = window->WindowHandle();
   RunViewer(
       *window, RowOfDegree(HILLMESH_DEGREE),
-      [deviceWindow](std::shared_ptr<IDirectX8>& out) {
-        return CreateOpenGLDirectXOnWindow(deviceWindow, out);
+      [&surface, deviceWindow](std::shared_ptr<IDirectX8>& out) {
+        return CreateOpenGLDirectXOnWindow(surface, deviceWindow, out);
       },
       separator);
   return 0;

@@ -15,9 +15,10 @@ namespace hillmesh {
 inline std::unique_ptr<frmMain> GlAppOnWindow(SdlWindowSystem& window, const DegreeRow& row) {
   auto app = std::make_unique<frmMain>(row);
   app->Window = &window;
+  GlSurface& surface = window.Surface();
   const HWND deviceWindow = window.WindowHandle();
-  app->CreateDirectX = [deviceWindow](std::shared_ptr<IDirectX8>& out) {
-    return CreateOpenGLDirectXOnWindow(deviceWindow, out);
+  app->CreateDirectX = [&surface, deviceWindow](std::shared_ptr<IDirectX8>& out) {
+    return CreateOpenGLDirectXOnWindow(surface, deviceWindow, out);
   };
   WireHandlers(*app);
   return app;

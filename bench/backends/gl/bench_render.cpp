@@ -137,7 +137,8 @@ bool SetUpScene(Scene& s) {
   s.Window = SDL_CreateWindow("bench_render", 0, 0, 640, 480, SDL_WINDOW_OPENGL);
   if (s.Window == nullptr) return false;
   s.Surface = std::make_unique<SdlGlSurface>(s.Window);
-  if (Fails(CreateOpenGLDirectXOnWindow(s.Surface.get(), s.DirectX), "CreateOpenGLDirectX") ||
+  if (Fails(CreateOpenGLDirectXOnWindow(*s.Surface, s.Surface.get(), s.DirectX),
+            "CreateOpenGLDirectX") ||
       Fails(s.DirectX->Direct3DCreate8(s.Direct3D), "Direct3DCreate8")) {
     return false;
   }

@@ -47,11 +47,10 @@ Result NoOpenGl(const Result& why, HRESULT code, const char* call) {
   return Fail(code, std::string(call) + ": " + why.Description);
 }
 
-GlSurface* AsSurface(HWND window) { return static_cast<GlSurface*>(window); }
-
 class GlDirect3D final : public Direct3DRules {
  public:
-  explicit GlDirect3D(HWND deviceWindow) : deviceSurface_(AsSurface(deviceWindow)) {}
+  GlDirect3D(GlSurface* surface, HWND deviceWindow)
+      : deviceSurface_(surface), deviceWindow_(deviceWindow) {}
 
  private:
   Result GetAdapterDisplayModeChecked(D3DDISPLAYMODE& mode) override {
@@ -99,8 +98,11 @@ class GlDirect3D final : public Direct3DRules {
     if (deviceType == D3DDEVTYPE_REF) {
       return Fail(D3DERR_NOTAVAILABLE, "CreateDevice: no reference device is provided");
     }
+    if (deviceSurface_ == nullptr || deviceWindow != deviceWindow_) {
+      return Fail(D3DERR_INVALIDCALL, "CreateDevice: not the window this device's surface is on");
+    }
     const bool depth = parameters.EnableAutoDepthStencil != 0;
-    GlSurface* surface = AsSurface(deviceWindow);
+    GlSurface* surface = deviceSurface_;
     if (const Result available = surface->OpenGlAvailable(); available.Failed()) {
       return NoOpenGl(available, D3DERR_NOTAVAILABLE, "CreateDevice");
     }
@@ -162,6 +164,7 @@ class GlDirect3D final : public Direct3DRules {
   }
 
   GlSurface* deviceSurface_ = nullptr;
+  HWND deviceWindow_ = nullptr;  // compared, never reached through
   std::optional<HalProbe> hal_;
   // Made by the capability query on the device surface, until CreateDevice takes it.
   std::shared_ptr<GlContext> spare_;
@@ -195,9 +198,10 @@ class GlD3DX final : public D3DXRules {
 
 class GlDirectX final : public IDirectX8 {
  public:
-  explicit GlDirectX(HWND deviceWindow) : deviceWindow_(deviceWindow) {}
+  GlDirectX(GlSurface* surface, HWND deviceWindow)
+      : surface_(surface), deviceWindow_(deviceWindow) {}
   Result Direct3DCreate8(std::shared_ptr<IDirect3D8>& out) override {
-    out = std::make_shared<GlDirect3D>(deviceWindow_);
+    out = std::make_shared<GlDirect3D>(surface_, deviceWindow_);
     return Ok();
   }
   Result CreateD3DX(std::shared_ptr<ID3DX8>& out) override {
@@ -206,17 +210,19 @@ class GlDirectX final : public IDirectX8 {
   }
 
  private:
+  GlSurface* surface_;
   HWND deviceWindow_;
 };
 }  // namespace
 
 Result CreateOpenGLDirectX(std::shared_ptr<IDirectX8>& out) {
-  out = std::make_shared<GlDirectX>(nullptr);
+  out = std::make_shared<GlDirectX>(nullptr, nullptr);
   return Ok();
 }
 
-Result CreateOpenGLDirectXOnWindow(HWND deviceWindow, std::shared_ptr<IDirectX8>& out) {
-  out = std::make_shared<GlDirectX>(deviceWindow);
+Result CreateOpenGLDirectXOnWindow(GlSurface& surface, HWND deviceWindow,
+                                   std::shared_ptr<IDirectX8>& out) {
+  out = std::make_shared<GlDirectX>(&surface, deviceWindow);
   return Ok();
 }
 

@@ -350,7 +350,7 @@ void SdlWindowSystem::CatchUpTitle() {
   SDL_SetWindowTitle(window_, caption_.c_str());
 }
 
-HWND SdlWindowSystem::WindowHandle() { return static_cast<GlSurface*>(surface_.get()); }
+HWND SdlWindowSystem::WindowHandle() { return window_; }
 
 ClientSize SdlWindowSystem::InnerSize() {
   // SDL's size of a Wayland window is in logical units, and its buffer takes the output's

@@ -5,8 +5,8 @@
 // display_choice.h picks. One instance per process.
 // Its one helper thread reads the font configuration while the window is shown and the device
 // made (font_resolution.h).
-// It draws nothing; its WindowHandle() is the window's GL surface (sdl_gl_surface.h), which
-// the OpenGL backend makes its context on.
+// It draws nothing; Surface() is the window's GL surface (sdl_gl_surface.h), which main hands
+// the OpenGL backend to make its context on, beside WindowHandle(), which only identifies it.
 #pragma once
 
 #include <memory>
@@ -49,6 +49,8 @@ class SdlWindowSystem : public WindowSystem {
   float NextRandom() override;
   Result CreateSystemFont(std::shared_ptr<SystemFont>& font) override;
 
+  // The window's GL surface, for the OpenGL device; lives as long as the window system.
+  GlSurface& Surface() { return *surface_; }
   // The SDL window itself, for tests and benchmarks that look behind the services.
   SDL_Window* SdlWindow() const { return window_; }
 

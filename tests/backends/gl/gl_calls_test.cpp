@@ -143,6 +143,14 @@ TEST_F(GlDeviceTest, CapabilitiesDisplayModeAndDeviceTypes) {
                 .Code,
             D3DERR_INVALIDCALL);
   EXPECT_EQ(other, nullptr);
+  // A window other than the one the surface came with is refused, not taken for a surface.
+  char otherWindow = 0;
+  parameters.hDeviceWindow = &otherWindow;
+  const Result elsewhere =
+      direct3D_->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, &otherWindow,
+                              D3DCREATE_SOFTWARE_VERTEXPROCESSING, parameters, other);
+  EXPECT_EQ(elsewhere.Code, D3DERR_INVALIDCALL) << elsewhere.Description;
+  EXPECT_EQ(other, nullptr);
 }
 
 TEST_F(GlDeviceTest, OnlyADeviceThatAsksForTheRetraceKeepsToTheDisplaysRefreshRate) {
@@ -303,7 +311,7 @@ TEST(GlNoOpenGlTest, TheQueryAndTheDeviceNameTheSurfacesReason) {
   NoOpenGlSurface surface;
   std::shared_ptr<IDirectX8> directX;
   std::shared_ptr<IDirect3D8> direct3D;
-  ASSERT_OK(CreateOpenGLDirectXOnWindow(&surface, directX));
+  ASSERT_OK(CreateOpenGLDirectXOnWindow(surface, &surface, directX));
   ASSERT_OK(directX->Direct3DCreate8(direct3D));
   D3DDISPLAYMODE mode{};
   ASSERT_OK(direct3D->GetAdapterDisplayMode(D3DADAPTER_DEFAULT, mode));
@@ -361,7 +369,7 @@ TEST_F(GlDeviceTest, TheCapabilityQueryOnTheDeviceWindowMakesTheDevicesOnlyConte
   auto surface = std::make_unique<SdlGlSurface>(own);
   std::shared_ptr<IDirectX8> directX;
   std::shared_ptr<IDirect3D8> direct3D;
-  ASSERT_OK(CreateOpenGLDirectXOnWindow(surface.get(), directX));
+  ASSERT_OK(CreateOpenGLDirectXOnWindow(*surface, surface.get(), directX));
   ASSERT_OK(directX->Direct3DCreate8(direct3D));
   SDL_GL_MakeCurrent(window_, nullptr);
   D3DCAPS8 caps{};

@@ -31,7 +31,8 @@ class GlRuleBench final : public RuleBench {
     window_ = SDL_CreateWindow("hillmesh rules", 40, 40, 64, 48, SDL_WINDOW_OPENGL);
     if (window_ == nullptr) return Fail(E_FAIL, SDL_GetError());
     surface_ = std::make_unique<SdlGlSurface>(window_);
-    if (Result r = CreateOpenGLDirectXOnWindow(surface_.get(), directX_); r.Failed()) return r;
+    if (Result r = CreateOpenGLDirectXOnWindow(*surface_, surface_.get(), directX_); r.Failed())
+      return r;
     if (Result r = directX_->Direct3DCreate8(direct3D_); r.Failed()) return r;
     return directX_->CreateD3DX(d3dx_);
   }

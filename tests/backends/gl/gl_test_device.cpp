@@ -16,7 +16,7 @@ void GlDeviceTest::SetUp() {
   window_ = SDL_CreateWindow("hillmesh gl test", 40, 40, TestWidth, TestHeight, SDL_WINDOW_OPENGL);
   ASSERT_NE(window_, nullptr) << SDL_GetError();
   surface_ = std::make_unique<SdlGlSurface>(window_);
-  ASSERT_OK(CreateOpenGLDirectXOnWindow(surface_.get(), directX_));
+  ASSERT_OK(CreateOpenGLDirectXOnWindow(*surface_, surface_.get(), directX_));
   ASSERT_OK(directX_->Direct3DCreate8(direct3D_));
   ASSERT_OK(directX_->CreateD3DX(d3dx_));
   D3DDISPLAYMODE mode{};
