@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # `cmake --install` of the build tree $2 (with cmake $1) into the fresh prefix $3; then no
 # installed viewer defines a function or object of the test-only libraries given after it
-# (test hooks, live-object count, doubles), and the notes that the live-object count would bind
-# stay unbound. The installed viewers keep their symbols (the package strips its copies), so
-# `nm -C` of one shows what it holds.
+# (test hooks, live-object count, doubles), and the notes and switches that the test hooks
+# would bind (gl_object_notes.h, gl_test_switches.h) stay unbound. The installed viewers keep
+# their symbols (the package strips its copies), so `nm -C` of one shows what it holds.
 set -euo pipefail
 cmake=${1:?cmake} build=${2:?build tree} prefix=${3:?prefix}
 shift 3
@@ -26,6 +26,8 @@ grep -qx 'hillmesh::GetGlLiveObjects(IDirect3DDevice8&)' "$hooks" ||
   { echo "the test hooks are not among the libraries given" >&2; exit 1; }
 sort -u -o "$hooks" "$hooks"
 
+# The weak references of the OpenGL backend that only the test hooks define.
+weak='GlObject(Made|Gone)|GlChosenTriangleListWays|GlDeviceGone|GlFontChosenOnDemand'
 failures=0
 viewers=("$prefix"/lib/hillmesh/hillmesh-d*)
 [ -x "${viewers[0]}" ] || { echo "no viewer installed under $prefix/lib/hillmesh" >&2; exit 1; }
@@ -35,7 +37,7 @@ for viewer in "${viewers[@]}"; do
   grep -q '^hillmesh::GlDevice::' <<<"$defined" ||
     { echo "${viewer##*/}: nm lists none of GlDevice's functions; stripped?" >&2; exit 1; }
   carried=$(comm -12 "$hooks" <(echo "$defined"))
-  bound=$(nm -C "$viewer" | awk '$1 != "w" && $2 != "w"' | grep -E ' hillmesh::GlObject(Made|Gone)\(' || true)
+  bound=$(nm -C "$viewer" | awk '$1 != "w" && $2 != "w"' | grep -E " hillmesh::($weak)\(" || true)
   if [ -n "$carried$bound" ]; then
     echo "${viewer##*/} carries test code:" >&2
     { echo "$carried"; echo "$bound"; } | sed '/^$/d; s/^/  /' >&2

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "backends/gl/gl_enums.h"
+#include "backends/gl/gl_test_switches.h"
 #include "records/patch_vertex.h"
 
 namespace hillmesh {
@@ -62,6 +63,7 @@ GlDevice::GlDevice(std::shared_ptr<GlContext> context, UINT backBufferWidth, UIN
 }
 
 GlDevice::~GlDevice() {
+  NoteGlDeviceGone(*this);
   context_->MakeCurrent();
   ReleaseOwnFramebuffer();
 }
@@ -195,11 +197,12 @@ Result GlDevice::DrawChecked(DeviceVertexBuffer& drawn, std::int32_t primitiveTy
   // and a whole LOD-100 list in wireframe costs it megabytes that slices of 4,096 triangles (or
   // as many lines as their edges) do not.
   constexpr std::uint64_t SliceTriangles = 4096;
+  const GlTriangleListWays ways = TriangleListWaysOf(*this);
   // A wireframe triangle list draws each distinct edge once as a line: polygon-mode lines draw
   // every shared edge twice, and the rasteriser's polygon-to-line path is slower than lines.
   // Culling decides per frame which triangles' edges show, so it keeps polygon mode.
   if (mode == GL_TRIANGLES && state.FillMode == D3DFILL_WIREFRAME &&
-      state.CullMode == D3DCULL_NONE && edgesOnce_) {
+      state.CullMode == D3DCULL_NONE && ways.EdgesOnce) {
     GLuint edges = 0;
     GLsizei indices = 0;
     if (Result r = buffer->EdgeLines(startVertex, primitiveCount, edges, indices); r.Failed()) {
@@ -210,7 +213,7 @@ Result GlDevice::DrawChecked(DeviceVertexBuffer& drawn, std::int32_t primitiveTy
   }
   // A solid triangle list draws from an index over its distinct vertices: the rasteriser then
   // fetches and lights a vertex that neighbours share once instead of six times.
-  if (mode == GL_TRIANGLES && sharedVertices_) {
+  if (mode == GL_TRIANGLES && ways.SharedVertices) {
     GLuint triangles = 0;
     GLsizei indices = 0;
     if (Result r = buffer->SharedTriangles(startVertex, primitiveCount, triangles, indices);

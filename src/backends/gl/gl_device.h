@@ -39,13 +39,6 @@ class GlDevice final : public DeviceRules, public std::enable_shared_from_this<G
   // of the device's own framebuffer.
   GLenum BackBufferReadSource() const;
 
-  // Wireframe triangle lists with each distinct edge once (the default), or as polygon-mode
-  // lines that draw shared edges twice (for tests and benchmarks that compare the two).
-  void SetEdgesOnce(bool on) { edgesOnce_ = on; }
-  // Triangle lists from an index over their distinct vertices (the default), or straight from
-  // the buffer.
-  void SetSharedVertices(bool on) { sharedVertices_ = on; }
-
   // Puts every recorded state into GL again, after a pass (the overlay text) changed GL behind
   // the record's back.
   void RestoreRecordedState();
@@ -95,8 +88,6 @@ class GlDevice final : public DeviceRules, public std::enable_shared_from_this<G
   GLuint ownDepth_ = 0;
   bool drawsOwn_ = false;
   bool ownFailed_ = false;  // the driver could not make one: the top-left corner, as a fallback
-  bool edgesOnce_ = true;
-  bool sharedVertices_ = true;
   std::uint32_t dirty_ = DirtyAll;
   PresentPacing pacing_;
 };

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "backends/gl/gl_object_notes.h"
+#include "backends/gl/gl_test_switches.h"
 
 namespace hillmesh {
 
@@ -63,7 +64,7 @@ constexpr char32_t LastPreparedCodePoint = U'~';
 }  // namespace
 
 GlFont::GlFont(std::weak_ptr<GlDevice> device, std::shared_ptr<GlContext> context,
-               FT_Library library, FT_Face face, GLuint atlas, GLsizei atlasSide, bool renderAhead)
+               FT_Library library, FT_Face face, GLuint atlas, GLsizei atlasSide)
     : device_(std::move(device)),
       context_(std::move(context)),
       library_(library),
@@ -71,7 +72,7 @@ GlFont::GlFont(std::weak_ptr<GlDevice> device, std::shared_ptr<GlContext> contex
       atlas_(atlas),
       side_(atlasSide) {
   NoteGlObjectMade(*context_, GlObjectKind::Font);
-  if (renderAhead && face_->size->metrics.y_ppem <= GlFontPreparedMaxPixelHeight) {
+  if (FontRendersAhead(*context_) && face_->size->metrics.y_ppem <= GlFontPreparedMaxPixelHeight) {
     try {
       prepared_ = std::async(std::launch::async, PrepareGlyphs, face_, side_);
     } catch (const std::system_error&) {
@@ -311,8 +312,7 @@ Result GlFont::DrawTextChecked(D3DCOLOR color, std::string_view text, const RECT
   return CheckGl("DrawText: glEnd (text quads)");
 }
 
-Result CreateGlFont(GlDevice& device, const FontHandle& handle, std::shared_ptr<ID3DXFont>& out,
-                    bool renderAhead) {
+Result CreateGlFont(GlDevice& device, const FontHandle& handle, std::shared_ptr<ID3DXFont>& out) {
   FT_Library library = nullptr;
   if (FT_Init_FreeType(&library) != 0) return Fail(E_FAIL, "CreateFont: FreeType did not start");
   FT_Face face = nullptr;
@@ -353,8 +353,7 @@ Result CreateGlFont(GlDevice& device, const FontHandle& handle, std::shared_ptr<
     FT_Done_FreeType(library);
     return checked;
   }
-  out = std::make_shared<GlFont>(device.weak_from_this(), context, library, face, atlas, side,
-                                 renderAhead);
+  out = std::make_shared<GlFont>(device.weak_from_this(), context, library, face, atlas, side);
   return Ok();
 }
 

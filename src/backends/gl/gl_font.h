@@ -41,10 +41,10 @@ inline constexpr int GlFontPreparedMaxPixelHeight = 64;
 
 class GlFont final : public FontRules {
  public:
-  // `renderAhead`: start the helper that renders the printable ASCII set (at sizes up to
-  // GlFontPreparedMaxPixelHeight); without it every glyph is rendered on first use.
+  // Starts the helper that renders the printable ASCII set, at sizes up to
+  // GlFontPreparedMaxPixelHeight; larger glyphs are rendered on first use.
   GlFont(std::weak_ptr<GlDevice> device, std::shared_ptr<GlContext> context, FT_Library library,
-         FT_Face face, GLuint atlas, GLsizei atlasSide, bool renderAhead);
+         FT_Face face, GLuint atlas, GLsizei atlasSide);
   GlFont(const GlFont&) = delete;
   GlFont& operator=(const GlFont&) = delete;
   ~GlFont() override;
@@ -110,8 +110,7 @@ class GlFont final : public FontRules {
 };
 
 // `handle`'s glyph height is one the layer's rules accept (1 to FontMaxPixelHeight).
-Result CreateGlFont(GlDevice& device, const FontHandle& handle, std::shared_ptr<ID3DXFont>& out,
-                    bool renderAhead = true);
+Result CreateGlFont(GlDevice& device, const FontHandle& handle, std::shared_ptr<ID3DXFont>& out);
 
 // Every GL state the text pass relies on: pixels of the back buffer with y down, no lighting,
 // depth or culling, filled polygons, the atlas modulated by `color`, blending, the scissor on

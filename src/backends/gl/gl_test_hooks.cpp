@@ -1,5 +1,6 @@
 // The test hooks of gl_test_hooks.h: each looks through the interface at the OpenGL device
-// behind it and fails, or answers empty, for any other device.
+// behind it and fails, or answers empty, for any other device. The live-object count is in
+// gl_live_objects.cpp, the switches of the ways of drawing in gl_test_switches.cpp.
 #include "backends/gl/gl_test_hooks.h"
 
 #include <algorithm>
@@ -26,14 +27,6 @@ PresentPacing GetPresentPacing(IDirect3DDevice8& device) {
   return gl != nullptr ? gl->Pacing() : PresentPacing{};
 }
 
-void SetGlEdgesOnce(IDirect3DDevice8& device, bool on) {
-  if (GlDevice* gl = AsGlDevice(device)) gl->SetEdgesOnce(on);
-}
-
-void SetGlSharedVertices(IDirect3DDevice8& device, bool on) {
-  if (GlDevice* gl = AsGlDevice(device)) gl->SetSharedVertices(on);
-}
-
 Result ReadBackBuffer(IDirect3DDevice8& device, std::int32_t& width, std::int32_t& height,
                       std::vector<std::uint8_t>& rgba) {
   GlDevice* gl = AsGlDevice(device);
@@ -55,13 +48,6 @@ Result ReadBackBuffer(IDirect3DDevice8& device, std::int32_t& width, std::int32_
                 rgba.begin() + static_cast<std::ptrdiff_t>(y * row));
   }
   return Ok();
-}
-
-Result CreateFontRenderingOnDemand(IDirect3DDevice8& device, const FontHandle& handle,
-                                   std::shared_ptr<ID3DXFont>& out) {
-  GlDevice* gl = AsGlDevice(device);
-  if (gl == nullptr) return Invalid("CreateFontRenderingOnDemand: not an OpenGL device");
-  return CreateGlFont(*gl, handle, out, false);
 }
 
 Result CreateTextureFromImage(IDirect3DDevice8& device, const TextureImage& image,

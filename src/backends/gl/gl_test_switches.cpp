@@ -1,0 +1,59 @@
+// The switches of the test library: the definitions that the device's and the font's weak
+// references (gl_test_switches.h) bind to, and the hooks that set them (gl_test_hooks.h). They
+// share this file so that a test that sets a switch links the definitions as well; the programs
+// link neither.
+#include "backends/gl/gl_test_switches.h"
+
+#include <map>
+#include <set>
+
+#include "backends/gl/gl_device.h"
+#include "backends/gl/gl_font.h"
+#include "backends/gl/gl_test_hooks.h"
+
+namespace hillmesh {
+
+namespace {
+// Per device, until it is gone; per context, for the one font being made.
+std::map<const GlDevice*, GlTriangleListWays>& Chosen() {
+  static std::map<const GlDevice*, GlTriangleListWays> chosen;
+  return chosen;
+}
+std::set<const GlContext*>& OnDemand() {
+  static std::set<const GlContext*> onDemand;
+  return onDemand;
+}
+}  // namespace
+
+GlTriangleListWays GlChosenTriangleListWays(const GlDevice& device) {
+  const auto found = Chosen().find(&device);
+  return found != Chosen().end() ? found->second : GlTriangleListWays{};
+}
+
+void GlDeviceGone(const GlDevice& device) { Chosen().erase(&device); }
+
+bool GlFontChosenOnDemand(const GlContext& context) { return OnDemand().count(&context) > 0; }
+
+void SetGlEdgesOnce(IDirect3DDevice8& device, bool on) {
+  if (auto* gl = dynamic_cast<GlDevice*>(&device)) Chosen()[gl].EdgesOnce = on;
+}
+
+void SetGlSharedVertices(IDirect3DDevice8& device, bool on) {
+  if (auto* gl = dynamic_cast<GlDevice*>(&device)) Chosen()[gl].SharedVertices = on;
+}
+
+Result CreateFontRenderingOnDemand(IDirect3DDevice8& device, const FontHandle& handle,
+                                   std::shared_ptr<ID3DXFont>& out) {
+  auto* gl = dynamic_cast<GlDevice*>(&device);
+  if (gl == nullptr) return Invalid("CreateFontRenderingOnDemand: not an OpenGL device");
+  if (handle.PixelHeight <= 0 || handle.PixelHeight > FontMaxPixelHeight) {
+    return Invalid("CreateFontRenderingOnDemand: a glyph height outside 1 to 512 pixels");
+  }
+  const GlContext* context = gl->Context().get();
+  OnDemand().insert(context);
+  const Result made = CreateGlFont(*gl, handle, out);
+  OnDemand().erase(context);
+  return made;
+}
+
+}  // namespace hillmesh

@@ -1,0 +1,37 @@
+// Where the OpenGL device and its font ask whether a test or benchmark chose the other of two
+// ways of drawing, to compare them: triangle lists drawn without the edge index or without the
+// shared-vertex index, the overlay glyphs rendered on demand instead of ahead. The programs
+// link no definition: the weak references stay empty and the device and font always draw the
+// default way. The test hooks (gl_test_switches.cpp, hillmesh_gl_test_hooks) define them.
+// Nothing here includes SDL or GL.
+#pragma once
+
+namespace hillmesh {
+
+class GlDevice;
+struct GlContext;
+
+// How the device draws a triangle list (gl_device.cpp says why each default is the faster).
+struct GlTriangleListWays {
+  bool EdgesOnce = true;       // wireframe: each distinct edge once, as lines
+  bool SharedVertices = true;  // solid: from an index over the distinct vertices
+};
+
+GlTriangleListWays GlChosenTriangleListWays(const GlDevice& device) __attribute__((weak));
+void GlDeviceGone(const GlDevice& device) __attribute__((weak));
+bool GlFontChosenOnDemand(const GlContext& context) __attribute__((weak));
+
+inline GlTriangleListWays TriangleListWaysOf(const GlDevice& device) {
+  return GlChosenTriangleListWays != nullptr ? GlChosenTriangleListWays(device)
+                                             : GlTriangleListWays{};
+}
+inline void NoteGlDeviceGone(const GlDevice& device) {
+  if (GlDeviceGone != nullptr) GlDeviceGone(device);
+}
+// Whether a new font on `context` renders the printable ASCII glyphs ahead (when it is small
+// enough to).
+inline bool FontRendersAhead(const GlContext& context) {
+  return GlFontChosenOnDemand == nullptr || !GlFontChosenOnDemand(context);
+}
+
+}  // namespace hillmesh
