@@ -93,7 +93,7 @@ struct RecordedCall {
   std::string Description;  // of a failure
 };
 
-// What CreateDevice was asked for (the last call that reached the device type checks).
+// What CreateDevice was asked for (the last call that no plan failed, refused or not).
 struct DeviceRequest {
   UINT Adapter = 0;
   std::int32_t DeviceType = 0;

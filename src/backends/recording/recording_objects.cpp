@@ -73,12 +73,12 @@ Result RecordingFont::DrawText(D3DCOLOR color, std::string_view text, const RECT
                             "\"" + std::string(text) + "\"", FormatRect(&rect), Num(format)}))) {
     return *planned;
   }
-  format_ = format;
   return world.Finish(FontRules::DrawText(color, text, rect, format));
 }
 
 Result RecordingFont::DrawTextChecked(D3DCOLOR color, std::string_view text, const RECT& rect) {
-  World().Texts.push_back(DrawnText{this, color, std::string(text), rect, format_});
+  // The rules let format 0 through only.
+  World().Texts.push_back(DrawnText{this, color, std::string(text), rect, 0});
   return Ok();
 }
 

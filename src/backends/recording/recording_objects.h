@@ -41,7 +41,6 @@ class RecordingFont final : public FontRules, public RecordingObject {
   Result DrawTextChecked(D3DCOLOR color, std::string_view text, const RECT& rect) override;
 
   FontHandle handle_;
-  DWORD format_ = 0;  // of the call being checked
 };
 
 class RecordingDevice final : public DeviceRules, public RecordingObject {
