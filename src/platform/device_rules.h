@@ -2,7 +2,9 @@
 // Set* call accepts, the checks of a draw against the bound vertex buffer, of a clear and of a
 // present, and the record of every value set. A backend derives from DeviceRules and supplies
 // the few operations below (draw, clear, present, make a buffer, and when to apply the record);
-// it checks nothing the rules check. Nothing here draws or calls a graphics library.
+// it checks nothing the rules check. Each refusal names its rule (device_rule_items.h); the
+// root object's and the font's rules are in direct3d_rules.h. Nothing here draws or calls a
+// graphics library.
 #pragma once
 
 #include <array>
