@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/device_rule_cases.h"
+#include "records/patch_vertex.h"
 
 namespace hillmesh {
 
@@ -125,7 +126,35 @@ TYPED_TEST_P(DeviceRulesTest, TheRecordHoldsWhatWasLastSet) {
   EXPECT_FALSE(scene->Record().HasTexture);
 }
 
+// A refused call hands back nothing and leaves what it was to fill as it was.
+TYPED_TEST_P(DeviceRulesTest, RefusedCallsHandBackNothing) {
+  std::unique_ptr<RuleScene> scene;
+  this->OpenFreshScene(scene);
+  if (::testing::Test::HasFatalFailure()) return;
+  std::shared_ptr<IDirect3DVertexBuffer8> buffer;
+  EXPECT_TRUE(scene->D().CreateVertexBuffer(0, 0, PatchVertexFormat, 0, buffer).Failed());
+  EXPECT_EQ(buffer, nullptr);
+  std::shared_ptr<ID3DXFont> font;
+  FontHandle tooHigh = this->bench_.Font();
+  tooHigh.PixelHeight = 100000;
+  EXPECT_TRUE(this->bench_.D3DX().CreateFont(scene->D(), tooHigh, font).Failed());
+  EXPECT_EQ(font, nullptr);
+  D3DCAPS8 caps{};
+  caps.DevCaps = 0x1234;
+  EXPECT_TRUE(this->bench_.Direct3D().GetDeviceCaps(D3DADAPTER_DEFAULT, 3, caps).Failed());
+  EXPECT_EQ(caps.DevCaps, 0x1234u);
+  D3DPRESENT_PARAMETERS parameters = scene->Parameters();
+  parameters.Windowed = 0;
+  std::shared_ptr<IDirect3DDevice8> device;
+  EXPECT_TRUE(this->bench_.Direct3D()
+                  .CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, this->bench_.Window(),
+                                D3DCREATE_SOFTWARE_VERTEXPROCESSING, parameters, device)
+                  .Failed());
+  EXPECT_EQ(device, nullptr);
+}
+
 REGISTER_TYPED_TEST_SUITE_P(DeviceRulesTest, EachCallIsRefusedByItsOwnRuleOrAccepted,
-                            SceneCallsOutOfOrderAreRefused, TheRecordHoldsWhatWasLastSet);
+                            SceneCallsOutOfOrderAreRefused, TheRecordHoldsWhatWasLastSet,
+                            RefusedCallsHandBackNothing);
 
 }  // namespace hillmesh
