@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "backends/gl/gl_context.h"
 #include "backends/gl/gl_test_device.h"
 #include "backends/gl/gl_test_hooks.h"
 #include "platform/d3dx_math.h"
@@ -360,6 +361,42 @@ TEST_F(GlDeviceTest, AWireframeQuadOfTheCulledWindingLightsNoPixel) {
       if (!c.RightShown) {
         EXPECT_EQ(right, 0);
       }
+    }
+  }
+}
+
+}  // namespace hillmesh
+
+namespace hillmesh {
+
+// The way of drawing a wireframe list that a test chooses is the way drawn, as GL counts the
+// primitives: each distinct edge of a quad's two triangles once, as 5 lines, or the two
+// triangles in polygon mode (which GL counts as 2 triangles or as their 6 edges).
+TEST_F(GlDeviceTest, TheChosenWayOfDrawingAWireframeIsTheWayDrawn) {
+  SetLitScene(ColorValue{1.0f, 1.0f, 1.0f, 1.0f});
+  ASSERT_OK(device_->SetRenderState(D3DRS_FILLMODE, D3DFILL_WIREFRAME));
+  const auto buffer = MakeBuffer(Quad(-0.5f, -0.5f, 0.5f, 0.5f, 0.5f));
+  ASSERT_NE(buffer, nullptr);
+  for (const bool edgesOnce : {true, false}) {
+    SCOPED_TRACE(edgesOnce ? "each edge once" : "polygon mode");
+    SetGlEdgesOnce(*device_, edgesOnce);
+    ASSERT_OK(device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0));
+    GLuint query = 0;
+    glGenQueries(1, &query);  // on the device's context, current since the Clear
+    glBeginQuery(GL_PRIMITIVES_GENERATED, query);
+    ASSERT_OK(device_->BeginScene());
+    ASSERT_OK(device_->SetStreamSource(0, buffer.get(), PatchVertexStride));
+    ASSERT_OK(device_->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 2));
+    ASSERT_OK(device_->EndScene());
+    glEndQuery(GL_PRIMITIVES_GENERATED);
+    GLuint primitives = 0;
+    glGetQueryObjectuiv(query, GL_QUERY_RESULT, &primitives);
+    glDeleteQueries(1, &query);
+    ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    if (edgesOnce) {
+      EXPECT_EQ(primitives, 5u);
+    } else {
+      EXPECT_TRUE(primitives == 2u || primitives == 6u) << primitives;
     }
   }
 }
