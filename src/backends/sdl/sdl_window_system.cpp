@@ -201,9 +201,9 @@ SdlWindowSystem::~SdlWindowSystem() {
 }
 
 std::int32_t SdlWindowSystem::GetTickCount() {
-  // Milliseconds since the system started, not since SDL did: the frame counter's first
-  // refresh (against a last refresh at tick 0) must come at the first frame, not a second
-  // later. 32 bits that wrap after 49.7 days, read as signed: only differences count.
+  // Milliseconds since the system started, not since SDL did, as the program's tick count
+  // is. 32 bits that wrap after 49.7 days, read as signed from 24.9 days on: only differences
+  // count.
   timespec now{};
   if (clock_gettime(CLOCK_MONOTONIC, &now) != 0) {
     return static_cast<std::int32_t>(SDL_GetTicks());
