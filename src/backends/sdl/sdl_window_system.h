@@ -78,6 +78,7 @@ class SdlWindowSystem : public WindowSystem {
   bool captionSinceEvents_ = false;  // a caption was set after the last event pass began
   bool videoStarted_ = false;
   bool open_ = true;
+  bool closeSignalled_ = false;  // a close signal was taken and awaits its event pass
   float dpi_ = 96.0f;
   WindowHandlers handlers_;
   UniformRandom random_;

@@ -1,0 +1,133 @@
+// A running viewer and the signals that end a session: SIGTERM (logout, kill, a service
+// manager's stop) and SIGINT (Ctrl+C in its terminal) are close requests, which end the program
+// with status 0 as its close button does; a signal that the parent set to be ignored stays
+// ignored.
+#include <signal.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <sstream>
+#include <string>
+
+#include "support/picture_waits.h"
+#include "support/rgb_image.h"
+#include "support/spawned_program.h"
+#include "support/x11_window_probe.h"
+
+namespace hillmesh {
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+constexpr std::uint32_t Amber = 0xFFCC00;
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The signals a process catches or ignores, as the kernel lists them in /proc/PID/status.
+struct SignalMasks {
+  std::uint64_t Caught = 0;
+  std::uint64_t Ignored = 0;
+};
+
+SignalMasks MasksOf(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  SignalMasks masks;
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("SigCgt:", 0) == 0) masks.Caught = std::stoull(line.substr(7), nullptr, 16);
+    if (line.rfind("SigIgn:", 0) == 0) masks.Ignored = std::stoull(line.substr(7), nullptr, 16);
+  }
+  return masks;
+}
+
+constexpr std::uint64_t Bit(int signal) { return std::uint64_t{1} << (signal - 1); }
+
+class CloseSignal : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    display_ = x11probe::OpenDisplay(error);
+    ASSERT_NE(display_, nullptr) << error;
+  }
+
+  // Starts the degree-3 viewer and waits until its run loop draws the overlay.
+  void Start(const std::string& name) {
+    const fs::path work = fs::path(HILLMESH_TEST_WORK_DIR) / "close_signals";
+    fs::create_directories(work);
+    errors_ = work / (name + "_stderr.txt");
+    program_.emplace((fs::path(HILLMESH_BIN_DIR) / "hillmesh-d3").string(), CurrentEnvironment(),
+                     errors_.string());
+    ASSERT_GT(program_->Pid(), 0);
+    const x11probe::XWindow window = x11probe::FindWindowByPid(display_.get(), program_->Pid());
+    ASSERT_NE(window, 0u) << "no window; the program said: " << ReadFile(errors_);
+    ASSERT_TRUE(x11probe::WaitForOnScreen(display_.get(), window));
+    ASSERT_TRUE(WaitForPicture([&] { return x11probe::CaptureWindow(display_.get(), window); },
+                               [](const RgbImage& image) {
+                                 int amber = 0;
+                                 for (int y = 0; y < 15 && y < image.Height; ++y)
+                                   for (int x = 0; x < 75 && x < image.Width; ++x)
+                                     amber += NearColour(image.At(x, y), Amber, 60) ? 1 : 0;
+                                 return amber > 10;
+                               },
+                               10s))
+        << "the overlay never showed";
+  }
+
+  // The signal ends the program within a second, with status 0.
+  void ExpectClosedBy(int signal) {
+    ASSERT_EQ(kill(program_->Pid(), signal), 0);
+    ASSERT_TRUE(program_->Exited(1s)) << "still running a second after signal " << signal;
+    EXPECT_EQ(program_->ExitCode(), 0)
+        << "ended by the signal, or with a failure: " << ReadFile(errors_);
+  }
+
+  std::shared_ptr<x11probe::XDisplay> display_;
+  std::optional<SpawnedProgram> program_;
+  fs::path errors_;
+};
+
+class EachCloseSignal : public CloseSignal, public ::testing::WithParamInterface<int> {};
+
+TEST_P(EachCloseSignal, EndsARunningViewerWithStatusZero) {
+  Start(sigabbrev_np(GetParam()));
+  ExpectClosedBy(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, EachCloseSignal, ::testing::Values(SIGTERM, SIGINT),
+                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
+
+// A viewer started with SIGINT ignored (as a shell's background job is) keeps it ignored, and
+// still takes SIGTERM as a close request.
+TEST_F(CloseSignal, OneTheParentIgnoresStaysIgnored) {
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  struct sigaction before {};
+  ASSERT_EQ(sigaction(SIGINT, &ignore, &before), 0);
+  Start("ignored");
+  ASSERT_EQ(sigaction(SIGINT, &before, nullptr), 0);
+  if (HasFatalFailure()) return;
+
+  const SignalMasks masks = MasksOf(program_->Pid());
+  EXPECT_NE(masks.Ignored & Bit(SIGINT), 0u) << "SIGINT is no longer ignored";
+  EXPECT_EQ(masks.Caught & Bit(SIGINT), 0u) << "SIGINT is caught";
+  EXPECT_NE(masks.Caught & Bit(SIGTERM), 0u) << "SIGTERM is not caught";
+  ASSERT_EQ(kill(program_->Pid(), SIGINT), 0);
+  ExpectClosedBy(SIGTERM);
+}
+
+}  // namespace
+
+}  // namespace hillmesh
