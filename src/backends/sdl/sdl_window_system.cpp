@@ -21,6 +21,7 @@
 #include "backends/sdl/font_resolution.h"
 #include "backends/sdl/sdl_gl_surface.h"
 #include "backends/sdl/sdl_mappings.h"
+#include "backends/sdl/wayland_plain_window.h"
 #include "backends/sdl/window_identity.h"
 #include "backends/sdl/x11_error_trap.h"
 
@@ -181,7 +182,15 @@ Result CreateSdlWindowSystem(std::unique_ptr<SdlWindowSystem>& out) {
       system->withoutOpenGl_ = withOpenGl;
       system->window_ =
           SDL_CreateWindow(MainWindowCaption, place.X, place.Y, windowWidth, windowHeight, Flags);
-      if (!system->window_) {
+      // Every window SDL makes on Wayland needs EGL: where EGL cannot start, a plain window
+      // of our own stands in, so that the device's failure is still shown and waits for the
+      // close as on any display without OpenGL.
+      if (!system->window_ && system->onWayland_) {
+        const char* appId = SDL_getenv("SDL_VIDEO_WAYLAND_WMCLASS");
+        (void)WaylandPlainWindow::Open(MainWindowCaption, appId != nullptr ? appId : "",
+                                       windowWidth, windowHeight, system->plainWindow_);
+      }
+      if (!system->window_ && !system->plainWindow_) {
         return Fail(E_FAIL, "the main window cannot be created: " + withOpenGl);
       }
     }
@@ -206,6 +215,7 @@ Result CreateSdlWindowSystem(std::unique_ptr<SdlWindowSystem>& out) {
 SdlWindowSystem::~SdlWindowSystem() {
   surface_.reset();  // its context before the window
   if (window_) SDL_DestroyWindow(window_);
+  plainWindow_.reset();
   if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
   // The last user of SDL also lets go of what SDL keeps beside its subsystems (its D-Bus
   // connection, hints); SDL_QuitSubSystem alone leaves them.
@@ -232,6 +242,7 @@ std::int32_t SdlWindowSystem::GetInputState() {
     closeSignalled_ = true;  // held for the event pass that follows
     return 1;
   }
+  if (plainWindow_ && plainWindow_->CloseRequested()) return 1;
   SDL_PumpEvents();
   if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_KEYUP) > 0) return 1;
   if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP) > 0) {
@@ -254,8 +265,9 @@ void SdlWindowSystem::ProcessPendingEvents() {
   // Not in the passes of a progress update, where a caption comes before each.
   if (!captionSinceEvents_) CatchUpTitle();
   captionSinceEvents_ = false;
-  if (open_ && (closeSignalled_ || TakeCloseSignal())) {
-    // A close signal is a close request like the close button's.
+  const bool plainClose = plainWindow_ && plainWindow_->CloseRequested();
+  if (open_ && (plainClose || closeSignalled_ || TakeCloseSignal())) {
+    // A close signal, or the plain window's close, is a close request like the close button's.
     closeSignalled_ = false;
     if (handlers_.QueryUnload) handlers_.QueryUnload();
     Close();
@@ -285,6 +297,10 @@ void SdlWindowSystem::Close() {
   // Hidden at once; the window itself goes with this object when the program ends, after the
   // device that presents into it.
   open_ = false;
+  if (plainWindow_) {
+    plainWindow_->Hide();
+    return;
+  }
   SDL_HideWindow(window_);
 }
 
@@ -328,6 +344,10 @@ void SdlWindowSystem::SetHandlers(WindowHandlers handlers) { handlers_ = std::mo
 Result SdlWindowSystem::ShowWindow() {
   if (!open_) return Fail(D3DERR_INVALIDCALL, "the main window has been closed");
   CatchUpTitle();
+  if (plainWindow_) {
+    plainWindow_->Show();
+    return Ok();
+  }
   SDL_ShowWindow(window_);
   // The window takes the keyboard when it appears, also under X window managers that leave a
   // new window unfocused. Not on Wayland: compositors focus a new window themselves, and the
@@ -370,6 +390,10 @@ Result SdlWindowSystem::SetCaption(std::string_view caption) {
 void SdlWindowSystem::CatchUpTitle() {
   if (!titleBehind_) return;
   titleBehind_ = false;
+  if (plainWindow_) {
+    plainWindow_->SetCaption(caption_);
+    return;
+  }
   SDL_SetWindowTitle(window_, caption_.c_str());
 }
 

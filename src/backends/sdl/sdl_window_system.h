@@ -23,6 +23,7 @@ namespace hillmesh {
 
 struct X11Caption;  // where the caption goes on X11 (sdl_window_system.cpp)
 class FontConfigurationLoad;
+class WaylandPlainWindow;
 
 inline constexpr int MainWindowInnerWidthTwips = 6000;
 inline constexpr int MainWindowInnerHeightTwips = 4500;
@@ -61,6 +62,8 @@ class SdlWindowSystem : public WindowSystem {
   void CatchUpTitle();
 
   SDL_Window* window_ = nullptr;
+  // Instead of window_ on a Wayland session where EGL cannot start (wayland_plain_window.h).
+  std::unique_ptr<WaylandPlainWindow> plainWindow_;
   std::unique_ptr<SdlGlSurface> surface_;
   std::string withoutOpenGl_;  // SDL's reason when the window had to be made without OpenGL
   // On Wayland a caption waits up to a frame's time (see SetCaption) and goes to SDL's title.
