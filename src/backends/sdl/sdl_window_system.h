@@ -2,7 +2,8 @@
 // shown, centred, fixed size, black, a normal window with a close button only and no taskbar
 // entry, with the desktop entry's class and the project's icon: window_identity.h), its
 // events, message boxes, ticks, the program folder and fontconfig fonts; X11 or Wayland, as
-// display_choice.h picks. One instance per process.
+// display_choice.h picks (on Wayland without EGL, a plain window: wayland_plain_window.h); the
+// close signals (close_signals.h). One instance per process.
 // Its one helper thread reads the font configuration while the window is shown and the device
 // made (font_resolution.h).
 // It draws nothing; its WindowHandle() is the window's GL surface (sdl_gl_surface.h), which
