@@ -75,6 +75,9 @@ Result SdlGlSurface::MakeCurrent() {
     return Fail(D3DERR_DRIVERINTERNALERROR,
                 std::string("the OpenGL context cannot be made current: ") + SDL_GetError());
   }
+  if (const std::string xError = trap.FirstError(); !xError.empty()) {
+    return Fail(D3DERR_DRIVERINTERNALERROR, "the OpenGL context cannot be made current: " + xError);
+  }
   return Ok();
 }
 
