@@ -14,10 +14,8 @@
 #include <sstream>
 #include <string>
 
-#include "support/picture_waits.h"
-#include "support/rgb_image.h"
+#include "support/program_on_x.h"
 #include "support/spawned_program.h"
-#include "support/x11_window_probe.h"
 
 namespace hillmesh {
 
@@ -25,8 +23,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-constexpr std::uint32_t Amber = 0xFFCC00;
 
 std::string ReadFile(const fs::path& path) {
   std::ifstream in(path);
@@ -54,35 +50,18 @@ SignalMasks MasksOf(pid_t pid) {
 
 constexpr std::uint64_t Bit(int signal) { return std::uint64_t{1} << (signal - 1); }
 
-class CloseSignal : public ::testing::Test {
+class CloseSignal : public ProgramOnX<> {
  protected:
-  void SetUp() override {
-    std::string error;
-    display_ = x11probe::OpenDisplay(error);
-    ASSERT_NE(display_, nullptr) << error;
-  }
+  void SetUp() override { Connect(); }
 
   // Starts the degree-3 viewer and waits until its run loop draws the overlay.
   void Start(const std::string& name) {
     const fs::path work = fs::path(HILLMESH_TEST_WORK_DIR) / "close_signals";
     fs::create_directories(work);
     errors_ = work / (name + "_stderr.txt");
-    program_.emplace((fs::path(HILLMESH_BIN_DIR) / "hillmesh-d3").string(), CurrentEnvironment(),
-                     errors_.string());
-    ASSERT_GT(program_->Pid(), 0);
-    const x11probe::XWindow window = x11probe::FindWindowByPid(display_.get(), program_->Pid());
-    ASSERT_NE(window, 0u) << "no window; the program said: " << ReadFile(errors_);
-    ASSERT_TRUE(x11probe::WaitForOnScreen(display_.get(), window));
-    ASSERT_TRUE(WaitForPicture([&] { return x11probe::CaptureWindow(display_.get(), window); },
-                               [](const RgbImage& image) {
-                                 int amber = 0;
-                                 for (int y = 0; y < 15 && y < image.Height; ++y)
-                                   for (int x = 0; x < 75 && x < image.Width; ++x)
-                                     amber += NearColour(image.At(x, y), Amber, 60) ? 1 : 0;
-                                 return amber > 10;
-                               },
-                               10s))
-        << "the overlay never showed";
+    StartProgram(fs::path(HILLMESH_BIN_DIR) / "hillmesh-d3", CurrentEnvironment(), errors_);
+    if (HasFatalFailure()) return;
+    WaitForOverlay();
   }
 
   // The signal ends the program within a second, with status 0.
@@ -93,8 +72,6 @@ class CloseSignal : public ::testing::Test {
         << "ended by the signal, or with a failure: " << ReadFile(errors_);
   }
 
-  std::shared_ptr<x11probe::XDisplay> display_;
-  std::optional<SpawnedProgram> program_;
   fs::path errors_;
 };
 

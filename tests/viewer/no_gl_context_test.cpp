@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "support/program_facts.h"
 #include "support/spawned_program.h"
 #include "support/x11_window_probe.h"
 
@@ -23,8 +24,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-constexpr const char* MainCaption = "Cubic Patches For Terrain Rendering";
 
 std::string ReadFile(const fs::path& path) {
   std::ifstream in(path);
@@ -60,7 +59,7 @@ TEST_P(NoGlContext, TheWindowOpensTheMessageNamesTheDriversReasonAndACloseEndsWi
 
   const x11probe::XWindow window = x11probe::FindWindowByPid(display.get(), program.Pid());
   ASSERT_NE(window, 0u) << "no main window; the program said: " << ReadFile(errors);
-  ASSERT_TRUE(x11probe::WaitForCaption(display.get(), window, MainCaption))
+  ASSERT_TRUE(x11probe::WaitForCaption(display.get(), window, facts::Caption))
       << x11probe::Caption(display.get(), window);
   const x11probe::XWindow box = x11probe::FindWindowByCaption(display.get(), "Error");
   ASSERT_NE(box, 0u) << "no start-up message; the program said: " << ReadFile(errors);

@@ -17,15 +17,14 @@
 #include <thread>
 #include <vector>
 
-#include "backends/sdl/sdl_window_system.h"
 #include "model/degrees.h"
+#include "platform/d3d8.h"
+#include "support/program_facts.h"
 #include "support/rgb_image.h"
 #include "support/spawned_program.h"
 #include "support/x11_window_probe.h"
 #include "viewer/frm_main.h"
-#include "viewer/gl_app_on_window.h"
-#include "viewer/load.h"
-#include "viewer/render_frame.h"
+#include "viewer/viewer_window.h"
 
 namespace hillmesh {
 
@@ -39,7 +38,7 @@ using Clock = std::chrono::steady_clock;
 constexpr const char* UptimeSeconds = "2200000";
 constexpr int Candidates = 150;
 // The first line's rectangle at 96 dpi, and where the candidates go on the test's window.
-constexpr int LineWidth = 75, LineHeight = 15;
+constexpr int LineWidth = facts::FirstLineRight, LineHeight = facts::FirstLineBottom;
 constexpr int Columns = 5, Rows = 15, ColumnStep = 80, RowStep = 20;
 
 std::string ReadFile(const fs::path& path) {
@@ -82,43 +81,39 @@ RgbImage StillPicture(x11probe::XDisplay* display, x11probe::XWindow window) {
 
 // The lines "<n>fps" for n from 0, as this program's device and font draw them.
 std::vector<RgbImage> CandidateLines(x11probe::XDisplay* display, std::string& error) {
-  std::unique_ptr<SdlWindowSystem> window;
-  const Result opened = CreateSdlWindowSystem(window);
-  if (opened.Failed() || !window) {
-    error = "no window for the candidates: " + opened.Description;
+  ViewerWindow viewer;
+  if (const testing::AssertionResult started = viewer.Start(RowOfDegree(3)); !started) {
+    error = std::string("no viewer for the candidates: ") + started.message();
+    return {};
+  }
+  frmMain& app = viewer.App();
+  if (!app.Device || !app.OverlayFont) {
+    error = "no device or font for the candidates";
+    return {};
+  }
+  const x11probe::XWindow shown = x11probe::FindWindowByPid(display, getpid());
+  if (shown == 0 || !x11probe::WaitForOnScreen(display, shown)) {
+    error = "the candidates' window never showed";
     return {};
   }
   std::vector<RgbImage> lines;
-  {
-    auto app = GlAppOnWindow(*window, RowOfDegree(3));
-    if (!StartUp(*app) || !app->Running || !app->OverlayFont) {
-      error = "no device or font for the candidates";
-      return {};
+  IDirect3DDevice8& device = *app.Device;
+  for (int first = 0; first < Candidates; first += Columns * Rows) {
+    (void)device.Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+    (void)device.BeginScene();
+    for (int k = 0; k < Columns * Rows && first + k < Candidates; ++k) {
+      const std::int32_t left = (k % Columns) * ColumnStep, top = (k / Columns) * RowStep;
+      (void)D3DXDrawText(app.D3DXObject.get(), app.OverlayFont.get(), facts::OverlayArgb,
+                         std::to_string(first + k) + "fps",
+                         RECT{left, top, left + LineWidth, top + LineHeight}, 0);
     }
-    const x11probe::XWindow shown = x11probe::FindWindowByPid(display, getpid());
-    if (shown == 0 || !x11probe::WaitForOnScreen(display, shown)) {
-      error = "the candidates' window never showed";
-      return {};
+    (void)device.EndScene();
+    (void)device.Present(nullptr, nullptr, nullptr, nullptr);
+    // Each frame's candidates differ from the last frame's, so a still picture is this one.
+    const RgbImage picture = StillPicture(display, shown);
+    for (int k = 0; k < Columns * Rows && first + k < Candidates; ++k) {
+      lines.push_back(Cut(picture, (k % Columns) * ColumnStep, (k / Columns) * RowStep));
     }
-    IDirect3DDevice8& device = *app->Device;
-    for (int first = 0; first < Candidates; first += Columns * Rows) {
-      (void)device.Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
-      (void)device.BeginScene();
-      for (int k = 0; k < Columns * Rows && first + k < Candidates; ++k) {
-        const std::int32_t left = (k % Columns) * ColumnStep, top = (k / Columns) * RowStep;
-        (void)D3DXDrawText(app->D3DXObject.get(), app->OverlayFont.get(), OverlayColour,
-                           std::to_string(first + k) + "fps",
-                           RECT{left, top, left + LineWidth, top + LineHeight}, 0);
-      }
-      (void)device.EndScene();
-      (void)device.Present(nullptr, nullptr, nullptr, nullptr);
-      // Each frame's candidates differ from the last frame's, so a still picture is this one.
-      const RgbImage picture = StillPicture(display, shown);
-      for (int k = 0; k < Columns * Rows && first + k < Candidates; ++k) {
-        lines.push_back(Cut(picture, (k % Columns) * ColumnStep, (k / Columns) * RowStep));
-      }
-    }
-    window->SetHandlers(WindowHandlers{});
   }
   return lines;
 }

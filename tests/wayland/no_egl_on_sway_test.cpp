@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/program_facts.h"
 #include "support/spawned_program.h"
 #include "support/sway_probe.h"
 
@@ -24,8 +25,6 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using namespace swayprobe;
 using Clock = std::chrono::steady_clock;
-
-constexpr const char* MainCaption = "Cubic Patches For Terrain Rendering";
 
 std::string ReadFile(const fs::path& path) {
   std::ifstream in(path);
@@ -81,7 +80,7 @@ TEST(NoEglOnSway, APlainWindowTheMessageNamesEglAndACloseEndsWithZero) {
 
   const std::optional<SwayWindow> window = WaitForWindow(program.Pid());
   ASSERT_TRUE(window) << "no main window; the program said: " << ReadFile(errors);
-  EXPECT_EQ(window->Title, MainCaption);
+  EXPECT_EQ(window->Title, facts::Caption);
   EXPECT_EQ(window->AppId, "org.hillmesh.hillmesh");
 
   const std::optional<SwayWindow> box = WaitForTitled("Error");
