@@ -79,11 +79,13 @@ const xdg_surface_listener ShellSurfaceListener = {Configure};
 // The size asked is the one it keeps (set as its minimum and maximum).
 void ToplevelConfigure(void*, xdg_toplevel*, std::int32_t, std::int32_t, wl_array*) {}
 void ToplevelClose(void* data, xdg_toplevel*) { static_cast<Objects*>(data)->CloseAsked = true; }
-// Sent only from later versions of the shell than the one bound.
-void ToplevelBounds(void*, xdg_toplevel*, std::int32_t, std::int32_t) {}
-void ToplevelCapabilities(void*, xdg_toplevel*, wl_array*) {}
-const xdg_toplevel_listener ToplevelListener = {ToplevelConfigure, ToplevelClose, ToplevelBounds,
-                                                ToplevelCapabilities};
+// Set by name: later versions of the protocol add events, which the version bound never sends.
+const xdg_toplevel_listener ToplevelListener = [] {
+  xdg_toplevel_listener listener{};
+  listener.configure = ToplevelConfigure;
+  listener.close = ToplevelClose;
+  return listener;
+}();
 
 // A buffer of zeros: black, XRGB8888.
 wl_buffer* BlackBuffer(wl_shm* shm, int width, int height) {
