@@ -54,6 +54,10 @@ struct frmMain {
   // Why CreateDevice gave no device: the update that fails for want of one reports this.
   Result DeviceError;
   bool UpdateInProgress = false;
+  // Whether the frame rate has been refreshed yet: the first refresh comes at the first frame
+  // whatever the tick count reads, which a difference to LastFpsTick's 0 cannot tell once the
+  // tick has passed 2^31 (after 24.9 days of uptime).
+  bool FpsRefreshed = false;
   bool UpdateAgain = false;
   // The user's decimal separator for the progress caption (set by main from the C locale).
   std::string DecimalSeparator = ".";

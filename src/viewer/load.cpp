@@ -87,10 +87,11 @@ bool RunPass(frmMain& app, RunLoopState& loop) {
     return false;
   }
   app.FrameCount += 1;
-  if (TickDifference(window.GetTickCount(), app.LastFpsTick) >= 1000) {
+  if (!app.FpsRefreshed || TickDifference(window.GetTickCount(), app.LastFpsTick) >= 1000) {
     app.FramesPerSecond = app.FrameCount;
     app.FrameCount = 0;
     app.LastFpsTick = window.GetTickCount();
+    app.FpsRefreshed = true;
   }
   // Events cost nothing in a frame without input.
   if (window.GetInputState() != 0) {

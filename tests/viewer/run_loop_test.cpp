@@ -216,12 +216,62 @@ TEST_F(RunLoop, TickDifferencesSurviveTheWrap) {
   s.Window.SetTick(std::numeric_limits<std::int32_t>::max() - 50);
   loop.PreviousFrameTick = s.Window.Tick;
   s.App.LastFpsTick = s.Window.Tick;
+  s.App.FpsRefreshed = true;
   ASSERT_TRUE(Pass(200));
   EXPECT_EQ(loop.Angle, static_cast<float>(200 * 0.09));
   EXPECT_EQ(s.App.FramesPerSecond, 0);  // 200 ms, not minus four billion
   ASSERT_TRUE(Pass(800));
   EXPECT_EQ(s.App.FramesPerSecond, 2);
 }
+
+// The tick counter reads milliseconds since boot, whatever the uptime: the first refresh of the
+// frame rate comes at the first frame and each later one a second after the last, the spin turns
+// by the time between frames and the update time is the time the update took, with the counter
+// in each quarter of its 32-bit range. From 2^31 on (24.9 days up) the reading is negative.
+struct Uptime {
+  const char* Name;
+  std::uint32_t Tick;  // the counter when the program starts, as the unsigned milliseconds
+};
+
+void PrintTo(const Uptime& c, std::ostream* os) { *os << c.Name; }
+
+class RunLoopAtUptime : public ::testing::TestWithParam<Uptime> {};
+
+TEST_P(RunLoopAtUptime, FrameRateSpinAndUpdateTimeKeepTheirTimes) {
+  App s;
+  s.Window.SetTick(static_cast<std::int32_t>(GetParam().Tick));
+  s.Window.TickStep = 3;  // the update's two readings are 3 ms apart
+  ASSERT_TRUE(StartUp(s.App));
+  EXPECT_EQ(s.App.UpdateTimeMs, 3);
+  s.Window.TickStep = 0;
+  RunLoopState loop = BeginRunLoop(s.App);
+
+  ASSERT_TRUE(RunPass(s.App, loop));
+  EXPECT_EQ(s.App.FramesPerSecond, 1) << "no refresh at the first frame";
+  EXPECT_EQ(loop.Angle, 0.0f);
+  const std::int32_t firstRefresh = s.App.LastFpsTick;
+  for (int k = 0; k < 9; ++k) {
+    s.Window.AdvanceTick(111);  // 999 ms after the first refresh
+    ASSERT_TRUE(RunPass(s.App, loop));
+  }
+  EXPECT_EQ(s.App.FramesPerSecond, 1) << "a refresh before a second had passed";
+  EXPECT_EQ(s.App.LastFpsTick, firstRefresh);
+  EXPECT_NEAR(loop.Angle, 999 * 0.09, 1e-4);  // nine steps, each rounded to a float
+  s.Window.AdvanceTick(1);
+  ASSERT_TRUE(RunPass(s.App, loop));
+  EXPECT_EQ(s.App.FramesPerSecond, 10) << "no refresh a second after the first";
+  EXPECT_EQ(s.App.FrameCount, 0);
+  EXPECT_NEAR(loop.Angle, 90.0, 1e-4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Quarters, RunLoopAtUptime,
+                         ::testing::Values(Uptime{"FirstQuarter", 5u},
+                                           Uptime{"SecondQuarter", 0x40000005u},
+                                           Uptime{"SignBitSet", 0x80000005u},
+                                           Uptime{"LastQuarter", 0xC0000005u},
+                                           Uptime{"TwentyFiveAndAHalfDays", 2'203'200'000u},
+                                           Uptime{"JustBeforeTheWrap", 0xFFFFFFFFu - 500u}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(RunLoop, EventsAreProcessedOnlyWhenInputWaits) {
   s.Window.InputStateOverride = 0;

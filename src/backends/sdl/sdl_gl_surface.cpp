@@ -6,6 +6,11 @@
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 
+#include <initializer_list>
+#include <string>
+
+#include "backends/sdl/x11_error_trap.h"
+
 namespace hillmesh {
 
 namespace {
@@ -48,15 +53,30 @@ Result SdlGlSurface::MakeCurrent() {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
+    // A driver that cannot make the context may say so only as an X error.
+    X11ErrorTrap trap;
+    trap.Watch(window_);
     context_ = SDL_GL_CreateContext(window_);
-    if (context_ == nullptr) {
-      return Fail(D3DERR_NOTAVAILABLE, std::string("no OpenGL context: ") + SDL_GetError());
+    const std::string xError = trap.FirstError();
+    if (context_ == nullptr || !xError.empty()) {
+      std::string reason = context_ == nullptr ? SDL_GetError() : "";
+      for (const std::string& more : {xError, driverError_}) {
+        if (more.empty() || reason.find(more) != std::string::npos) continue;
+        reason += (reason.empty() ? "" : "; ") + more;
+      }
+      ReleaseContext();
+      return Fail(D3DERR_NOTAVAILABLE, "no OpenGL context: " + reason);
     }
     return Ok();  // SDL makes a new context current
   }
+  X11ErrorTrap trap;
+  trap.Watch(window_);
   if (SDL_GL_MakeCurrent(window_, context_) != 0) {
     return Fail(D3DERR_DRIVERINTERNALERROR,
                 std::string("the OpenGL context cannot be made current: ") + SDL_GetError());
+  }
+  if (const std::string xError = trap.FirstError(); !xError.empty()) {
+    return Fail(D3DERR_DRIVERINTERNALERROR, "the OpenGL context cannot be made current: " + xError);
   }
   return Ok();
 }

@@ -14,9 +14,13 @@ namespace hillmesh {
 class SdlGlSurface final : public GlSurface {
  public:
   // `withoutOpenGl`: why the window had to be made without OpenGL (SDL's reason), empty when
-  // it was made with it.
-  explicit SdlGlSurface(SDL_Window* window, std::string withoutOpenGl = {})
-      : window_(window), withoutOpenGl_(std::move(withoutOpenGl)) {}
+  // it was made with it. `driverError`: the X error the GL driver answered with while the
+  // window was made (x11_error_trap.h), empty when there was none.
+  explicit SdlGlSurface(SDL_Window* window, std::string withoutOpenGl = {},
+                        std::string driverError = {})
+      : window_(window),
+        withoutOpenGl_(std::move(withoutOpenGl)),
+        driverError_(std::move(driverError)) {}
   ~SdlGlSurface() override;
   SdlGlSurface(const SdlGlSurface&) = delete;
   SdlGlSurface& operator=(const SdlGlSurface&) = delete;
@@ -37,6 +41,7 @@ class SdlGlSurface final : public GlSurface {
  private:
   SDL_Window* window_;
   std::string withoutOpenGl_;
+  std::string driverError_;
   void* context_ = nullptr;  // SDL_GLContext
 };
 

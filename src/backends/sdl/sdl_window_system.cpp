@@ -16,11 +16,14 @@
 #include <ctime>
 #include <string>
 
+#include "backends/sdl/close_signals.h"
 #include "backends/sdl/display_choice.h"
 #include "backends/sdl/font_resolution.h"
 #include "backends/sdl/sdl_gl_surface.h"
 #include "backends/sdl/sdl_mappings.h"
+#include "backends/sdl/wayland_plain_window.h"
 #include "backends/sdl/window_identity.h"
+#include "backends/sdl/x11_error_trap.h"
 
 namespace hillmesh {
 
@@ -128,8 +131,8 @@ Result CreateSdlWindowSystem(std::unique_ptr<SdlWindowSystem>& out) {
       std::getenv("WAYLAND_DISPLAY"), std::getenv("DISPLAY"), std::getenv("SDL_VIDEODRIVER"));
   if (!choice.Failure.empty()) return Fail(E_FAIL, choice.Failure);
   if (!choice.Driver.empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, choice.Driver.c_str());
-  // Signals keep their default actions: SIGTERM and Ctrl+C end the program even while it is
-  // busy, instead of waiting as a close request for the next event processing.
+  // SIGTERM and SIGINT are the program's own (close_signals.h): SDL's handlers would keep
+  // catching a second signal, where ours let it end a close that hangs.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
 
   std::unique_ptr<SdlWindowSystem> system(new SdlWindowSystem());
@@ -138,6 +141,7 @@ Result CreateSdlWindowSystem(std::unique_ptr<SdlWindowSystem>& out) {
     return Fail(E_FAIL, SdlError("SDL video cannot start"));
   }
   system->videoStarted_ = true;
+  CatchCloseSignals();
 
   system->onWayland_ = IsDriver("wayland");
   system->dpi_ = system->onWayland_ ? WaylandDpi() : X11Dpi();
@@ -164,20 +168,37 @@ Result CreateSdlWindowSystem(std::unique_ptr<SdlWindowSystem>& out) {
   // keyboard, not even when clicked.
   const Uint32 Flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_SKIP_TASKBAR | highDpi | takesGivenSize;
   const WindowPosition place = PlaceOnFirstDisplay(windowWidth, windowHeight);
-  system->window_ = SDL_CreateWindow(MainWindowCaption, place.X, place.Y, windowWidth, windowHeight,
-                                     Flags | SDL_WINDOW_OPENGL);
-  if (!system->window_) {
-    // A display without OpenGL (an X server without GLX) still gets its window; the device
-    // made on it then says why it cannot draw.
-    const std::string withOpenGl = SDL_GetError();
-    system->withoutOpenGl_ = withOpenGl;
-    system->window_ =
-        SDL_CreateWindow(MainWindowCaption, place.X, place.Y, windowWidth, windowHeight, Flags);
+  // On X11 SDL tries a GL context while it makes an OpenGL window; a driver that cannot make
+  // one answers with an X error, which must not end the program (x11_error_trap.h).
+  std::string driverError;
+  {
+    X11ErrorTrap trap;
+    system->window_ = SDL_CreateWindow(MainWindowCaption, place.X, place.Y, windowWidth,
+                                       windowHeight, Flags | SDL_WINDOW_OPENGL);
     if (!system->window_) {
-      return Fail(E_FAIL, "the main window cannot be created: " + withOpenGl);
+      // A display without OpenGL (an X server without GLX) still gets its window; the device
+      // made on it then says why it cannot draw.
+      const std::string withOpenGl = SDL_GetError();
+      system->withoutOpenGl_ = withOpenGl;
+      system->window_ =
+          SDL_CreateWindow(MainWindowCaption, place.X, place.Y, windowWidth, windowHeight, Flags);
+      // Every window SDL makes on Wayland needs EGL: where EGL cannot start, a plain window
+      // of our own stands in, so that the device's failure is still shown and waits for the
+      // close as on any display without OpenGL.
+      if (!system->window_ && system->onWayland_) {
+        const char* appId = SDL_getenv("SDL_VIDEO_WAYLAND_WMCLASS");
+        (void)WaylandPlainWindow::Open(MainWindowCaption, appId != nullptr ? appId : "",
+                                       windowWidth, windowHeight, system->plainWindow_);
+      }
+      if (!system->window_ && !system->plainWindow_) {
+        return Fail(E_FAIL, "the main window cannot be created: " + withOpenGl);
+      }
     }
+    trap.Watch(system->window_);
+    driverError = trap.FirstError();
   }
-  system->surface_ = std::make_unique<SdlGlSurface>(system->window_, system->withoutOpenGl_);
+  system->surface_ =
+      std::make_unique<SdlGlSurface>(system->window_, system->withoutOpenGl_, driverError);
   SetUpX11Window(system->window_);
   GiveWindowTheIcon(system->window_);
   system->x11Caption_ = FindX11Caption(system->window_);
@@ -194,6 +215,7 @@ Result CreateSdlWindowSystem(std::unique_ptr<SdlWindowSystem>& out) {
 SdlWindowSystem::~SdlWindowSystem() {
   surface_.reset();  // its context before the window
   if (window_) SDL_DestroyWindow(window_);
+  plainWindow_.reset();
   if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
   // The last user of SDL also lets go of what SDL keeps beside its subsystems (its D-Bus
   // connection, hints); SDL_QuitSubSystem alone leaves them.
@@ -201,9 +223,9 @@ SdlWindowSystem::~SdlWindowSystem() {
 }
 
 std::int32_t SdlWindowSystem::GetTickCount() {
-  // Milliseconds since the system started, not since SDL did: the frame counter's first
-  // refresh (against a last refresh at tick 0) must come at the first frame, not a second
-  // later. 32 bits that wrap after 49.7 days, read as signed: only differences count.
+  // Milliseconds since the system started, not since SDL did, as the program's tick count
+  // is. 32 bits that wrap after 49.7 days, read as signed from 24.9 days on: only differences
+  // count.
   timespec now{};
   if (clock_gettime(CLOCK_MONOTONIC, &now) != 0) {
     return static_cast<std::int32_t>(SDL_GetTicks());
@@ -216,6 +238,11 @@ std::int32_t SdlWindowSystem::GetTickCount() {
 std::int32_t SdlWindowSystem::GetInputState() {
   CatchUpTitle();
   if (!open_) return 0;  // a hidden window has no input
+  if (closeSignalled_ || TakeCloseSignal()) {
+    closeSignalled_ = true;  // held for the event pass that follows
+    return 1;
+  }
+  if (plainWindow_ && plainWindow_->CloseRequested()) return 1;
   SDL_PumpEvents();
   if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_KEYUP) > 0) return 1;
   if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP) > 0) {
@@ -238,6 +265,14 @@ void SdlWindowSystem::ProcessPendingEvents() {
   // Not in the passes of a progress update, where a caption comes before each.
   if (!captionSinceEvents_) CatchUpTitle();
   captionSinceEvents_ = false;
+  const bool plainClose = plainWindow_ && plainWindow_->CloseRequested();
+  if (open_ && (plainClose || closeSignalled_ || TakeCloseSignal())) {
+    // A close signal, or the plain window's close, is a close request like the close button's.
+    closeSignalled_ = false;
+    if (handlers_.QueryUnload) handlers_.QueryUnload();
+    Close();
+    return;
+  }
   SDL_Event event;
   // A handler may process events itself (a geometry update does); each event is taken off
   // the queue before it is dispatched, so none is seen twice.
@@ -262,6 +297,10 @@ void SdlWindowSystem::Close() {
   // Hidden at once; the window itself goes with this object when the program ends, after the
   // device that presents into it.
   open_ = false;
+  if (plainWindow_) {
+    plainWindow_->Hide();
+    return;
+  }
   SDL_HideWindow(window_);
 }
 
@@ -305,6 +344,10 @@ void SdlWindowSystem::SetHandlers(WindowHandlers handlers) { handlers_ = std::mo
 Result SdlWindowSystem::ShowWindow() {
   if (!open_) return Fail(D3DERR_INVALIDCALL, "the main window has been closed");
   CatchUpTitle();
+  if (plainWindow_) {
+    plainWindow_->Show();
+    return Ok();
+  }
   SDL_ShowWindow(window_);
   // The window takes the keyboard when it appears, also under X window managers that leave a
   // new window unfocused. Not on Wayland: compositors focus a new window themselves, and the
@@ -347,6 +390,10 @@ Result SdlWindowSystem::SetCaption(std::string_view caption) {
 void SdlWindowSystem::CatchUpTitle() {
   if (!titleBehind_) return;
   titleBehind_ = false;
+  if (plainWindow_) {
+    plainWindow_->SetCaption(caption_);
+    return;
+  }
   SDL_SetWindowTitle(window_, caption_.c_str());
 }
 

@@ -2,7 +2,8 @@
 // shown, centred, fixed size, black, a normal window with a close button only and no taskbar
 // entry, with the desktop entry's class and the project's icon: window_identity.h), its
 // events, message boxes, ticks, the program folder and fontconfig fonts; X11 or Wayland, as
-// display_choice.h picks. One instance per process.
+// display_choice.h picks (on Wayland without EGL, a plain window: wayland_plain_window.h); the
+// close signals (close_signals.h). One instance per process.
 // Its one helper thread reads the font configuration while the window is shown and the device
 // made (font_resolution.h).
 // It draws nothing; Surface() is the window's GL surface (sdl_gl_surface.h), which main hands
@@ -23,6 +24,7 @@ namespace hillmesh {
 
 struct X11Caption;  // where the caption goes on X11 (sdl_window_system.cpp)
 class FontConfigurationLoad;
+class WaylandPlainWindow;
 
 inline constexpr int MainWindowInnerWidthTwips = 6000;
 inline constexpr int MainWindowInnerHeightTwips = 4500;
@@ -63,6 +65,8 @@ class SdlWindowSystem : public WindowSystem {
   void CatchUpTitle();
 
   SDL_Window* window_ = nullptr;
+  // Instead of window_ on a Wayland session where EGL cannot start (wayland_plain_window.h).
+  std::unique_ptr<WaylandPlainWindow> plainWindow_;
   std::unique_ptr<SdlGlSurface> surface_;
   std::string withoutOpenGl_;  // SDL's reason when the window had to be made without OpenGL
   // On Wayland a caption waits up to a frame's time (see SetCaption) and goes to SDL's title.
@@ -80,6 +84,7 @@ class SdlWindowSystem : public WindowSystem {
   bool captionSinceEvents_ = false;  // a caption was set after the last event pass began
   bool videoStarted_ = false;
   bool open_ = true;
+  bool closeSignalled_ = false;  // a close signal was taken and awaits its event pass
   float dpi_ = 96.0f;
   WindowHandlers handlers_;
   UniformRandom random_;

@@ -1,0 +1,152 @@
+// A running viewer and the signals that end a session: SIGTERM (logout, kill, a service
+// manager's stop) and SIGINT (Ctrl+C in its terminal) are close requests, which end the program
+// with status 0 as its close button does; a second one ends a close that cannot go on; a signal
+// that the parent set to be ignored stays ignored.
+#include <signal.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/program_on_x.h"
+#include "support/spawned_program.h"
+
+namespace hillmesh {
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The signals a process catches or ignores, as the kernel lists them in /proc/PID/status.
+struct SignalMasks {
+  std::uint64_t Caught = 0;
+  std::uint64_t Ignored = 0;
+};
+
+SignalMasks MasksOf(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  SignalMasks masks;
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("SigCgt:", 0) == 0) masks.Caught = std::stoull(line.substr(7), nullptr, 16);
+    if (line.rfind("SigIgn:", 0) == 0) masks.Ignored = std::stoull(line.substr(7), nullptr, 16);
+  }
+  return masks;
+}
+
+constexpr std::uint64_t Bit(int signal) { return std::uint64_t{1} << (signal - 1); }
+
+class CloseSignal : public ProgramOnX<> {
+ protected:
+  void SetUp() override { Connect(); }
+
+  // Starts the degree-3 viewer and waits until its run loop draws the overlay.
+  void Start(const std::string& name) {
+    const fs::path work = fs::path(HILLMESH_TEST_WORK_DIR) / "close_signals";
+    fs::create_directories(work);
+    errors_ = work / (name + "_stderr.txt");
+    StartProgram(fs::path(HILLMESH_BIN_DIR) / "hillmesh-d3", CurrentEnvironment(), errors_);
+    if (HasFatalFailure()) return;
+    WaitForOverlay();
+  }
+
+  // The signal ends the program within a second, with status 0.
+  void ExpectClosedBy(int signal) {
+    ASSERT_EQ(kill(program_->Pid(), signal), 0);
+    ASSERT_TRUE(program_->Exited(1s)) << "still running a second after signal " << signal;
+    EXPECT_EQ(program_->ExitCode(), 0)
+        << "ended by the signal, or with a failure: " << ReadFile(errors_);
+  }
+
+  fs::path errors_;
+};
+
+class EachCloseSignal : public CloseSignal, public ::testing::WithParamInterface<int> {};
+
+TEST_P(EachCloseSignal, EndsARunningViewerWithStatusZero) {
+  Start(sigabbrev_np(GetParam()));
+  ExpectClosedBy(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, EachCloseSignal, ::testing::Values(SIGTERM, SIGINT),
+                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
+
+// A viewer started with SIGINT ignored (as a shell's background job is) keeps it ignored, and
+// still takes SIGTERM as a close request.
+TEST_F(CloseSignal, OneTheParentIgnoresStaysIgnored) {
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  struct sigaction before {};
+  ASSERT_EQ(sigaction(SIGINT, &ignore, &before), 0);
+  Start("ignored");
+  ASSERT_EQ(sigaction(SIGINT, &before, nullptr), 0);
+  if (HasFatalFailure()) return;
+
+  const SignalMasks masks = MasksOf(program_->Pid());
+  EXPECT_NE(masks.Ignored & Bit(SIGINT), 0u) << "SIGINT is no longer ignored";
+  EXPECT_EQ(masks.Caught & Bit(SIGINT), 0u) << "SIGINT is caught";
+  EXPECT_NE(masks.Caught & Bit(SIGTERM), 0u) << "SIGTERM is not caught";
+  ASSERT_EQ(kill(program_->Pid(), SIGINT), 0);
+  ExpectClosedBy(SIGTERM);
+}
+
+// The processes `parent` started, as the kernel lists them.
+std::vector<pid_t> ChildrenOf(pid_t parent) {
+  std::ifstream list("/proc/" + std::to_string(parent) + "/task/" + std::to_string(parent) +
+                     "/children");
+  std::vector<pid_t> children;
+  for (pid_t child = 0; list >> child;) children.push_back(child);
+  return children;
+}
+
+// A close that cannot go on: the start-up message of a program without a GL context is modal,
+// so the first SIGTERM is noted and waits behind it. A second one ends the program at once.
+TEST_F(CloseSignal, ASecondSignalEndsAHangingCloseAtOnce) {
+  std::vector<std::string> environment = CurrentEnvironment();
+  environment.push_back("LIBGL_ALWAYS_INDIRECT=1");
+  const fs::path work = fs::path(HILLMESH_TEST_WORK_DIR) / "close_signals";
+  fs::create_directories(work);
+  errors_ = work / "second_stderr.txt";
+  StartProgram(fs::path(HILLMESH_BIN_DIR) / "hillmesh-d3", environment, errors_);
+  if (HasFatalFailure()) return;
+  const x11probe::XWindow box = x11probe::FindWindowByCaption(display_.get(), "Error");
+  ASSERT_NE(box, 0u) << "no start-up message; the program said: " << ReadFile(errors_);
+  ASSERT_TRUE(x11probe::WaitForOnScreen(display_.get(), box));
+  // The box is a process of its own; it is this test's to end once the program has gone.
+  const std::vector<pid_t> boxes = ChildrenOf(program_->Pid());
+
+  const pid_t pid = program_->Pid();
+  ASSERT_EQ(kill(pid, SIGTERM), 0);
+  // Delivered: the handler gave SIGTERM back to its default action.
+  const auto deadline = std::chrono::steady_clock::now() + 5s;
+  while ((MasksOf(pid).Caught & Bit(SIGTERM)) != 0 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(10ms);
+  EXPECT_EQ(MasksOf(pid).Caught & Bit(SIGTERM), 0u) << "the first SIGTERM was not taken";
+  EXPECT_FALSE(program_->Exited(0ms)) << "the first SIGTERM ended the program";
+  ASSERT_EQ(kill(pid, SIGTERM), 0);
+  const bool ended = program_->Exited(1s);
+  for (const pid_t child : boxes) kill(child, SIGKILL);
+  ASSERT_TRUE(ended) << "still running a second after the second SIGTERM";
+  EXPECT_FALSE(program_->ExitCode()) << "it exited instead of ending by the signal";
+}
+
+}  // namespace
+
+}  // namespace hillmesh

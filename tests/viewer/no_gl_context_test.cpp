@@ -1,0 +1,97 @@
+// A real program on an X server that has GLX but whose driver cannot make a GL context: no
+// usable driver (an empty driver folder) or indirect rendering, which the server refuses. The
+// driver answers with an X error; the program still opens its window, the start-up message
+// names the driver's reason, nothing is drawn, and a close ends it with status 0.
+#include <gtest/gtest.h>
+
+#include <X11/keysym.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/program_facts.h"
+#include "support/spawned_program.h"
+#include "support/x11_window_probe.h"
+
+namespace hillmesh {
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+struct DriverCase {
+  const char* Name;
+  const char* Setting;  // NAME=value; an empty folder's path follows a value that ends in '='
+};
+
+void PrintTo(const DriverCase& c, std::ostream* os) { *os << c.Name; }
+
+class NoGlContext : public ::testing::TestWithParam<DriverCase> {};
+
+TEST_P(NoGlContext, TheWindowOpensTheMessageNamesTheDriversReasonAndACloseEndsWithZero) {
+  std::string error;
+  const auto display = x11probe::OpenDisplay(error);
+  ASSERT_NE(display, nullptr) << error;
+  const fs::path work = fs::path(HILLMESH_TEST_WORK_DIR) / "no_gl_context" / GetParam().Name;
+  fs::remove_all(work);
+  fs::create_directories(work / "empty");
+  std::string setting = GetParam().Setting;
+  if (setting.back() == '=') setting += (work / "empty").string();
+  std::vector<std::string> environment = CurrentEnvironment();
+  environment.push_back(setting);
+  const fs::path errors = work / "stderr.txt";
+  SpawnedProgram program((fs::path(HILLMESH_BIN_DIR) / "hillmesh-d3").string(), environment,
+                         errors.string());
+  ASSERT_GT(program.Pid(), 0);
+
+  const x11probe::XWindow window = x11probe::FindWindowByPid(display.get(), program.Pid());
+  ASSERT_NE(window, 0u) << "no main window; the program said: " << ReadFile(errors);
+  ASSERT_TRUE(x11probe::WaitForCaption(display.get(), window, facts::Caption))
+      << x11probe::Caption(display.get(), window);
+  const x11probe::XWindow box = x11probe::FindWindowByCaption(display.get(), "Error");
+  ASSERT_NE(box, 0u) << "no start-up message; the program said: " << ReadFile(errors);
+  ASSERT_TRUE(x11probe::WaitForOnScreen(display.get(), box));
+  EXPECT_EQ(x11probe::TransientFor(display.get(), box), window);
+  (void)x11probe::SaveScreenshot(display.get(), 0, (work / "screen.png").string(), error);
+
+  // What the box says, as standard error has it: D3DERR_NOTAVAILABLE and the driver's own
+  // answer, the X error of the context request.
+  const std::string said = ReadFile(errors);
+  EXPECT_NE(said.find("Unable to update geometry to level: 0"), std::string::npos) << said;
+  EXPECT_NE(said.find("[-2005530518] no OpenGL context: "), std::string::npos) << said;
+  EXPECT_NE(said.find("BadValue"), std::string::npos) << said;
+  EXPECT_NE(said.find("X_GLXCreateContext"), std::string::npos) << said;
+  EXPECT_EQ(said.find("X Error of failed request"), std::string::npos) << said;
+
+  ASSERT_TRUE(x11probe::FocusWindow(display.get(), box));
+  ASSERT_TRUE(x11probe::TapKey(display.get(), XK_Return));
+  ASSERT_TRUE(x11probe::WaitForWindowGone(display.get(), box));
+  EXPECT_TRUE(x11probe::IsOnScreen(display.get(), window));
+  EXPECT_FALSE(program.Exited(0ms));
+  x11probe::RequestClose(display.get(), window);
+  ASSERT_TRUE(program.Exited(10s));
+  EXPECT_EQ(program.ExitCode(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, NoGlContext,
+                         ::testing::Values(DriverCase{"EmptyDriverFolder", "LIBGL_DRIVERS_PATH="},
+                                           DriverCase{"IndirectRendering",
+                                                      "LIBGL_ALWAYS_INDIRECT=1"}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+}  // namespace
+
+}  // namespace hillmesh
