@@ -397,7 +397,12 @@ void SdlWindowSystem::CatchUpTitle() {
   SDL_SetWindowTitle(window_, caption_.c_str());
 }
 
-HWND SdlWindowSystem::WindowHandle() { return window_; }
+HWND SdlWindowSystem::WindowHandle() {
+  // The plain window stands for the main window too: a device asked for on it must fail for
+  // the want of OpenGL, which its surface names, not for the want of a window.
+  if (plainWindow_) return plainWindow_.get();
+  return window_;
+}
 
 ClientSize SdlWindowSystem::InnerSize() {
   // SDL's size of a Wayland window is in logical units, and its buffer takes the output's
