@@ -3,8 +3,8 @@
 // at (k + 0.5) / 8 of its side.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -16,13 +16,18 @@ namespace {
 
 const std::string Rasteriser = HILLMESH_ICON_RASTERISER;
 
-// The numbers of the array the rasteriser writes, in order.
+// The numbers of the array the rasteriser writes, in order: each "0x" and eight hex digits
+// followed by a comma.
 std::vector<std::uint32_t> CardinalsOf(const std::string& source) {
   std::vector<std::uint32_t> cardinals;
-  const std::regex hex("0x([0-9a-f]{8}),");
-  for (auto it = std::sregex_iterator(source.begin(), source.end(), hex);
-       it != std::sregex_iterator(); ++it) {
-    cardinals.push_back(static_cast<std::uint32_t>(std::stoul((*it)[1].str(), nullptr, 16)));
+  const auto isHex = [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); };
+  for (std::size_t at = source.find("0x"); at != std::string::npos;
+       at = source.find("0x", at + 2)) {
+    const std::string digits = source.substr(at + 2, 8);
+    if (digits.size() != 8 || at + 10 >= source.size() || source[at + 10] != ',') continue;
+    bool allHex = true;
+    for (const char c : digits) allHex = allHex && isHex(c);
+    if (allHex) cardinals.push_back(static_cast<std::uint32_t>(std::stoul(digits, nullptr, 16)));
   }
   return cardinals;
 }
