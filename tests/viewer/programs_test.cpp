@@ -12,7 +12,9 @@
 
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -417,6 +419,36 @@ TEST_F(Viewer, OtherArgumentsAreIgnored) {
   ASSERT_NE(window_, 0u);
   ASSERT_TRUE(x11probe::WaitForOnScreen(display_.get(), window_));
   EXPECT_TRUE(WaitFor([&](const RgbImage& image) { return FirstLineAmber(image) > 10; }));
+}
+
+// A Wayland session whose compositor does not answer, with an X server beside it: the window
+// opens on X11, and one line on standard error says why it is not on Wayland.
+TEST_F(Viewer, WithoutItsCompositorAWaylandSessionGoesOnToItsXServer) {
+  // A runtime folder as a session has one, without the compositor's socket in it.
+  const fs::path runtime = fs::path(HILLMESH_TEST_WORK_DIR) / "no_compositor_runtime";
+  fs::create_directories(runtime);
+  fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
+  std::vector<std::string> environment;
+  for (std::string& entry : Environment(true))
+    if (entry.rfind("XDG_RUNTIME_DIR=", 0) != 0) environment.push_back(std::move(entry));
+  environment.emplace_back("XDG_RUNTIME_DIR=" + runtime.string());
+  environment.emplace_back("WAYLAND_DISPLAY=hillmesh-no-such-compositor");
+  const fs::path errors = fs::path(HILLMESH_TEST_WORK_DIR) / "no_compositor_stderr.txt";
+  program_.emplace(Built("hillmesh-d3"), environment, errors);
+  window_ = x11probe::FindWindowByPid(display_.get(), program_->Pid());
+  ASSERT_NE(window_, 0u) << "no window on the X server";
+  ASSERT_TRUE(x11probe::WaitForOnScreen(display_.get(), window_));
+  EXPECT_TRUE(WaitFor([&](const RgbImage& image) { return FirstLineAmber(image) > 10; }));
+  const std::string said = ReadFile(errors);
+  const std::string start =
+      "hillmesh: no connection to the Wayland compositor hillmesh-no-such-compositor (";
+  const std::string end =
+      std::string("); the window opens on the X display ") + std::getenv("DISPLAY") + " instead\n";
+  EXPECT_EQ(said.rfind(start, 0), 0u) << said;
+  EXPECT_TRUE(said.size() > end.size() &&
+              said.compare(said.size() - end.size(), end.size(), end) == 0)
+      << said;
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
 }
 
 TEST(NoDisplay, TellsWhyAndExitsWithOne) {

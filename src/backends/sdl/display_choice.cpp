@@ -12,13 +12,19 @@ DisplayChoice ChooseDisplaySystem(const char* waylandDisplay, const char* displa
   // The user's own choice, also one without a display of either kind (SDL's offscreen
   // driver); SDL reads it from the environment itself.
   if (IsSet(videoDriver)) return {};
-  // With both, X11, as SDL itself prefers: a Wayland session's X server is XWayland, which
-  // serves the programs as any X server does.
-  if (IsSet(waylandDisplay) && !IsSet(display)) return {"wayland", {}};
+  // A compositor named: natively on it, also in the sessions that run XWayland beside it,
+  // where an X window is drawn at scale 1 and enlarged by the compositor, blurred.
+  if (IsSet(waylandDisplay)) return {"wayland", IsSet(display) ? "x11" : "", {}};
   // Without a driver named, SDL would fall back to its offscreen driver and "open" a window
   // nobody sees.
-  if (IsSet(display)) return {"x11", {}};
-  return {{}, "no display: neither WAYLAND_DISPLAY nor DISPLAY is set"};
+  if (IsSet(display)) return {"x11", {}, {}};
+  return {{}, {}, "no display: neither WAYLAND_DISPLAY nor DISPLAY is set"};
+}
+
+std::string FallbackNotice(const char* waylandDisplay, const char* display,
+                           const std::string& reason) {
+  return std::string("no connection to the Wayland compositor ") + waylandDisplay + " (" + reason +
+         "); the window opens on the X display " + display + " instead";
 }
 
 }  // namespace hillmesh

@@ -17,10 +17,10 @@
 #include <string>
 
 #include "backends/sdl/close_signals.h"
-#include "backends/sdl/display_choice.h"
 #include "backends/sdl/font_resolution.h"
 #include "backends/sdl/sdl_gl_surface.h"
 #include "backends/sdl/sdl_mappings.h"
+#include "backends/sdl/video_start.h"
 #include "backends/sdl/wayland_plain_window.h"
 #include "backends/sdl/window_identity.h"
 #include "backends/sdl/x11_error_trap.h"
@@ -127,19 +127,13 @@ bool IsDriver(const char* name) {
 }  // namespace
 
 Result CreateSdlWindowSystem(std::unique_ptr<SdlWindowSystem>& out) {
-  const DisplayChoice choice = ChooseDisplaySystem(
-      std::getenv("WAYLAND_DISPLAY"), std::getenv("DISPLAY"), std::getenv("SDL_VIDEODRIVER"));
-  if (!choice.Failure.empty()) return Fail(E_FAIL, choice.Failure);
-  if (!choice.Driver.empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, choice.Driver.c_str());
   // SIGTERM and SIGINT are the program's own (close_signals.h): SDL's handlers would keep
   // catching a second signal, where ours let it end a close that hangs.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
 
   std::unique_ptr<SdlWindowSystem> system(new SdlWindowSystem());
   NameWindowsAfterTheDesktopEntry();
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    return Fail(E_FAIL, SdlError("SDL video cannot start"));
-  }
+  if (Result started = StartSdlVideo(); started.Failed()) return started;
   system->videoStarted_ = true;
   CatchCloseSignals();
 
