@@ -1,7 +1,8 @@
-// The real programs natively on Wayland, on the sway fixture: the window with its caption; the
-// frame stretched over the inner area that the tiling compositor gives the window, at that and
-// at another size; the key commands from a keyboard with a US and with a Cyrillic layout; the
-// progress captions; the close request. Screenshots go to the build tree for a look.
+// The real programs natively on Wayland, on the sway fixture: the window with its caption, of
+// fixed size, so floating; forced into a tile, the frame scaled into it at its own proportions,
+// and back at its own size once it floats again; the key commands from a keyboard with a US and
+// with a Cyrillic layout; the progress captions; the close request. Screenshots go to the build
+// tree for a look.
 #include <linux/input-event-codes.h>
 
 #include <gtest/gtest.h>
@@ -146,36 +147,66 @@ class ViewerOnSway : public ::testing::Test {
   std::optional<SpawnedProgram> program_;
 };
 
-TEST_F(ViewerOnSway, TheFrameFillsTheWindowAtEverySizeTheCompositorGives) {
-  StartWith("us", "hillmesh-d3");
-  const swayprobe::SwayWindow tiled = Window();
-  // Tiled alone on the 1280 x 800 output: not the size the program asked for.
-  ASSERT_EQ(tiled.Inner.Width, 1280);
-  ASSERT_EQ(tiled.Inner.Height, 800);
+// Lit pixels (the surface, the overlay) outside the rectangle; the rectangle's own edges
+// are in it.
+int LitOutside(const RgbImage& image, const Box& inside) {
+  int count = 0;
+  for (int y = 0; y < image.Height; ++y)
+    for (int x = 0; x < image.Width; ++x)
+      if (x < inside.Left || x > inside.Right || y < inside.Top || y > inside.Bottom)
+        count += NearColour(image.At(x, y), 0, 24) ? 0 : 1;
+  return count;
+}
 
+TEST_F(ViewerOnSway, TheWindowIsOfFixedSizeSoTheCompositorFloatsIt) {
+  StartWith("us", "hillmesh-d3");
+  // Its smallest and largest size are the same: sway floats such a window, at that size.
+  const swayprobe::SwayWindow window = Window();
+  EXPECT_TRUE(window.Floating);
+  EXPECT_EQ(window.Inner.Width, FrameWidth);
+  EXPECT_EQ(window.Inner.Height, FrameHeight);
+  Tap(KEY_P);
+  Save(Settled(), "d3_floating_400x300");
+}
+
+TEST_F(ViewerOnSway, ForcedIntoATileThePictureKeepsItsProportions) {
+  StartWith("us", "hillmesh-d3");
+  ASSERT_TRUE(Command("floating disable"));
+  // Tiled alone on the 1280 x 800 output.
+  ASSERT_TRUE(swayprobe::WaitForInnerSize(program_->Pid(), 1280, 800));
   Tap(KEY_P);
   Tap(KEY_S);
-  const bool solid = WaitFor([](const RgbImage& image) { return Lit(image) > 50000; });
-  const RgbImage large = Settled();
-  Save(large, "d3_solid_1280x800");
-  ASSERT_TRUE(solid) << "the solid surface does not fill the window (saved)";
-  const Box big = SurfaceBox(large);
-  ASSERT_FALSE(big.Empty());
-  // Drawn over the whole window, the surface reaches past the frame's own width.
-  EXPECT_GT(big.Right, FrameWidth + 20) << ::testing::PrintToString(big);
+  ASSERT_TRUE(WaitFor([](const RgbImage& image) {
+    return image.Width == 1280 && Lit(image) > 20000;
+  })) << "no solid surface over the tile";
+  const RgbImage tiled = Settled();
+  Save(tiled, "d3_solid_tiled_1280x800");
+  // The 4:3 frame 800 high: 1067 wide, from column 106 (800 * 4 / 3 = 1066.7, margins halved).
+  // Stretched over the tile, the surface reaches past both sides of it.
+  const Box frame{106, 0, 106 + 1067 - 1, 799};
+  EXPECT_EQ(LitOutside(tiled, frame), 0);
+  const Box surface = SurfaceBox(tiled);
+  ASSERT_FALSE(surface.Empty());
+  // Scaled up with the tile, not drawn at its own size in a corner.
+  EXPECT_GT(surface.Right - surface.Left, FrameWidth + 20) << ::testing::PrintToString(surface);
 
-  ASSERT_TRUE(swayprobe::FloatAtSize(program_->Pid(), 640, 400));
-  ASSERT_TRUE(WaitFor([](const RgbImage& image) { return image.Width == 640; }));
-  const RgbImage small = Settled();
-  Save(small, "d3_solid_640x400");
-  const Box half = SurfaceBox(small);
-  // The same picture at half the size each way: each edge of the surface's box halves, to
-  // within the pixels that filtering may add or take at an edge.
-  const auto near = [](int halved, int whole) { return std::abs(2 * halved - whole) <= 6; };
-  EXPECT_TRUE(near(half.Left, big.Left) && near(half.Right, big.Right) && near(half.Top, big.Top) &&
-              near(half.Bottom, big.Bottom))
-      << "1280 x 800: " << ::testing::PrintToString(big)
-      << ", 640 x 400: " << ::testing::PrintToString(half);
+  // Floating again, it takes its own size again, and the frame fills it.
+  ASSERT_TRUE(Command("floating enable"));
+  const auto floating = swayprobe::WaitForInnerSize(program_->Pid(), FrameWidth, FrameHeight);
+  ASSERT_TRUE(floating) << "inner size: " << Window().Inner.Width << " x " << Window().Inner.Height;
+  EXPECT_TRUE(floating->Floating);
+  ASSERT_TRUE(WaitFor([](const RgbImage& image) { return image.Width == FrameWidth; }));
+  const RgbImage own = Settled();
+  Save(own, "d3_solid_floating_again");
+  const Box back = SurfaceBox(own);
+  // The picture at the tile was the frame at 800 / 300 times its size, moved by 106 columns.
+  const auto near = [](int own, int large, int shift) {
+    return std::abs(own * 800 / 300 + shift - large) <= 8;
+  };
+  EXPECT_TRUE(near(back.Left, surface.Left, 106) && near(back.Right, surface.Right, 106) &&
+              near(back.Top, surface.Top, 0) && near(back.Bottom, surface.Bottom, 0))
+      << "floating: " << ::testing::PrintToString(back)
+      << ", tiled: " << ::testing::PrintToString(surface);
 }
 
 struct LayoutCase {

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "backends/gl/gl_enums.h"
+#include "backends/gl/gl_frame_fit.h"
 #include "backends/gl/gl_test_switches.h"
 #include "records/patch_vertex.h"
 
@@ -108,9 +109,9 @@ void GlDevice::ChooseTarget() {
   drawable_ = context_->Surface->DrawableSize();
   const bool asked =
       drawable_.Width == static_cast<int>(width_) && drawable_.Height == static_cast<int>(height_);
-  const bool stretch = !asked && drawable_.Width > 0 && drawable_.Height > 0;
-  if (stretch && ownFramebuffer_ == 0 && !ownFailed_) ownFailed_ = !MakeOwnFramebuffer();
-  drawsOwn_ = stretch && ownFramebuffer_ != 0;
+  const bool scaled = !asked && drawable_.Width > 0 && drawable_.Height > 0;
+  if (scaled && ownFramebuffer_ == 0 && !ownFailed_) ownFailed_ = !MakeOwnFramebuffer();
+  drawsOwn_ = scaled && ownFramebuffer_ != 0;
   glBindFramebuffer(GL_FRAMEBUFFER, drawsOwn_ ? ownFramebuffer_ : 0);
   const GLint y = drawsOwn_ ? 0 : std::max(0, drawable_.Height - static_cast<int>(height_));
   if (y != viewportY_) dirty_ |= DirtyViewport;
@@ -236,12 +237,21 @@ Result GlDevice::DrawChecked(DeviceVertexBuffer& drawn, std::int32_t primitiveTy
 Result GlDevice::PresentChecked() {
   context_->MakeCurrent();
   if (drawsOwn_) {
-    // The whole back buffer over the whole window, filtered, as a windowed present without a
-    // destination rectangle does. The recorded state has the scissor test off.
+    // The whole back buffer, filtered, as large as the window allows at its own proportions
+    // and centred, black around it. The recorded state has the scissor test off, and every
+    // clear of the device sets its own clear colour.
+    const FrameRect fit = FitFrame(static_cast<int>(width_), static_cast<int>(height_),
+                                   drawable_.Width, drawable_.Height);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, ownFramebuffer_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, static_cast<GLint>(width_), static_cast<GLint>(height_), 0, 0,
-                      drawable_.Width, drawable_.Height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    if (fit.Width != drawable_.Width || fit.Height != drawable_.Height) {
+      glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+      glClear(GL_COLOR_BUFFER_BIT);
+    }
+    // GL counts rows from the bottom.
+    const GLint bottom = drawable_.Height - fit.Y - fit.Height;
+    glBlitFramebuffer(0, 0, static_cast<GLint>(width_), static_cast<GLint>(height_), fit.X, bottom,
+                      fit.X + fit.Width, bottom + fit.Height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
     if (Result r = CheckGlStep("Present: glBlitFramebuffer"); r.Failed()) return r;
   }
   if (const Result swapped = context_->Surface->SwapBuffers(); swapped.Failed()) {

@@ -70,7 +70,7 @@ class GlDevice final : public DeviceRules, public std::enable_shared_from_this<G
   // After each Present: where the next frame is drawn. A window at the back buffer's size
   // gets it drawn straight into its own back buffer; a window of another size (a tiling
   // manager's, a compositor's) gets a framebuffer of the back buffer's size that Present
-  // stretches over the whole window.
+  // scales into the window at its own proportions (gl_frame_fit.h).
   void ChooseTarget();
   bool MakeOwnFramebuffer();
   void ReleaseOwnFramebuffer();

@@ -22,6 +22,7 @@
 #include "backends/sdl/sdl_mappings.h"
 #include "backends/sdl/video_start.h"
 #include "backends/sdl/wayland_plain_window.h"
+#include "backends/sdl/wayland_window_size.h"
 #include "backends/sdl/window_identity.h"
 #include "backends/sdl/x11_error_trap.h"
 
@@ -147,10 +148,6 @@ Result CreateSdlWindowSystem(std::unique_ptr<SdlWindowSystem>& out) {
   const int windowWidth = system->onWayland_ ? LogicalSize(width, system->dpi_) : width;
   const int windowHeight = system->onWayland_ ? LogicalSize(height, system->dpi_) : height;
   const Uint32 highDpi = system->onWayland_ ? SDL_WINDOW_ALLOW_HIGHDPI : 0;
-  // SDL's Wayland driver keeps a fixed-size window at the last size it took once the window
-  // floats, whatever size the compositor then gives it; the compositor crops the larger
-  // buffer. A resizable one takes each size given, and the device stretches the frame to it.
-  const Uint32 takesGivenSize = system->onWayland_ ? SDL_WINDOW_RESIZABLE : 0;
 
   // The pixel format is chosen when the window is made, so ask here for what the device needs:
   // double buffering and a depth buffer.
@@ -160,7 +157,12 @@ Result CreateSdlWindowSystem(std::unique_ptr<SdlWindowSystem>& out) {
   // small title bar with a close button only, and skip-taskbar keeps it off the taskbar. A
   // utility window would say as much, but weston's X window manager never gives one the
   // keyboard, not even when clicked.
-  const Uint32 Flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_SKIP_TASKBAR | highDpi | takesGivenSize;
+  // Not resizable: its smallest and largest size are both the size asked for, on X11 (size
+  // hints) and on Wayland (the toplevel's minimum and maximum size), so that tiling window
+  // managers and compositors float it and none offers to maximise it. Where one still forces
+  // another size (a tile it is moved into), SDL takes that size for the window, and the
+  // device shows the frame in it at its own proportions.
+  const Uint32 Flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_SKIP_TASKBAR | highDpi;
   const WindowPosition place = PlaceOnFirstDisplay(windowWidth, windowHeight);
   // On X11 SDL tries a GL context while it makes an OpenGL window; a driver that cannot make
   // one answers with an X error, which must not end the program (x11_error_trap.h).
@@ -238,6 +240,7 @@ std::int32_t SdlWindowSystem::GetInputState() {
   }
   if (plainWindow_ && plainWindow_->CloseRequested()) return 1;
   SDL_PumpEvents();
+  if (onWayland_) FollowWaylandWindowSize(window_, sizeHold_);
   if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_KEYUP) > 0) return 1;
   if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP) > 0) {
     return 1;
@@ -271,6 +274,7 @@ void SdlWindowSystem::ProcessPendingEvents() {
   // A handler may process events itself (a geometry update does); each event is taken off
   // the queue before it is dispatched, so none is seen twice.
   while (SDL_PollEvent(&event)) Dispatch(event);
+  if (onWayland_ && open_) FollowWaylandWindowSize(window_, sizeHold_);
 }
 
 void SdlWindowSystem::Dispatch(const SDL_Event& event) {
@@ -343,6 +347,7 @@ Result SdlWindowSystem::ShowWindow() {
     return Ok();
   }
   SDL_ShowWindow(window_);
+  if (onWayland_) StartHoldingWaylandWindowSize(window_, sizeHold_);
   // The window takes the keyboard when it appears, also under X window managers that leave a
   // new window unfocused. Not on Wayland: compositors focus a new window themselves, and the
   // activation request SDL makes there crashes sway 1.7 when the window closes soon after.

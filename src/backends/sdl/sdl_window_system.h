@@ -14,6 +14,7 @@
 #include <string>
 
 #include "backends/sdl/sdl_gl_surface.h"
+#include "backends/sdl/wayland_window_size.h"
 #include "model/uniform_random.h"
 #include "platform/window_system.h"
 
@@ -80,6 +81,7 @@ class SdlWindowSystem : public WindowSystem {
   bool titleBehind_ = false;            // SDL's title is not yet caption_
   std::int32_t titlePendingSince_ = 0;  // tick of the oldest caption SDL's title lacks
   bool onWayland_ = false;
+  WaylandSizeHold sizeHold_;         // what the window asks of the compositor (Wayland only)
   ClientSize askedSize_;             // the inner size asked for, in pixels
   bool captionSinceEvents_ = false;  // a caption was set after the last event pass began
   bool videoStarted_ = false;

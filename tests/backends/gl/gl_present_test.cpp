@@ -1,7 +1,8 @@
 // Present into a window of another size than the back buffer, as a tiling window manager or a
-// compositor gives one: the whole back buffer is stretched over the whole window, and the back
-// buffer keeps its own size. Back at the asked size the frame is drawn as it always is, pixel
-// for pixel. The window's pixels are read from the X server, as a person would see them.
+// compositor gives one: the whole back buffer is scaled into the window at its own
+// proportions, centred, black around it, and the back buffer keeps its own size. Back at the
+// asked size the frame is drawn as it always is, pixel for pixel. The window's pixels are read
+// from the X server, as a person would see them.
 #include <SDL.h>
 
 #include <chrono>
@@ -19,6 +20,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr std::uint32_t Red = 0xFF0000;
 constexpr std::uint32_t Blue = 0x0000FF;
+constexpr std::uint32_t Black = 0x000000;
 
 class GlPresentTest : public GlDeviceTest {
  protected:
@@ -73,7 +75,7 @@ class GlPresentTest : public GlDeviceTest {
   }
 };
 
-TEST_F(GlPresentTest, AWindowOfAnotherSizeShowsTheWholeBackBufferStretchedOverIt) {
+TEST_F(GlPresentTest, AWindowOfAnotherSizeShowsTheWholeBackBufferAtItsProportions) {
   ASSERT_TRUE(Resize(800, 600));
   RgbImage seen;
   // Twice the size: the red quarter covers the window's top-left 400 x 300, blue the rest,
@@ -100,10 +102,29 @@ TEST_F(GlPresentTest, AWindowOfAnotherSizeShowsTheWholeBackBufferStretchedOverIt
   EXPECT_EQ(back.At(200, 150), Blue);
   ASSERT_OK(device_->Present(nullptr, nullptr, nullptr, nullptr));
 
-  // Narrower and taller than asked: stretched the same way on each axis.
+  // Narrower and taller than asked: 300 x 225 from row 112, black above and below. Stretched,
+  // (5, 5) would be red and (290, 440) blue.
   ASSERT_TRUE(Resize(300, 450));
-  EXPECT_TRUE(
-      WindowShows({{140, 215, Red}, {160, 235, Blue}, {290, 440, Blue}, {5, 5, Red}}, seen));
+  EXPECT_TRUE(WindowShows({{5, 5, Black},
+                           {150, 105, Black},
+                           {5, 118, Red},
+                           {140, 215, Red},
+                           {160, 235, Blue},
+                           {290, 330, Blue},
+                           {150, 344, Black},
+                           {290, 440, Black}},
+                          seen));
+  SavePicture(seen, "gl_present_tall.png");
+
+  // Wider than asked: the frame at its own size, 200 black columns either side.
+  ASSERT_TRUE(Resize(800, 300));
+  EXPECT_TRUE(WindowShows({{190, 150, Black},
+                           {210, 10, Red},
+                           {390, 140, Red},
+                           {590, 290, Blue},
+                           {610, 150, Black},
+                           {790, 10, Black}},
+                          seen));
 
   // Back at the asked size: the frame as drawn, the quarter's edge exactly where it was set.
   ASSERT_TRUE(Resize(TestWidth, TestHeight));
