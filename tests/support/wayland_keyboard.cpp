@@ -1,3 +1,4 @@
+// The test keyboard of wayland_keyboard.h, speaking the virtual-keyboard protocol itself.
 #include "support/wayland_keyboard.h"
 
 #include <sys/mman.h>
@@ -7,7 +8,10 @@
 #include <xkbcommon/xkbcommon.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace hillmesh {
 
@@ -82,6 +86,27 @@ struct WaylandKeyboard::Connection {
   }
 };
 
+namespace {
+
+// A keymap as typing tools write one: a keycode per key, the standard types and compatibility
+// rules, and each key's one symbol, with no layout name.
+std::string TypingToolKeymap(const std::vector<std::string>& keysyms) {
+  std::string keycodes, symbols;
+  for (std::size_t i = 0; i < keysyms.size(); ++i) {
+    const std::string name = "<K" + std::to_string(i + 1) + ">";
+    keycodes += name + " = " + std::to_string(i + 1 + XkbKeycodeOffset) + ";\n";
+    symbols += "key " + name + " {[ " + keysyms[i] + " ]};\n";
+  }
+  return "xkb_keymap {\nxkb_keycodes \"(unnamed)\" {\nminimum = 8;\nmaximum = " +
+         std::to_string(keysyms.size() + 1 + XkbKeycodeOffset) + ";\n" + keycodes +
+         "};\nxkb_types \"(unnamed)\" { include \"complete\" };\n"
+         "xkb_compatibility \"(unnamed)\" { include \"complete\" };\n"
+         "xkb_symbols \"(unnamed)\" {\n" +
+         symbols + "};\n};\n";
+}
+
+}  // namespace
+
 WaylandKeyboard::WaylandKeyboard(const std::string& layout)
     : connection_(std::make_unique<Connection>()) {
   Connection& c = *connection_;
@@ -94,6 +119,31 @@ WaylandKeyboard::WaylandKeyboard(const std::string& layout)
     error_ = "no XKB keymap for the layout '" + layout + "'";
     return;
   }
+  Open(std::nullopt);
+}
+
+WaylandKeyboard::WaylandKeyboard(const TypingTool& tool)
+    : connection_(std::make_unique<Connection>()) {
+  Connection& c = *connection_;
+  c.Context = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
+  const std::string text = TypingToolKeymap(tool.Keysyms);
+  if (c.Context != nullptr) {
+    c.Keymap = xkb_keymap_new_from_string(c.Context, text.c_str(), XKB_KEYMAP_FORMAT_TEXT_V1,
+                                          XKB_KEYMAP_COMPILE_NO_FLAGS);
+  }
+  if (c.Keymap == nullptr) {
+    error_ = "the typing tool's keymap does not compile";
+    return;
+  }
+  if (xkb_keymap_layout_get_name(c.Keymap, 0) != nullptr) {
+    error_ = "the typing tool's keymap names a layout";
+    return;
+  }
+  Open(tool.PressedAtStart);
+}
+
+void WaylandKeyboard::Open(const std::optional<std::uint32_t>& pressed) {
+  Connection& c = *connection_;
   c.Display = wl_display_connect(nullptr);
   if (c.Display == nullptr) {
     error_ = "cannot reach the compositor (WAYLAND_DISPLAY)";
@@ -123,6 +173,8 @@ WaylandKeyboard::WaylandKeyboard(const std::string& layout)
   wl_proxy_marshal_flags(c.Keyboard, SendKeymap, nullptr, 1, 0, KeymapFormatXkbV1, fd,
                          static_cast<std::uint32_t>(size));
   close(fd);
+  if (pressed)
+    wl_proxy_marshal_flags(c.Keyboard, SendKey, nullptr, 1, 0, c.Time(), *pressed, Pressed);
   if (wl_display_roundtrip(c.Display) < 0) error_ = "the compositor refused the keyboard";
 }
 
@@ -144,6 +196,12 @@ bool WaylandKeyboard::Tap(std::uint32_t code) {
   Connection& c = *connection_;
   wl_proxy_marshal_flags(c.Keyboard, SendKey, nullptr, 1, 0, c.Time(), code, Pressed);
   if (wl_display_roundtrip(c.Display) < 0) return false;
+  return Release(code);
+}
+
+bool WaylandKeyboard::Release(std::uint32_t code) {
+  if (!Ready()) return false;
+  Connection& c = *connection_;
   wl_proxy_marshal_flags(c.Keyboard, SendKey, nullptr, 1, 0, c.Time(), code, Released);
   return wl_display_roundtrip(c.Display) >= 0;
 }

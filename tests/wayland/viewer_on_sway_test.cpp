@@ -86,11 +86,14 @@ int DifferingPixels(const RgbImage& a, const RgbImage& b) {
 
 class ViewerOnSway : public ::testing::Test {
  protected:
-  // The keyboard is on the seat before the program starts, as on a desktop.
+  // The keyboard is on the seat before the program starts, as on a desktop; with no layout,
+  // the seat has none.
   void StartWith(const std::string& layout, const std::string& program,
                  std::string_view caption = facts::Caption) {
-    keyboard_.emplace(layout);
-    ASSERT_TRUE(keyboard_->Ready()) << keyboard_->Error();
+    if (!layout.empty()) {
+      keyboard_.emplace(layout);
+      ASSERT_TRUE(keyboard_->Ready()) << keyboard_->Error();
+    }
     const fs::path folder = fs::path(HILLMESH_TEST_WORK_DIR) / "sway";
     fs::create_directories(folder);
     program_.emplace(Built(program), CurrentEnvironment(),
@@ -264,6 +267,65 @@ TEST_P(KeysOnSway, PauseFillTextureAndLevelKeysAct) {
 INSTANTIATE_TEST_SUITE_P(Layouts, KeysOnSway,
                          ::testing::Values(LayoutCase{"us", "p"}, LayoutCase{"ru", "Cyrillic_ze"}),
                          [](const auto& info) { return std::string(info.param.Layout); });
+
+// A typing tool's keyboard (its keymap names no layout) that comes with a key already down, as
+// the tool's first key goes with its keymap, then types a key and goes; again and again, on a
+// seat without another keyboard and beside a keyboard that stays (which never typed, so that
+// the seat has no keyboard in use when the program starts). The program outlives every one,
+// and the keys typed act. (The key down at its coming does not act: SDL takes no key as
+// pressed that was down when its window got the keyboard, and drops its release.)
+struct TypingToolCase {
+  const char* Name;
+  const char* StayingLayout;  // "" for none
+};
+
+void PrintTo(const TypingToolCase& c, std::ostream* os) { *os << c.Name; }
+
+class TypingToolOnSway : public ViewerOnSway,
+                         public ::testing::WithParamInterface<TypingToolCase> {};
+
+TEST_P(TypingToolOnSway, TheProgramOutlivesAKeyboardThatComesAndGoesAndItsKeysAct) {
+  StartWith(GetParam().StayingLayout, "hillmesh-d3");
+  // Below the overlay, the spinning wireframe lights a few thousand pixels at most, the solid
+  // surface tens of thousands.
+  const auto solid = [](const RgbImage& image) { return Lit(image) > 10000; };
+  const auto wireframe = [](const RgbImage& image) { return Lit(image) < 5000; };
+  ASSERT_TRUE(WaitFor(wireframe));
+  // The tool's key 1 (it types "p") is down as the keyboard comes, and stays down until key 2
+  // has acted: the program then had the keyboard while key 1 was down. The compositor tells a
+  // program of a keyboard only as it comes, so key 2 is typed until it acts or the deadline
+  // passes.
+  const auto typeWithTool = [&](const char* keysym, auto&& acted) {
+    WaylandKeyboard tool(WaylandKeyboard::TypingTool{{"p", keysym}, 1});
+    ASSERT_TRUE(tool.Ready()) << tool.Error();
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    bool done = false;
+    while (!done && std::chrono::steady_clock::now() < deadline) {
+      ASSERT_TRUE(tool.Tap(2));
+      done = WaitFor(acted, 300ms);
+    }
+    EXPECT_TRUE(done) << "the typing tool's " << keysym << " did not act";
+    ASSERT_TRUE(tool.Release(1));
+  };
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    typeWithTool("s", solid);
+    typeWithTool("w", wireframe);
+    ASSERT_FALSE(program_->Exited(0ms))
+        << "the program ended (status " << program_->ExitCode().value_or(-1) << ")";
+  }
+  // The keyboard that stays still acts once the tools have gone.
+  if (keyboard_) {
+    Tap(KEY_S);
+    EXPECT_TRUE(WaitFor(solid)) << "the staying keyboard's S did not switch to solid";
+  }
+  EXPECT_FALSE(program_->Exited(0ms));
+}
+
+INSTANTIATE_TEST_SUITE_P(Seats, TypingToolOnSway,
+                         ::testing::Values(TypingToolCase{"Alone", ""},
+                                           TypingToolCase{"BesideAKeyboardThatStays", "us"}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(ViewerOnSway, ProgressCaptionsReachTheCompositorAndTheLastStays) {
   StartWith("us", "hillmesh-d50", "100% complete");
