@@ -51,7 +51,7 @@ Result CreateFontRenderingOnDemand(IDirect3DDevice8& device, const FontHandle& h
   }
   const GlContext* context = gl->Context().get();
   OnDemand().insert(context);
-  const Result made = CreateGlFont(*gl, handle, out);
+  Result made = CreateGlFont(*gl, handle, out);
   OnDemand().erase(context);
   return made;
 }
