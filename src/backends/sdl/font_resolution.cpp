@@ -5,7 +5,7 @@
 #include <cmath>
 #include <system_error>
 
-#include "backends/sdl/sdl_mappings.h"
+#include "backends/sdl/display_resolution.h"
 
 namespace hillmesh {
 
