@@ -202,6 +202,13 @@ Result CreateSdlWindowSystem(std::unique_ptr<SdlWindowSystem>& out) {
   SetUpX11Window(system->window_);
   GiveWindowTheIcon(system->window_);
   system->x11Caption_ = FindX11Caption(system->window_);
+  // Where the program draws its own title bar (libdecor's cairo plugin, on compositors
+  // without server-side decorations, such as weston), each title is a new title bar drawn
+  // into new shared-memory buffers: most of a millisecond. On X11 each property changed comes
+  // back as an event to this program and as a title redraw to the window manager.
+  system->captions_.Route = system->onWayland_    ? CaptionRoute::PacedSdlTitle
+                            : system->x11Caption_ ? CaptionRoute::PropertyThenSdlTitle
+                                                  : CaptionRoute::SdlTitle;
   // The font configuration is read while the window is shown (which waits for the window
   // manager) and the device is made. Not earlier: beside SDL's start of OpenGL, which
   // allocates as busily, the two only slow each other down.
@@ -236,7 +243,7 @@ std::int32_t SdlWindowSystem::GetTickCount() {
 }
 
 std::int32_t SdlWindowSystem::GetInputState() {
-  CatchUpTitle();
+  PassCaptionMoment(CaptionMoment::InputCheck);
   if (!open_) return 0;  // a hidden window has no input
   if (closeSignalled_ || TakeCloseSignal()) {
     closeSignalled_ = true;  // held for the event pass that follows
@@ -263,9 +270,7 @@ std::int32_t SdlWindowSystem::GetInputState() {
 }
 
 void SdlWindowSystem::ProcessPendingEvents() {
-  // Not in the passes of a progress update, where a caption comes before each.
-  if (!captionSinceEvents_) CatchUpTitle();
-  captionSinceEvents_ = false;
+  PassCaptionMoment(CaptionMoment::EventPass);
   const bool plainClose = plainWindow_ && plainWindow_->CloseRequested();
   if (open_ && (plainClose || closeSignalled_ || TakeCloseSignal())) {
     // A close signal, or the plain window's close, is a close request like the close button's.
@@ -308,7 +313,7 @@ void SdlWindowSystem::Close() {
 
 Result SdlWindowSystem::ShowMessageBox(std::string_view text, std::int32_t style,
                                        std::string_view title) {
-  CatchUpTitle();
+  PassCaptionMoment(CaptionMoment::MessageBox);
   // Before the box: whoever started the program from a terminal sees the message even when
   // the box cannot be shown, or is closed unread. One write, so that the line stays whole.
   const std::string line = MessageBoxLogLine(title, text);
@@ -345,7 +350,7 @@ void SdlWindowSystem::SetHandlers(WindowHandlers handlers) { handlers_ = std::mo
 
 Result SdlWindowSystem::ShowWindow() {
   if (!open_) return Fail(D3DERR_INVALIDCALL, "the main window has been closed");
-  CatchUpTitle();
+  PassCaptionMoment(CaptionMoment::ShowWindow);
   if (plainWindow_) {
     plainWindow_->Show();
     return Ok();
@@ -361,38 +366,21 @@ Result SdlWindowSystem::ShowWindow() {
 
 Result SdlWindowSystem::SetCaption(std::string_view caption) {
   caption_.assign(caption);
-  if (onWayland_) {
-    // Where the program draws its own title bar (libdecor's cairo plugin, on compositors
-    // without server-side decorations, such as weston), each title is a new title bar drawn
-    // into new shared-memory buffers: most of a millisecond. No title bar shows more than one
-    // title a frame, so a title waits a frame's time for the next, or for the next quiet
-    // moment, and only the latest goes.
-    const std::int32_t now = GetTickCount();
-    if (!titleBehind_) titlePendingSince_ = now;
-    titleBehind_ = true;
-    captionSinceEvents_ = true;
-    if (TitleDue(titlePendingSince_, now)) CatchUpTitle();
-    return Ok();
+  if (x11Caption_) {
+    // The bytes as they are: _NET_WM_NAME is UTF-8. Flushed, so that the window manager has
+    // it without waiting for an event pass; the flush is the write that the pass would make.
+    const X11Caption& x = *x11Caption_;
+    XChangeProperty(x.Connection, x.Target, x.NetWmName, x.Utf8String, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(caption_.data()),
+                    static_cast<int>(caption_.size()));
+    XFlush(x.Connection);
   }
-  if (!x11Caption_) {
-    SDL_SetWindowTitle(window_, caption_.c_str());
-    return Ok();
-  }
-  // The bytes as they are: _NET_WM_NAME is UTF-8. Flushed, so that the window manager has it
-  // without waiting for an event pass; the flush is the write that the pass would make.
-  const X11Caption& x = *x11Caption_;
-  XChangeProperty(x.Connection, x.Target, x.NetWmName, x.Utf8String, 8, PropModeReplace,
-                  reinterpret_cast<const unsigned char*>(caption_.data()),
-                  static_cast<int>(caption_.size()));
-  XFlush(x.Connection);
-  titleBehind_ = true;
-  captionSinceEvents_ = true;
+  PassCaptionMoment(CaptionMoment::NewCaption);
   return Ok();
 }
 
-void SdlWindowSystem::CatchUpTitle() {
-  if (!titleBehind_) return;
-  titleBehind_ = false;
+void SdlWindowSystem::PassCaptionMoment(CaptionMoment moment) {
+  if (!TitleGoesNow(captions_, moment, GetTickCount())) return;
   if (plainWindow_) {
     plainWindow_->SetCaption(caption_);
     return;

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "backends/sdl/caption_pacing.h"
 #include "backends/sdl/sdl_gl_surface.h"
 #include "backends/sdl/wayland_window_size.h"
 #include "model/uniform_random.h"
@@ -62,28 +63,23 @@ class SdlWindowSystem : public WindowSystem {
   SdlWindowSystem() = default;
   void Dispatch(const SDL_Event& event);
   void Close();
-  // Hands the caption to SDL's own title, which also writes the legacy WM_NAME.
-  void CatchUpTitle();
+  // Hands the latest caption to SDL's own title (which also writes the legacy WM_NAME) when
+  // the caption pacing says so at `moment`.
+  void PassCaptionMoment(CaptionMoment moment);
 
   SDL_Window* window_ = nullptr;
   // Instead of window_ on a Wayland session where EGL cannot start (wayland_plain_window.h).
   std::unique_ptr<WaylandPlainWindow> plainWindow_;
   std::unique_ptr<SdlGlSurface> surface_;
   std::string withoutOpenGl_;  // SDL's reason when the window had to be made without OpenGL
-  // On Wayland a caption waits up to a frame's time (see SetCaption) and goes to SDL's title.
-  // On X11 a caption is written straight to the one property that window managers show; SDL's
-  // title, and the legacy WM_NAME that SDL writes with it, follow at the next quiet moment: an
-  // input check, an event pass with no caption since the one before, a message box, showing
-  // the window. A progress update sets a caption after every row, and each property changed
-  // comes back as an event to this program and as a title redraw to the window manager.
+  // On X11 a caption is written straight to the one property that window managers show;
+  // when SDL's title follows, on every display, is the caption pacing's (caption_pacing.h).
   std::unique_ptr<X11Caption> x11Caption_;  // none on any other video driver
   std::string caption_ = MainWindowCaption;
-  bool titleBehind_ = false;            // SDL's title is not yet caption_
-  std::int32_t titlePendingSince_ = 0;  // tick of the oldest caption SDL's title lacks
+  CaptionPacing captions_;
   bool onWayland_ = false;
-  WaylandSizeHold sizeHold_;         // what the window asks of the compositor (Wayland only)
-  ClientSize askedSize_;             // the inner size asked for, in pixels
-  bool captionSinceEvents_ = false;  // a caption was set after the last event pass began
+  WaylandSizeHold sizeHold_;  // what the window asks of the compositor (Wayland only)
+  ClientSize askedSize_;      // the inner size asked for, in pixels
   bool videoStarted_ = false;
   bool open_ = true;
   bool closeSignalled_ = false;  // a close signal was taken and awaits its event pass
