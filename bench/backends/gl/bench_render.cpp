@@ -134,6 +134,7 @@ bool SetUpScene(Scene& s) {
     std::fprintf(stderr, "no display (set DISPLAY): %s\n", SDL_GetError());
     return false;
   }
+  AskForTheDevicesOpenGl();
   s.Window = SDL_CreateWindow("bench_render", 0, 0, 640, 480, SDL_WINDOW_OPENGL);
   if (s.Window == nullptr) return false;
   s.Surface = std::make_unique<SdlGlSurface>(s.Window);

@@ -1,10 +1,8 @@
 // The SDL GL surface: context creation, current context, swap and the display's mode; and
-// the reason a window has no OpenGL, asked of the X server where SDL cannot tell.
+// why a window has no OpenGL, as the display's traits say.
 #include "backends/sdl/sdl_gl_surface.h"
 
 #include <SDL.h>
-#include <SDL_syswm.h>
-#include <X11/Xlib.h>
 
 #include <initializer_list>
 #include <string>
@@ -13,54 +11,35 @@
 
 namespace hillmesh {
 
-namespace {
-// Whether the window is on an X server without GLX: SDL then reports only that it found no
-// matching visual.
-bool OnXServerWithoutGlx(SDL_Window* window) {
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
-  int opcode = 0;
-  int event = 0;
-  int error = 0;
-  return !XQueryExtension(info.info.x11.display, "GLX", &opcode, &event, &error);
+void AskForTheDevicesOpenGl() {
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
 }
-}  // namespace
 
 SdlGlSurface::~SdlGlSurface() { ReleaseContext(); }
 
 Result SdlGlSurface::OpenGlAvailable() {
   if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_OPENGL) != 0) return Ok();
-  if (OnXServerWithoutGlx(window_)) {
-    return Fail(D3DERR_NOTAVAILABLE,
-                "no OpenGL on this display (the X server has no GLX extension)");
-  }
-  if (!withoutOpenGl_.empty()) {
-    const char* driver = SDL_GetCurrentVideoDriver();
-    const std::string through =
-        driver != nullptr && std::string(driver) == "wayland" ? "EGL: " : "";
-    return Fail(D3DERR_NOTAVAILABLE,
-                "no OpenGL on this display (" + through + withoutOpenGl_ + ")");
+  if (!openGl_.WhyNot.empty()) {
+    return Fail(D3DERR_NOTAVAILABLE, "no OpenGL on this display (" + openGl_.WhyNot + ")");
   }
   return Fail(D3DERR_NOTAVAILABLE, "the window was not made for OpenGL");
 }
 
 Result SdlGlSurface::MakeCurrent() {
   if (context_ == nullptr) {
-    // The pixel format (double buffer, depth) was fixed when the window was made.
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
-    // A driver that cannot make the context may say so only as an X error.
+    // Of the kind asked for before the window was made (AskForTheDevicesOpenGl). A driver that
+    // cannot make the context may say so only as an X error.
     X11ErrorTrap trap;
     trap.Watch(window_);
     context_ = SDL_GL_CreateContext(window_);
     const std::string xError = trap.FirstError();
     if (context_ == nullptr || !xError.empty()) {
       std::string reason = context_ == nullptr ? SDL_GetError() : "";
-      for (const std::string& more : {xError, driverError_}) {
+      for (const std::string& more : {xError, openGl_.DriverError}) {
         if (more.empty() || reason.find(more) != std::string::npos) continue;
         reason += (reason.empty() ? "" : "; ") + more;
       }

@@ -3,8 +3,7 @@
 // and it draws nothing.
 #pragma once
 
-#include <string>
-
+#include "backends/sdl/display_traits.h"
 #include "platform/gl_surface.h"
 
 struct SDL_Window;
@@ -13,14 +12,9 @@ namespace hillmesh {
 
 class SdlGlSurface final : public GlSurface {
  public:
-  // `withoutOpenGl`: why the window had to be made without OpenGL (SDL's reason), empty when
-  // it was made with it. `driverError`: the X error the GL driver answered with while the
-  // window was made (x11_error_trap.h), empty when there was none.
-  explicit SdlGlSurface(SDL_Window* window, std::string withoutOpenGl = {},
-                        std::string driverError = {})
-      : window_(window),
-        withoutOpenGl_(std::move(withoutOpenGl)),
-        driverError_(std::move(driverError)) {}
+  // `openGl`: the display's OpenGL, and why the window had to be made without it.
+  explicit SdlGlSurface(SDL_Window* window, OpenGlTraits openGl = {})
+      : window_(window), openGl_(std::move(openGl)) {}
   ~SdlGlSurface() override;
   SdlGlSurface(const SdlGlSurface&) = delete;
   SdlGlSurface& operator=(const SdlGlSurface&) = delete;
@@ -40,9 +34,13 @@ class SdlGlSurface final : public GlSurface {
 
  private:
   SDL_Window* window_;
-  std::string withoutOpenGl_;
-  std::string driverError_;
+  OpenGlTraits openGl_;
   void* context_ = nullptr;  // SDL_GLContext
 };
+
+// Asks SDL for the OpenGL that the device needs (platform/gl_surface.h: MakeCurrent), before
+// any window for it is made: the pixel format is chosen when the window is made, the context's
+// version and profile when the context is.
+void AskForTheDevicesOpenGl();
 
 }  // namespace hillmesh

@@ -1,19 +1,19 @@
-// The SDL2 backend of the window-system services, on X11 or natively on Wayland. X11 is
-// reached directly for what SDL does not offer: the display's resolution as desktops set it; a
-// black window background, which the X server then paints on every exposure, before and without any
-// graphics device; the Motif hints that leave the window manager only a move and a close function;
-// and a caption change that costs one property rather than SDL's two.
+// The SDL2 backend of the window-system services, on X11 or natively on Wayland, with the
+// display's traits decided once as the window is made (display_traits.h). X11 is reached
+// directly, on SDL's own connection, for what SDL does not offer: the display's resolution as
+// desktops set it; a black window background, which the X server then paints on every
+// exposure, before and without any graphics device; the Motif hints that leave the window
+// manager only a move and a close function; and a caption change that costs one property
+// rather than SDL's two.
 #include "backends/sdl/sdl_window_system.h"
 
 #include <SDL.h>
-#include <SDL_syswm.h>
-#include <X11/Xlib.h>
-#include <X11/Xresource.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <optional>
 #include <string>
 
 #include "backends/sdl/close_signals.h"
@@ -21,6 +21,7 @@
 #include "backends/sdl/sdl_gl_surface.h"
 #include "backends/sdl/caption_pacing.h"
 #include "backends/sdl/display_resolution.h"
+#include "backends/sdl/font_resolution.h"
 #include "backends/sdl/key_codes.h"
 #include "backends/sdl/message_text.h"
 #include "backends/sdl/setting_number.h"
@@ -29,14 +30,14 @@
 #include "backends/sdl/wayland_window_size.h"
 #include "backends/sdl/window_identity.h"
 #include "backends/sdl/x11_error_trap.h"
+#include "backends/sdl/x11_window.h"
 
 namespace hillmesh {
 
 // The main window's X11 window and the atoms of its UTF-8 title, looked up once: the
 // connection is SDL's, so requests on it keep their order with SDL's own.
 struct X11Caption {
-  Display* Connection = nullptr;
-  Window Target = 0;
+  X11Window Target;
   Atom Utf8String = 0;
   Atom NetWmName = 0;
 };
@@ -51,82 +52,115 @@ bool IsCloseRequest(const SDL_Event& event) {
 }
 
 // Before the window is first shown: window managers read the hints when it is mapped.
-void SetUpX11Window(SDL_Window* window) {
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
-  Display* display = info.info.x11.display;
-  const Window x = info.info.x11.window;
+void SetUpX11Window(const X11Window& window) {
+  Display* display = window.Connection;
   // Pixel 0 is black in the TrueColor visuals that OpenGL windows use.
-  XSetWindowBackground(display, x, 0);
-  XClearWindow(display, x);
+  XSetWindowBackground(display, window.Id, 0);
+  XClearWindow(display, window.Id);
   // flags: functions and decorations given; functions: move, close; decorations: border,
   // title, window menu.
   const long motif[5] = {1 | 2, 4 | 32, 2 | 8 | 16, 0, 0};
   const Atom hints = XInternAtom(display, "_MOTIF_WM_HINTS", False);
-  XChangeProperty(display, x, hints, hints, 32, PropModeReplace,
+  XChangeProperty(display, window.Id, hints, hints, 32, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(motif), 5);
   XFlush(display);
 }
 
-std::unique_ptr<X11Caption> FindX11Caption(SDL_Window* window) {
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return nullptr;
+std::unique_ptr<X11Caption> FindX11Caption(const X11Window& window) {
   auto caption = std::make_unique<X11Caption>();
-  caption->Connection = info.info.x11.display;
-  caption->Target = info.info.x11.window;
-  caption->Utf8String = XInternAtom(caption->Connection, "UTF8_STRING", False);
-  caption->NetWmName = XInternAtom(caption->Connection, "_NET_WM_NAME", False);
+  caption->Target = window;
+  caption->Utf8String = XInternAtom(window.Connection, "UTF8_STRING", False);
+  caption->NetWmName = XInternAtom(window.Connection, "_NET_WM_NAME", False);
   return caption;
 }
 
-// The X display's resolution: the desktop's Xft.dpi setting, else the screen's size. SDL's
-// own figure comes from RandR outputs, which virtual and many real servers report at 96
-// whatever the screen is set to.
-float X11Dpi() {
-  Display* display = XOpenDisplay(nullptr);
-  if (!display) return 96.0f;
-  float desktop = 0.0f;
-  if (const char* resources = XResourceManagerString(display)) {
-    XrmInitialize();
-    if (XrmDatabase database = XrmGetStringDatabase(resources)) {
-      char* type = nullptr;
-      XrmValue value{};
-      if (XrmGetResource(database, "Xft.dpi", "Xft.Dpi", &type, &value) && value.addr) {
-        // The program runs with the user's numeric locale, where 96.5 may be written 96,5.
-        desktop = SettingNumber(value.addr);
-      }
-      XrmDestroyDatabase(database);
-    }
-  }
-  const int screen = DefaultScreen(display);
-  const float dpi =
-      ChooseDpi(desktop, ScreenDpi(DisplayWidth(display, screen), DisplayWidthMM(display, screen)));
-  XCloseDisplay(display);
-  return dpi;
-}
-
-// The Wayland desktop's resolution: 96 dpi times the output's scale. SDL lists an output's
-// own mode first and gives its logical size as the desktop mode, so their ratio across is the
-// scale, fractional scales included. Where that cannot be read, what SDL reports (from the
-// output's physical size), else 96. XWayland's Xft.dpi, when there is one, is not the
-// compositor's.
-float WaylandDpi() {
+// The first Wayland output's resolution (display_traits.h: WaylandDpi), from what SDL reports
+// of its own mode, its desktop mode and its physical size.
+float WaylandOutputDpi() {
   SDL_DisplayMode native{};
   SDL_DisplayMode desktop{};
-  float scaled = 0.0f;
+  int nativeWidth = 0;
+  int desktopWidth = 0;
   if (SDL_GetDisplayMode(0, 0, &native) == 0 && SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
-    scaled = ScaleDpi(native.w, desktop.w);
+    nativeWidth = native.w;
+    desktopWidth = desktop.w;
   }
   float reported = 0.0f;
   if (SDL_GetDisplayDPI(0, &reported, nullptr, nullptr) != 0) reported = 0.0f;
-  return ChooseDpi(scaled, reported);
+  return WaylandDpi(nativeWidth, desktopWidth, reported);
 }
 
-bool IsDriver(const char* name) {
-  const char* driver = SDL_GetCurrentVideoDriver();
-  return driver != nullptr && std::string(driver) == name;
+// The X display's resolution, read on SDL's own connection before the main window is made,
+// since it sizes the window. SDL hands its connection out only with a window: a hidden one,
+// never shown, lends it. That costs about what a connection of our own would (half a
+// millisecond); sizing the main window again once made costs SDL's waits for the window
+// manager (some 20 ms).
+float X11DisplayDpi() {
+  SDL_Window* lender = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN);
+  if (lender == nullptr) return UsableDpi(0.0f);
+  const std::optional<X11Window> x11 = X11WindowOf(lender);
+  const float dpi = x11 ? X11DesktopDpi(*x11) : UsableDpi(0.0f);
+  SDL_DestroyWindow(lender);
+  return dpi;
+}
+
+// The main window's size in pixels, and what SDL is asked for: logical units on Wayland.
+struct WindowSize {
+  ClientSize Pixels;
+  ClientSize Asked;
+};
+
+WindowSize MainWindowSize(const DisplayTraits& display) {
+  const int width = TwipsToPixels(MainWindowInnerWidthTwips, display.Dpi);
+  const int height = TwipsToPixels(MainWindowInnerHeightTwips, display.Dpi);
+  if (!display.SizedInLogicalUnits) return {{width, height}, {width, height}};
+  return {{width, height}, {LogicalSize(width, display.Dpi), LogicalSize(height, display.Dpi)}};
+}
+
+// The hidden main window, with OpenGL where the display has it; the traits learn why not. On
+// Wayland without EGL, `plain` stands in for it.
+Result MakeMainWindow(const WindowSize& size, DisplayTraits& display, SDL_Window*& window,
+                      std::unique_ptr<WaylandPlainWindow>& plain) {
+  // A normal window: window managers that honour the Motif hints (SetUpX11Window) give it a
+  // small title bar with a close button only, and skip-taskbar keeps it off the taskbar. A
+  // utility window would say as much, but weston's X window manager never gives one the
+  // keyboard, not even when clicked.
+  // Not resizable: its smallest and largest size are both the size asked for, on X11 (size
+  // hints) and on Wayland (the toplevel's minimum and maximum size), so that tiling window
+  // managers and compositors float it and none offers to maximise it. Where one still forces
+  // another size (a tile it is moved into), SDL takes that size for the window, and the
+  // device shows the frame in it at its own proportions.
+  Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_SKIP_TASKBAR;
+  if (display.SizedInLogicalUnits) flags |= SDL_WINDOW_ALLOW_HIGHDPI;
+  const int width = size.Asked.Width;
+  const int height = size.Asked.Height;
+  const WindowPosition place = PlaceOnFirstDisplay(width, height);
+  // On X11 SDL tries a GL context while it makes an OpenGL window; a driver that cannot make
+  // one answers with an X error, which must not end the program (x11_error_trap.h).
+  X11ErrorTrap trap;
+  window = SDL_CreateWindow(MainWindowCaption, place.X, place.Y, width, height,
+                            flags | SDL_WINDOW_OPENGL);
+  if (!window) {
+    // A display without OpenGL (an X server without GLX) still gets its window; the device
+    // made on it then says why it cannot draw.
+    const std::string withOpenGl = SDL_GetError();
+    window = SDL_CreateWindow(MainWindowCaption, place.X, place.Y, width, height, flags);
+    const std::optional<X11Window> x11 = X11WindowOf(window);
+    const bool serverHasGlx = !x11 || ServerHasGlx(*x11);  // where it cannot be asked, SDL's
+    display.OpenGl.WhyNot = WhyNoOpenGl(display.System, serverHasGlx, withOpenGl);
+    // Every window SDL makes on Wayland needs EGL: where EGL cannot start, a plain window of
+    // our own stands in, so that the device's failure is still shown and waits for the close
+    // as on any display without OpenGL.
+    if (!window && display.System == DisplaySystem::Wayland) {
+      const char* appId = SDL_getenv("SDL_VIDEO_WAYLAND_WMCLASS");
+      (void)WaylandPlainWindow::Open(MainWindowCaption, appId != nullptr ? appId : "", width,
+                                     height, plain);
+    }
+    if (!window && !plain) return Fail(E_FAIL, "the main window cannot be created: " + withOpenGl);
+  }
+  trap.Watch(window);
+  display.OpenGl.DriverError = trap.FirstError();
+  return Ok();
 }
 
 }  // namespace
@@ -142,73 +176,27 @@ Result CreateSdlWindowSystem(std::unique_ptr<SdlWindowSystem>& out) {
   system->videoStarted_ = true;
   CatchCloseSignals();
 
-  system->onWayland_ = IsDriver("wayland");
-  system->dpi_ = system->onWayland_ ? WaylandDpi() : X11Dpi();
-  const int width = TwipsToPixels(MainWindowInnerWidthTwips, system->dpi_);
-  const int height = TwipsToPixels(MainWindowInnerHeightTwips, system->dpi_);
-  system->askedSize_ = {width, height};
-  // A Wayland window is sized in the output's logical units; its buffer has the output's
-  // pixels when SDL may make it so (high-DPI), which is the size asked in pixels.
-  const int windowWidth = system->onWayland_ ? LogicalSize(width, system->dpi_) : width;
-  const int windowHeight = system->onWayland_ ? LogicalSize(height, system->dpi_) : height;
-  const Uint32 highDpi = system->onWayland_ ? SDL_WINDOW_ALLOW_HIGHDPI : 0;
-
-  // The pixel format is chosen when the window is made, so ask here for what the device needs:
-  // double buffering and a depth buffer.
-  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
-  // A normal window: window managers that honour the Motif hints (SetUpX11Window) give it a
-  // small title bar with a close button only, and skip-taskbar keeps it off the taskbar. A
-  // utility window would say as much, but weston's X window manager never gives one the
-  // keyboard, not even when clicked.
-  // Not resizable: its smallest and largest size are both the size asked for, on X11 (size
-  // hints) and on Wayland (the toplevel's minimum and maximum size), so that tiling window
-  // managers and compositors float it and none offers to maximise it. Where one still forces
-  // another size (a tile it is moved into), SDL takes that size for the window, and the
-  // device shows the frame in it at its own proportions.
-  const Uint32 Flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_SKIP_TASKBAR | highDpi;
-  const WindowPosition place = PlaceOnFirstDisplay(windowWidth, windowHeight);
-  // On X11 SDL tries a GL context while it makes an OpenGL window; a driver that cannot make
-  // one answers with an X error, which must not end the program (x11_error_trap.h).
-  std::string driverError;
-  {
-    X11ErrorTrap trap;
-    system->window_ = SDL_CreateWindow(MainWindowCaption, place.X, place.Y, windowWidth,
-                                       windowHeight, Flags | SDL_WINDOW_OPENGL);
-    if (!system->window_) {
-      // A display without OpenGL (an X server without GLX) still gets its window; the device
-      // made on it then says why it cannot draw.
-      const std::string withOpenGl = SDL_GetError();
-      system->withoutOpenGl_ = withOpenGl;
-      system->window_ =
-          SDL_CreateWindow(MainWindowCaption, place.X, place.Y, windowWidth, windowHeight, Flags);
-      // Every window SDL makes on Wayland needs EGL: where EGL cannot start, a plain window
-      // of our own stands in, so that the device's failure is still shown and waits for the
-      // close as on any display without OpenGL.
-      if (!system->window_ && system->onWayland_) {
-        const char* appId = SDL_getenv("SDL_VIDEO_WAYLAND_WMCLASS");
-        (void)WaylandPlainWindow::Open(MainWindowCaption, appId != nullptr ? appId : "",
-                                       windowWidth, windowHeight, system->plainWindow_);
-      }
-      if (!system->window_ && !system->plainWindow_) {
-        return Fail(E_FAIL, "the main window cannot be created: " + withOpenGl);
-      }
-    }
-    trap.Watch(system->window_);
-    driverError = trap.FirstError();
+  DisplayTraits& display = system->display_;
+  display = TraitsOfSystem(DisplaySystemOfDriver(SDL_GetCurrentVideoDriver()));
+  // A driver that the user named keeps 96.
+  if (display.System == DisplaySystem::X11) display.Dpi = X11DisplayDpi();
+  if (display.System == DisplaySystem::Wayland) display.Dpi = WaylandOutputDpi();
+  const WindowSize size = MainWindowSize(display);
+  AskForTheDevicesOpenGl();
+  const Result made = MakeMainWindow(size, display, system->window_, system->plainWindow_);
+  if (made.Failed()) return made;
+  const std::optional<X11Window> x11 = X11WindowOf(system->window_);
+  if (x11) {
+    SetUpX11Window(*x11);
+    system->x11Caption_ = FindX11Caption(*x11);
+  } else if (display.System == DisplaySystem::X11) {
+    // SDL did not hand over the X11 window: its own title then, at once.
+    display.Captions = CaptionRoute::SdlTitle;
   }
-  system->surface_ =
-      std::make_unique<SdlGlSurface>(system->window_, system->withoutOpenGl_, driverError);
-  SetUpX11Window(system->window_);
+  system->askedSize_ = size.Pixels;
+  system->captions_.Route = display.Captions;
+  system->surface_ = std::make_unique<SdlGlSurface>(system->window_, display.OpenGl);
   GiveWindowTheIcon(system->window_);
-  system->x11Caption_ = FindX11Caption(system->window_);
-  // Where the program draws its own title bar (libdecor's cairo plugin, on compositors
-  // without server-side decorations, such as weston), each title is a new title bar drawn
-  // into new shared-memory buffers: most of a millisecond. On X11 each property changed comes
-  // back as an event to this program and as a title redraw to the window manager.
-  system->captions_.Route = system->onWayland_    ? CaptionRoute::PacedSdlTitle
-                            : system->x11Caption_ ? CaptionRoute::PropertyThenSdlTitle
-                                                  : CaptionRoute::SdlTitle;
   // The font configuration is read while the window is shown (which waits for the window
   // manager) and the device is made. Not earlier: beside SDL's start of OpenGL, which
   // allocates as busily, the two only slow each other down.
@@ -251,7 +239,7 @@ std::int32_t SdlWindowSystem::GetInputState() {
   }
   if (plainWindow_ && plainWindow_->CloseRequested()) return 1;
   SDL_PumpEvents();
-  if (onWayland_) FollowWaylandWindowSize(window_, sizeHold_);
+  if (display_.HoldsItsSizeItself) FollowWaylandWindowSize(window_, sizeHold_);
   if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_KEYUP) > 0) return 1;
   if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP) > 0) {
     return 1;
@@ -283,7 +271,7 @@ void SdlWindowSystem::ProcessPendingEvents() {
   // A handler may process events itself (a geometry update does); each event is taken off
   // the queue before it is dispatched, so none is seen twice.
   while (SDL_PollEvent(&event)) Dispatch(event);
-  if (onWayland_ && open_) FollowWaylandWindowSize(window_, sizeHold_);
+  if (display_.HoldsItsSizeItself && open_) FollowWaylandWindowSize(window_, sizeHold_);
 }
 
 void SdlWindowSystem::Dispatch(const SDL_Event& event) {
@@ -356,11 +344,8 @@ Result SdlWindowSystem::ShowWindow() {
     return Ok();
   }
   SDL_ShowWindow(window_);
-  if (onWayland_) StartHoldingWaylandWindowSize(window_, sizeHold_);
-  // The window takes the keyboard when it appears, also under X window managers that leave a
-  // new window unfocused. Not on Wayland: compositors focus a new window themselves, and the
-  // activation request SDL makes there crashes sway 1.7 when the window closes soon after.
-  if (!onWayland_) SDL_RaiseWindow(window_);
+  if (display_.HoldsItsSizeItself) StartHoldingWaylandWindowSize(window_, sizeHold_);
+  if (display_.AsksForTheKeyboard) SDL_RaiseWindow(window_);
   return Ok();
 }
 
@@ -370,10 +355,10 @@ Result SdlWindowSystem::SetCaption(std::string_view caption) {
     // The bytes as they are: _NET_WM_NAME is UTF-8. Flushed, so that the window manager has
     // it without waiting for an event pass; the flush is the write that the pass would make.
     const X11Caption& x = *x11Caption_;
-    XChangeProperty(x.Connection, x.Target, x.NetWmName, x.Utf8String, 8, PropModeReplace,
+    XChangeProperty(x.Target.Connection, x.Target.Id, x.NetWmName, x.Utf8String, 8, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(caption_.data()),
                     static_cast<int>(caption_.size()));
-    XFlush(x.Connection);
+    XFlush(x.Target.Connection);
   }
   PassCaptionMoment(CaptionMoment::NewCaption);
   return Ok();
@@ -398,14 +383,14 @@ HWND SdlWindowSystem::WindowHandle() {
 ClientSize SdlWindowSystem::InnerSize() {
   // SDL's size of a Wayland window is in logical units, and its buffer takes the output's
   // scale only once the window is on an output: the size asked, in pixels, is what it gets.
-  if (onWayland_) return askedSize_;
+  if (display_.SizedInLogicalUnits) return askedSize_;
   int width = 0, height = 0;
   SDL_GetWindowSize(window_, &width, &height);
   return {width, height};
 }
 
 std::int32_t SdlWindowSystem::ScaleToDisplay(std::int32_t pixelsAt96Dpi) {
-  return Pixels96ToPixels(pixelsAt96Dpi, dpi_);
+  return Pixels96ToPixels(pixelsAt96Dpi, display_.Dpi);
 }
 
 std::string SdlWindowSystem::ProgramFolder() { return SdlProgramFolder(); }
@@ -422,7 +407,7 @@ std::string SdlProgramFolder() {
 float SdlWindowSystem::NextRandom() { return random_.Next(); }
 
 Result SdlWindowSystem::CreateSystemFont(std::shared_ptr<SystemFont>& font) {
-  font = std::make_shared<FontconfigSystemFont>(dpi_, fonts_);
+  font = std::make_shared<FontconfigSystemFont>(display_.Dpi, fonts_);
   return Ok();
 }
 

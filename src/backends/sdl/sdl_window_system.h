@@ -2,7 +2,8 @@
 // shown, centred, fixed size, black, a normal window with a close button only and no taskbar
 // entry, with the desktop entry's class and the project's icon: window_identity.h), its
 // events, message boxes, ticks, the program folder and fontconfig fonts; X11 or Wayland, as
-// display_choice.h picks (on Wayland without EGL, a plain window: wayland_plain_window.h); the
+// display_choice.h picks (on Wayland without EGL, a plain window: wayland_plain_window.h),
+// with what differs between them decided once as the window is made (display_traits.h); the
 // close signals (close_signals.h). One instance per process.
 // Its one helper thread reads the font configuration while the window is shown and the device
 // made (font_resolution.h).
@@ -14,6 +15,7 @@
 #include <string>
 
 #include "backends/sdl/caption_pacing.h"
+#include "backends/sdl/display_traits.h"
 #include "backends/sdl/sdl_gl_surface.h"
 #include "backends/sdl/wayland_window_size.h"
 #include "model/uniform_random.h"
@@ -71,19 +73,17 @@ class SdlWindowSystem : public WindowSystem {
   // Instead of window_ on a Wayland session where EGL cannot start (wayland_plain_window.h).
   std::unique_ptr<WaylandPlainWindow> plainWindow_;
   std::unique_ptr<SdlGlSurface> surface_;
-  std::string withoutOpenGl_;  // SDL's reason when the window had to be made without OpenGL
+  DisplayTraits display_;  // decided once, as the window is made
   // On X11 a caption is written straight to the one property that window managers show;
   // when SDL's title follows, on every display, is the caption pacing's (caption_pacing.h).
   std::unique_ptr<X11Caption> x11Caption_;  // none on any other video driver
   std::string caption_ = MainWindowCaption;
   CaptionPacing captions_;
-  bool onWayland_ = false;
   WaylandSizeHold sizeHold_;  // what the window asks of the compositor (Wayland only)
   ClientSize askedSize_;      // the inner size asked for, in pixels
   bool videoStarted_ = false;
   bool open_ = true;
   bool closeSignalled_ = false;  // a close signal was taken and awaits its event pass
-  float dpi_ = 96.0f;
   WindowHandlers handlers_;
   UniformRandom random_;
   // The font configuration, read ahead once the window is made; the first font takes it.

@@ -4,15 +4,15 @@
 #include "backends/sdl/window_identity.h"
 
 #include <SDL.h>
-#include <SDL_syswm.h>
 #include <X11/Xatom.h>
-#include <X11/Xlib.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "backends/sdl/window_icon.h"
+#include "backends/sdl/x11_window.h"
 
 namespace hillmesh {
 
@@ -45,15 +45,13 @@ void NameWindowsAfterTheDesktopEntry() {
 }
 
 void GiveWindowTheIcon(SDL_Window* window) {
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) {
+  if (const std::optional<X11Window> x11 = X11WindowOf(window)) {
     // Xlib takes 32-bit property items as longs, whatever the size of a long.
     const std::vector<long> items(WindowIconCardinals,
                                   WindowIconCardinals + WindowIconCardinalCount);
-    Display* display = info.info.x11.display;
+    Display* display = x11->Connection;
     const Atom icon = XInternAtom(display, "_NET_WM_ICON", False);
-    XChangeProperty(display, info.info.x11.window, icon, XA_CARDINAL, 32, PropModeReplace,
+    XChangeProperty(display, x11->Id, icon, XA_CARDINAL, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(items.data()),
                     static_cast<int>(items.size()));
     XFlush(display);

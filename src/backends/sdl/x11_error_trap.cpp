@@ -2,10 +2,12 @@
 #include "backends/sdl/x11_error_trap.h"
 
 #include <SDL.h>
-#include <SDL_syswm.h>
 #include <X11/Xlib.h>
 
+#include <optional>
 #include <string>
+
+#include "backends/sdl/x11_window.h"
 
 namespace hillmesh {
 
@@ -29,11 +31,8 @@ int KeepError(Display* display, XErrorEvent* error) {
 }
 
 Display* ConnectionOf(SDL_Window* window) {
-  if (window == nullptr) return nullptr;
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return nullptr;
-  return info.info.x11.display;
+  const std::optional<X11Window> x11 = X11WindowOf(window);
+  return x11 ? x11->Connection : nullptr;
 }
 
 // The request's name as Xlib's own report gives it (X_GLXCreateContext), else its numbers. Asked

@@ -364,6 +364,7 @@ TEST(GlDepthRemapTest, NearAndFarPlanesLandOnGlsClipBounds) {
 
 TEST_F(GlDeviceTest, TheCapabilityQueryOnTheDeviceWindowMakesTheDevicesOnlyContext) {
   // A window of its own: the fixture's surface already has its device's context.
+  AskForTheDevicesOpenGl();
   SDL_Window* own = SDL_CreateWindow("query", 0, 0, TestWidth, TestHeight, SDL_WINDOW_OPENGL);
   ASSERT_NE(own, nullptr) << SDL_GetError();
   auto surface = std::make_unique<SdlGlSurface>(own);

@@ -28,6 +28,7 @@ class GlRuleBench final : public RuleBench {
   Result Open() override {
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return Fail(E_FAIL, SDL_GetError());
     started_ = true;
+    AskForTheDevicesOpenGl();
     window_ = SDL_CreateWindow("hillmesh rules", 40, 40, 64, 48, SDL_WINDOW_OPENGL);
     if (window_ == nullptr) return Fail(E_FAIL, SDL_GetError());
     surface_ = std::make_unique<SdlGlSurface>(window_);

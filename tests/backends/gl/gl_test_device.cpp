@@ -13,6 +13,7 @@ namespace hillmesh {
 
 void GlDeviceTest::SetUp() {
   ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  AskForTheDevicesOpenGl();
   window_ = SDL_CreateWindow("hillmesh gl test", 40, 40, TestWidth, TestHeight, SDL_WINDOW_OPENGL);
   ASSERT_NE(window_, nullptr) << SDL_GetError();
   surface_ = std::make_unique<SdlGlSurface>(window_);

@@ -1,0 +1,73 @@
+// What differs between the display systems the programs run on, decided once at start-up
+// (sdl_window_system.cpp) and read everywhere else in the SDL floor: which system it is, how
+// its resolution is read and the window sized, how captions reach the title bar, and whether
+// OpenGL is there and why not. Key letters are read alike on every system (key_codes.h).
+// Pure C++: it asks no server; the window system hands these rules what SDL and X report.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "backends/sdl/caption_pacing.h"
+
+namespace hillmesh {
+
+enum class DisplaySystem {
+  X11,      // Xorg, XWayland, Xvfb: the window reached through SDL's X connection too
+  Wayland,  // natively on the compositor
+  Other,    // a driver the user named in SDL_VIDEODRIVER (offscreen, KMS)
+};
+
+// The system of SDL's current video driver (null when video has not started).
+DisplaySystem DisplaySystemOfDriver(const char* sdlDriver);
+
+struct OpenGlTraits {
+  std::string Interface;  // "GLX" on X11, "EGL" on Wayland, empty where SDL alone knows
+  // Why the window had to be made without OpenGL, in words that follow "no OpenGL on this
+  // display"; empty when it has OpenGL.
+  std::string WhyNot;
+  // The X error the GL driver answered with while the window was made (x11_error_trap.h),
+  // empty when there was none.
+  std::string DriverError;
+};
+
+struct DisplayTraits {
+  DisplaySystem System = DisplaySystem::Other;
+  float Dpi = 96.0f;  // the desktop's resolution, dots per inch
+  // Wayland: SDL sizes a window in the output's logical units, and its buffer has the
+  // output's pixels (high-DPI), which is the size asked in pixels; elsewhere in pixels.
+  bool SizedInLogicalUnits = false;
+  // Wayland: SDL leaves the window's fixed size to the program, which tells the compositor
+  // the window's minimum and maximum size itself (wayland_window_size.h).
+  bool HoldsItsSizeItself = false;
+  // The window asks for the keyboard when it is shown, also under X window managers that
+  // leave a new window unfocused. Not on Wayland: compositors focus a new window themselves,
+  // and the activation request SDL makes there crashes sway 1.7 when the window closes soon
+  // after.
+  bool AsksForTheKeyboard = true;
+  CaptionRoute Captions = CaptionRoute::SdlTitle;
+  OpenGlTraits OpenGl;
+};
+
+// The traits that follow from the system alone; the resolution, the caption route of an X11
+// window that SDL cannot hand over, and OpenGL are decided as the window is made.
+DisplayTraits TraitsOfSystem(DisplaySystem system);
+
+// The X display's resolution: the desktop's Xft.dpi setting as the resource database holds it
+// (null when there is none), else the screen's size; 96 without either. SDL's own figure
+// comes from RandR outputs, which virtual and many real servers report at 96 whatever the
+// screen is set to.
+float X11Dpi(const char* xftDpi, int screenPixels, int screenMillimetres);
+
+// The Wayland desktop's resolution: 96 dpi times the output's scale. SDL lists an output's
+// own mode first and gives its logical size as the desktop mode, so their widths' ratio is
+// the scale, fractional scales included. Where that cannot be read (0), what SDL reports
+// (from the output's physical size), else 96. XWayland's Xft.dpi, when there is one, is not
+// the compositor's.
+float WaylandDpi(int outputModeWidth, int desktopModeWidth, float reportedDpi);
+
+// Why the window has no OpenGL: the X server without GLX, where SDL reports only that it found
+// no matching visual; else SDL's reason, through EGL on Wayland.
+std::string WhyNoOpenGl(DisplaySystem system, bool serverHasGlx, std::string_view sdlReason);
+
+}  // namespace hillmesh

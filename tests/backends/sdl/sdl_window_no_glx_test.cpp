@@ -1,0 +1,23 @@
+// The main window on an X server without GLX: the window is made all the same, and the surface
+// it hands the device says why it has no OpenGL, as decided when the window was made.
+#include <gtest/gtest.h>
+
+#include "backends/sdl/sdl_window_system.h"
+
+namespace hillmesh {
+
+namespace {
+
+TEST(SdlWindowSystemWithoutGlx, TheSurfaceSaysTheServerHasNoGlx) {
+  std::unique_ptr<SdlWindowSystem> ws;
+  const Result created = CreateSdlWindowSystem(ws);
+  ASSERT_TRUE(created.Succeeded()) << created.Description;
+  const Result available = ws->Surface().OpenGlAvailable();
+  EXPECT_EQ(available.Code, D3DERR_NOTAVAILABLE);
+  EXPECT_EQ(available.Description, "no OpenGL on this display (the X server has no GLX extension)");
+  EXPECT_TRUE(ws->ShowWindow().Succeeded());
+}
+
+}  // namespace
+
+}  // namespace hillmesh
