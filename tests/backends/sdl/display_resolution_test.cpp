@@ -63,6 +63,9 @@ TEST(WaylandDpi, TheOutputsScaleGivesNinetySixPerUnitAndTheLogicalSizeFollows) {
   EXPECT_EQ(ScaleDpi(1280, 853), 144.0f);   // scale 1.5, the logical size cut to whole units
   EXPECT_EQ(ScaleDpi(1280, 1024), 120.0f);  // 1.25
   EXPECT_EQ(ScaleDpi(3840, 1280), 288.0f);
+  // Scale 1.5 on a 1366-pixel output whose logical size was rounded up to 911: 143.95 dots
+  // per inch, which round to 144 (not cut to 143).
+  EXPECT_EQ(ScaleDpi(1366, 911), 144.0f);
   EXPECT_EQ(ScaleDpi(0, 1280), 0.0f);
   EXPECT_EQ(ScaleDpi(1280, 0), 0.0f);
   // 400 x 300 pixels at 192 dpi is a 200 x 150 surface at scale 2; 600 x 450 at 144 dpi is

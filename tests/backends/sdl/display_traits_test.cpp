@@ -42,6 +42,7 @@ INSTANTIATE_TEST_SUITE_P(
                       WaylandOutput{2560, 1280, 0.0f, 192.0f},
                       WaylandOutput{3840, 1920, 110.0f, 192.0f},
                       WaylandOutput{1920, 1280, 0.0f, 144.0f},  // 1.5
+                      WaylandOutput{1366, 911, 0.0f, 144.0f},   // 1.5, 143.95 rounded
                       WaylandOutput{1600, 1280, 0.0f, 120.0f},  // 1.25
                       // Neither mode known: SDL's figure, else 96.
                       WaylandOutput{0, 0, 110.0f, 110.0f}, WaylandOutput{1280, 0, 0.0f, 96.0f},

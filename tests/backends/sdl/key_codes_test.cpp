@@ -33,8 +33,14 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{SDL_SCANCODE_P, 0x0437, 80}, KeyCase{SDL_SCANCODE_T, 0x0435, 84},
         KeyCase{SDL_SCANCODE_S, 0x044B, 83}, KeyCase{SDL_SCANCODE_W, 0x0446, 87},
         KeyCase{SDL_SCANCODE_A, 0x03B1, 65},
+        // The last letter key too: the Cyrillic ya on the key where QWERTY has Z.
+        KeyCase{SDL_SCANCODE_Z, 0x044F, 90},
+        // A Latin letter beyond ASCII on a letter key (Turkish F puts o with diaeresis where
+        // QWERTY has X): no letter code of its own, so the key's position.
+        KeyCase{SDL_SCANCODE_X, 0x00F6, 88}, KeyCase{SDL_SCANCODE_G, 0x00FC, 71},
         // A letter key that gives no character at all: also by position.
         KeyCase{SDL_SCANCODE_Q, SDL_SCANCODE_TO_KEYCODE(SDL_SCANCODE_Q), 81},
+        KeyCase{SDL_SCANCODE_Z, SDL_SCANCODE_TO_KEYCODE(SDL_SCANCODE_Z), 90},
         // AZERTY: W where QWERTY has Z, and the key where QWERTY has M gives a comma, which is
         // no letter code.
         KeyCase{SDL_SCANCODE_Z, SDLK_w, 87}, KeyCase{SDL_SCANCODE_M, SDLK_COMMA, 0},
