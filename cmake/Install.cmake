@@ -13,6 +13,8 @@
 set(HILLMESH_RELEASE_DATE "2026-12-22")
 # The project has no published home yet; .invalid never resolves, so nothing is fetched from a
 # stranger's server until this names where the README's pictures are served.
+set(HILLMESH_HOMEPAGE_URL "https://hillmesh.invalid/" CACHE STRING
+    "The project's home page, for the AppStream metadata")
 set(HILLMESH_SCREENSHOT_URL "https://hillmesh.invalid/screenshots" CACHE STRING
     "Web folder that serves packaging/screenshots/, for the AppStream metadata")
 set(HILLMESH_MAINTAINER "the hillmesh developers <hillmesh@users.invalid>")
@@ -84,6 +86,20 @@ string(REGEX REPLACE "\n\\.br\n$" "" HILLMESH_MAN_SYNOPSIS "${HILLMESH_MAN_SYNOP
 foreach(tool hillmesh-export hillmesh-cost)
   string(APPEND HILLMESH_METAINFO_BINARIES "    <binary>${tool}</binary>\n")
 endforeach()
+
+# Who makes the program, in the form the release's AppStream knows: 1.0 (Debian 13) has a
+# developer element and calls the older developer_name deprecated; 0.16 (Debian 12) knows only
+# developer_name.
+set(HILLMESH_METAINFO_DEVELOPER
+    "<developer id=\"invalid.hillmesh\">\n    <name>The hillmesh developers</name>\n  </developer>")
+find_program(HILLMESH_APPSTREAMCLI appstreamcli)
+if(HILLMESH_APPSTREAMCLI)
+  execute_process(COMMAND ${HILLMESH_APPSTREAMCLI} --version OUTPUT_VARIABLE _appstream_version
+                  ERROR_QUIET)
+  if(_appstream_version MATCHES "version: 0\\.")
+    set(HILLMESH_METAINFO_DEVELOPER "<developer_name>The hillmesh developers</developer_name>")
+  endif()
+endif()
 
 # Menu entry, icon, metadata.
 configure_file(${_packaging_src}/hillmesh.desktop.in ${_packaging_out}/${HILLMESH_APP_ID}.desktop

@@ -42,8 +42,9 @@ void Literal(benchmark::State& state) {
       for (std::int32_t b = 0; b <= lod + 1; ++b) {
         const double u = a / s;
         const double v = b / s;
-        const GridPoint p{static_cast<float>(PatchHeight(u, v, patch)),
-                          ComputeNormal(static_cast<float>(u), static_cast<float>(v), patch)};
+        // Not const: a const value lets the compiler drop the work that made it.
+        GridPoint p{static_cast<float>(PatchHeight(u, v, patch)),
+                    ComputeNormal(static_cast<float>(u), static_cast<float>(v), patch)};
         benchmark::DoNotOptimize(p);
       }
     }

@@ -21,13 +21,13 @@ int CountBelowOverlay(const RgbImage& image, Predicate&& predicate, int firstRow
 
 // Not background.
 inline int LitPixels(const RgbImage& image, int firstRow = OverlayRows) {
-  return CountBelowOverlay(
-      image, [](std::uint32_t p) { return !NearColour(p, 0, 24); }, firstRow);
+  const auto lit = [](std::uint32_t p) { return !NearColour(p, 0, 24); };
+  return CountBelowOverlay(image, lit, firstRow);
 }
 
 inline int WhitePixels(const RgbImage& image, int firstRow = OverlayRows) {
-  return CountBelowOverlay(
-      image, [](std::uint32_t p) { return NearColour(p, 0xFFFFFF, 40); }, firstRow);
+  const auto white = [](std::uint32_t p) { return NearColour(p, 0xFFFFFF, 40); };
+  return CountBelowOverlay(image, white, firstRow);
 }
 
 inline int GreenishPixels(const RgbImage& image, int firstRow = OverlayRows) {

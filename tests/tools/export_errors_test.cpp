@@ -1,6 +1,7 @@
 // Every bad input to hillmesh-export, as one table: the exit status, a message that names the
 // argument or the file and line, and nothing left behind at the output or beside it.
 #include <gtest/gtest.h>
+
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -51,61 +52,30 @@ std::vector<std::string> Heights() {
   return With(Degree2, {"--heights", "@HEIGHTS", "-o", "@OUT"});
 }
 
+// clang-format off
 const BadInput BadInputs[] = {
     {"UnknownOption", With(Degree2, {"--colour", "red", "-o", "@OUT"}), Setup::Nothing, 2, "",
      "--colour: unknown option"},
     {"StrayArgument", With(Degree2, {"extra", "-o", "@OUT"}), Setup::Nothing, 2, "",
      "extra: unexpected argument"},
-    {"MissingValue",
-     {"--degree", "2", "-o", "@OUT", "--lod"},
-     Setup::Nothing,
-     2,
-     "",
+    {"MissingValue", {"--degree", "2", "-o", "@OUT", "--lod"}, Setup::Nothing, 2, "",
      "--lod: missing value"},
     {"MissingDegree", {"--lod", "1", "-o", "@OUT"}, Setup::Nothing, 2, "", "--degree: missing"},
     {"MissingLevel", {"--degree", "2", "-o", "@OUT"}, Setup::Nothing, 2, "", "--lod: missing"},
     {"MissingOutput", Degree2, Setup::Nothing, 2, "", "-o: missing"},
-    {"DegreeNotOneOfSeven",
-     {"--degree", "6", "--lod", "1", "-o", "@OUT"},
-     Setup::Nothing,
-     2,
-     "",
+    {"DegreeNotOneOfSeven", {"--degree", "6", "--lod", "1", "-o", "@OUT"}, Setup::Nothing, 2, "",
      "--degree: '6' is not one of 2, 3, 4, 5, 10, 20, 50"},
-    {"DegreeNotANumber",
-     {"--degree", "two", "--lod", "1", "-o", "@OUT"},
-     Setup::Nothing,
-     2,
-     "",
+    {"DegreeNotANumber", {"--degree", "two", "--lod", "1", "-o", "@OUT"}, Setup::Nothing, 2, "",
      "--degree: 'two' is not one of"},
-    {"LevelNegative",
-     {"--degree", "2", "--lod", "-1", "-o", "@OUT"},
-     Setup::Nothing,
-     2,
-     "",
+    {"LevelNegative", {"--degree", "2", "--lod", "-1", "-o", "@OUT"}, Setup::Nothing, 2, "",
      "--lod: '-1' is out of range (0 to 1000)"},
-    {"LevelTooHigh",
-     {"--degree", "2", "--lod", "1001", "-o", "@OUT"},
-     Setup::Nothing,
-     2,
-     "",
+    {"LevelTooHigh", {"--degree", "2", "--lod", "1001", "-o", "@OUT"}, Setup::Nothing, 2, "",
      "--lod: '1001' is out of range (0 to 1000)"},
-    {"LevelHuge",
-     {"--degree", "2", "--lod", "99999999999999999999", "-o", "@OUT"},
-     Setup::Nothing,
-     2,
-     "",
-     "--lod: '99999999999999999999' is out of range"},
-    {"LevelNotInteger",
-     {"--degree", "2", "--lod", "1.5", "-o", "@OUT"},
-     Setup::Nothing,
-     2,
-     "",
+    {"LevelHuge", {"--degree", "2", "--lod", "99999999999999999999", "-o", "@OUT"},
+     Setup::Nothing, 2, "", "--lod: '99999999999999999999' is out of range"},
+    {"LevelNotInteger", {"--degree", "2", "--lod", "1.5", "-o", "@OUT"}, Setup::Nothing, 2, "",
      "--lod: '1.5' is not an integer"},
-    {"LevelEmpty",
-     {"--degree", "2", "--lod", "", "-o", "@OUT"},
-     Setup::Nothing,
-     2,
-     "",
+    {"LevelEmpty", {"--degree", "2", "--lod", "", "-o", "@OUT"}, Setup::Nothing, 2, "",
      "--lod: '' is not an integer"},
     {"UnknownFormat", With(Degree2, {"--format", "stl", "-o", "@OUT"}), Setup::Nothing, 2, "",
      "--format: 'stl' is not one of raw, ply, obj, grid"},
@@ -172,12 +142,8 @@ const BadInput BadInputs[] = {
     {"UnknownLetter", With(Degree2, {"-x", "-o", "@OUT"}), Setup::Nothing, 2, "",
      "-x: unknown option"},
     {"MissingValueOfALetter", With(Degree2, {"-o"}), Setup::Nothing, 2, "", "-o: missing value"},
-    {"OptionsEndAtTwoDashes",
-     {"-o", "@OUT", "--", "--degree", "2", "--lod", "1"},
-     Setup::Nothing,
-     2,
-     "",
-     "--degree: unexpected argument"},
+    {"OptionsEndAtTwoDashes", {"-o", "@OUT", "--", "--degree", "2", "--lod", "1"},
+     Setup::Nothing, 2, "", "--degree: unexpected argument"},
     {"EmptyOutputAfterEquals", With(Degree2, {"--output="}), Setup::Nothing, 2, "",
      "--output: empty file name"},
     {"StandardOutputWithoutFormat", With(Degree2, {"-o", "-"}), Setup::Nothing, 2, "",
@@ -218,6 +184,7 @@ const BadInput BadInputs[] = {
     {"OutputIsAFolder", With(Degree2, {"-o", "@OUT", "--format", "raw"}), Setup::OutputIsFolder, 1,
      "", "@OUT: is a folder, not a file"},
 };
+// clang-format on
 
 std::string Substitute(std::string text, const ScratchFolder& folder) {
   for (const auto& [mark, name] : {std::pair<std::string, std::string>{"@OUT", "out.bin"},

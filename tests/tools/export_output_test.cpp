@@ -169,13 +169,13 @@ TEST(ExportMaterial, APictureElsewhereIsCopiedBesideTheObj) {
 TEST(ExportMaterial, APictureAlreadyBesideTheObjIsNamedWhereItIs) {
   ScratchFolder folder;
   folder.Write("grass.bmp", SmallBmp());
-  struct stat before {};
+  struct stat before = {};
   ASSERT_EQ(::stat(folder.File("grass.bmp").c_str(), &before), 0);
   const ToolResult run = RunTool(Export, {"--degree", "2", "--lod", "0", "--texture",
                                           folder.File("grass.bmp"), "-o", folder.File("a.obj")});
   ASSERT_EQ(run.Status, 0) << run.Err;
   EXPECT_EQ(ReadMaterialOf(folder, "a.obj").Properties.DiffuseMap, "grass.bmp");
-  struct stat after {};
+  struct stat after = {};
   ASSERT_EQ(::stat(folder.File("grass.bmp").c_str(), &after), 0);
   EXPECT_EQ(after.st_ino, before.st_ino) << "the picture was replaced by a copy of itself";
   EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"a.mtl", "a.obj", "grass.bmp"}));
@@ -196,13 +196,13 @@ TEST(ExportMaterial, AFileOfTheCopysNameIsReusedOnlyWhenItHoldsThePicture) {
     pictures.Write("rock.bmp", SmallBmp());
     ScratchFolder folder;
     folder.Write("rock.bmp", c.There);
-    struct stat before {};
+    struct stat before = {};
     ASSERT_EQ(::stat(folder.File("rock.bmp").c_str(), &before), 0);
     const ToolResult run = RunTool(Export, {"--degree", "2", "--lod", "0", "--texture",
                                             pictures.File("rock.bmp"), "-o", folder.File("x.obj")});
     EXPECT_EQ(run.Status, c.Status) << run.Err;
     EXPECT_EQ(ReadWholeFile(folder.File("rock.bmp")), c.There);
-    struct stat after {};
+    struct stat after = {};
     ASSERT_EQ(::stat(folder.File("rock.bmp").c_str(), &after), 0);
     EXPECT_EQ(after.st_ino, before.st_ino);
     if (c.Status == 0) {

@@ -244,7 +244,7 @@ TEST_P(OutputKinds, LeaveWhatIsThereIntact) {
       EXPECT_TRUE(run.Err.empty() || tool.Label == std::string("cost")) << run.Err;
     }
 
-    struct stat info {};
+    struct stat info = {};
     ASSERT_EQ(::lstat(path.c_str(), &info), 0) << "the name is gone";
     switch (c.After) {
       case Left::Output:
@@ -257,7 +257,7 @@ TEST_P(OutputKinds, LeaveWhatIsThereIntact) {
         } else {
           EXPECT_TRUE(written == tool.Expected(written)) << written.size() << " bytes";
         }
-        struct stat file {};
+        struct stat file = {};
         ASSERT_EQ(::stat(holder.c_str(), &file), 0);
         EXPECT_TRUE(S_ISREG(file.st_mode));
         if (c.Mode != 0) {

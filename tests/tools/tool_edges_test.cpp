@@ -240,7 +240,7 @@ TEST_F(UnprivilegedExport, WritesABareNameBesideItselfOnly) {
     EXPECT_GE(temporaries, static_cast<int>(c.Files.size())) << "no temporary file was seen";
     EXPECT_EQ(folder_.Entries(), c.Files);
     for (const std::string& f : c.Files) {
-      struct stat info {};
+      struct stat info = {};
       ASSERT_EQ(::stat(folder_.File(f).c_str(), &info), 0) << f;
       EXPECT_EQ(info.st_uid, nobody_.Uid) << f << " was not written by nobody";
     }

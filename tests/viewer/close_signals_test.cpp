@@ -90,10 +90,10 @@ INSTANTIATE_TEST_SUITE_P(Signals, EachCloseSignal, ::testing::Values(SIGTERM, SI
 // A viewer started with SIGINT ignored (as a shell's background job is) keeps it ignored, and
 // still takes SIGTERM as a close request.
 TEST_F(CloseSignal, OneTheParentIgnoresStaysIgnored) {
-  struct sigaction ignore {};
+  struct sigaction ignore = {};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
-  struct sigaction before {};
+  struct sigaction before = {};
   ASSERT_EQ(sigaction(SIGINT, &ignore, &before), 0);
   Start("ignored");
   ASSERT_EQ(sigaction(SIGINT, &before, nullptr), 0);

@@ -37,6 +37,13 @@ if [ "$(id -u)" = 0 ]; then
   as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
 fi
 chmod 0700 "$runtime"
+# sway's output buffers are shared memory in /dev/shm: where its user cannot write there (a
+# chroot with /dev bound but no tmpfs on /dev/shm), sway 1.10 still lists the output but never
+# draws it, and every screenshot fails.
+if ! "${as_user[@]}" test -w /dev/shm; then
+  echo "sway's user cannot write /dev/shm, where its buffers go (it needs a tmpfs there)" >&2
+  exit 1
+fi
 
 # Nothing of the caller's session: no display to nest in, no configuration of theirs.
 setsid env -i PATH="$PATH" HOME="$runtime" XDG_RUNTIME_DIR="$runtime" \

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The X server fixture (start_x.sh, stop_x.sh, with_display.sh) on its own:
-#   1. four fixtures start at once in a fresh, empty /tmp (a private mount namespace), where
-#      none of them finds the servers' socket folder made yet: all come up, each on a display
-#      of its own, and the folder is left world-writable and sticky;
+#   1. four fixtures start at once in a fresh, empty /tmp (a private mount namespace; only the
+#      checkout's and the work folder's own paths are carried into it when they lie under /tmp),
+#      where none of them finds the servers' socket folder made yet: all come up, each on a
+#      display of its own, and the folder is left world-writable and sticky;
 #   2. beside a foreign Xvfb, a fixture whose state folder still names the foreign display and
 #      a live process of another program starts and stops its own server, and the foreign
 #      server and that process are still there afterwards;
@@ -12,15 +13,33 @@
 # Skips (77) where no mount namespace can be made (not root).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-work=${1:?work folder}
+work=$(realpath -m "${1:?work folder}")
 
 . "$(dirname "$0")/running.sh"
 check() { if ! eval "$1"; then echo "FAILED: $2" >&2; exit 1; fi; }
 display_of() { sed -n 's/^DISPLAY=//p' "$1/environment"; }
 
-if [ "${2:-}" = --in-fresh-tmp ]; then
+# Mounts an empty tmpfs on /tmp and, where the checkout or the work folder lies under /tmp,
+# binds those two folders back at their own paths in it: the fixture's scripts and the fixtures'
+# records must stay reachable, while the servers' socket folder starts missing.
+fresh_tmp() {
+  local keep=() dir fd entry
+  for dir in "$here" "$work"; do
+    if [[ $dir == /tmp/* ]]; then
+      exec {fd}<"$dir"
+      keep+=("$fd:$dir")
+    fi
+  done
   mount -t tmpfs -o mode=1777 tmpfs /tmp
-  check '[ ! -e /tmp/.X11-unix ]' "the fresh /tmp is empty"
+  for entry in ${keep[@]+"${keep[@]}"}; do
+    mkdir -p "${entry#*:}"
+    mount --bind --no-canonicalize "/proc/self/fd/${entry%%:*}" "${entry#*:}"
+  done
+}
+
+if [ "${2:-}" = --in-fresh-tmp ]; then
+  fresh_tmp
+  check '[ ! -e /tmp/.X11-unix ]' "the fresh /tmp has no socket folder"
   names=(a b c d)
   trap 'for n in "${names[@]}"; do "$here/stop_x.sh" "$work/$n"; done' EXIT
   pids=()

@@ -55,7 +55,7 @@ bool ReadHeightsFile(const std::string& path, std::size_t count, std::vector<flo
   FileDescriptor file{standardInput ? ::dup(0)
                                     : ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
   if (file.fd < 0) return fail(std::string("cannot open: ") + std::strerror(errno));
-  struct stat info {};
+  struct stat info = {};
   if (::fstat(file.fd, &info) != 0)
     return fail(std::string("cannot read: ") + std::strerror(errno));
   if (!standardInput && !S_ISREG(info.st_mode)) return fail("not a regular file");

@@ -34,7 +34,7 @@ void RemoveTemporariesAndEnd(int signal) {
   for (CleanupEntry& entry : CleanupTable) {
     if (entry.InUse != 0) ::unlink(entry.Path);
   }
-  struct sigaction standard {};
+  struct sigaction standard = {};
   standard.sa_handler = SIG_DFL;
   sigemptyset(&standard.sa_mask);
   ::sigaction(signal, &standard, nullptr);
@@ -48,12 +48,12 @@ void RemoveTemporariesAndEnd(int signal) {
 }  // namespace
 
 void InstallInterruptCleanup() {
-  struct sigaction action {};
+  struct sigaction action = {};
   action.sa_handler = RemoveTemporariesAndEnd;
   // All three held while the handler runs: a second signal waits until the first has cleaned.
   action.sa_mask = CleanupSignalSet();
   for (const int s : CleanupSignals) {
-    struct sigaction previous {};
+    struct sigaction previous = {};
     // A signal ignored when the tool started (nohup, a background job) stays ignored.
     if (::sigaction(s, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN) continue;
     ::sigaction(s, &action, nullptr);

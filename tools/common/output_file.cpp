@@ -69,7 +69,7 @@ bool OutputFile::Open(const std::string& target, std::string& error) {
     error = target + ": not a file name";
     return false;
   }
-  struct stat info {};
+  struct stat info = {};
   bool exists = false;
   if (!FollowLinks(path_, info, exists)) {
     error = target + ": cannot create: " + std::strerror(errno);

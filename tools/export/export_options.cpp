@@ -2,9 +2,12 @@
 // so that --help and --version work whatever else is on the line.
 #include "export_options.h"
 
+#include <initializer_list>
 #include <iterator>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <utility>
 
 #include "command_line.h"
 #include "option_reader.h"
@@ -32,6 +35,56 @@ constexpr OptionEntry ExportOptionEntries[] = {
     {"viewer-frame", 0, false}, {"help", 'h', false},  {"version", 0, false},
 };
 static_assert(std::size(ExportOptionEntries) == Version + 1);
+
+// The usage text, from the line after the opening one; each {name} stands for what
+// ExportUsage fills in from the tables.
+constexpr std::string_view ExportUsageText = R"(
+Usage: hillmesh-export --degree N --lod L [--heights FILE] [--format {names}]
+                       [--texture PICTURE] [--viewer-frame] -o OUT
+
+Writes the surface the viewer of degree N draws at level of detail L.
+
+  --degree N     one of {degrees}
+  --lod L        level of detail, 0 to {max lod}: (L + 1)^2 cells, two triangles each
+  --heights FILE the control grid: (N + 1)^2 decimal numbers separated by white
+                 space, H(0,0), H(0,1), ..., H(0,N), H(1,0), ...; '#' starts a
+                 comment; '-' reads standard input; default: the viewer's own grid
+{formats}
+                 default: from OUT's extension ({extensions}),
+                 names and extensions in any letter case
+  -o, --output OUT
+                 output file, written completely or not at all; a device or FIFO is
+                 written in place, a link is followed; '-' writes to standard
+                 output (then --format is needed)
+  --texture PICTURE
+                 obj only: a BMP, PNG or JPEG picture for the material, copied
+                 beside OUT (a different file of that name there is an error);
+                 default: the material names no picture
+  --viewer-frame ply and obj in the viewer's own frame (left-handed, clockwise
+                 front faces seen from above, its lighting normals), not theirs
+  -h, --help     this text
+  --version      the version
+
+An obj output comes with a material library beside it: OUT with .mtl for .obj.
+ply and obj are right-handed (the viewer's z mirrored), faces counter-clockwise
+seen from above, with the surface's upward normals; raw is the viewer's own.
+Options may be written --name=value and abbreviated; -- ends the options.
+
+Exit status: 0 done, 1 the output could not be written, 2 bad arguments or input.
+)";
+
+// `text` with each mark replaced by its value; a value is not searched for marks again.
+std::string FilledIn(std::string_view text,
+                     std::initializer_list<std::pair<std::string_view, std::string>> values) {
+  std::string filled(text);
+  for (const auto& [mark, value] : values) {
+    for (std::size_t at = filled.find(mark); at != std::string::npos;
+         at = filled.find(mark, at + value.size())) {
+      filled.replace(at, mark.size(), value);
+    }
+  }
+  return filled;
+}
 
 const ExportFormatRow& ParseFormat(const std::string& text) {
   for (const ExportFormatRow& row : ExportFormats) {
@@ -138,51 +191,16 @@ ExportOptions ParseExportOptions(int argc, char** argv) {
 std::string ExportUsage() {
   std::string formats;
   for (const ExportFormatRow& row : ExportFormats) {
-    formats += formats.empty() ? "  --format F     " : "                 ";
+    formats += formats.empty() ? "  --format F     " : "\n                 ";
     formats += row.Name;
     formats += std::string(row.Name.size() < 4 ? 5 - row.Name.size() : 1, ' ');
     formats += row.Description;
-    formats += "\n";
   }
-  return "Usage: hillmesh-export --degree N --lod L [--heights FILE] [--format " +
-         FormatNames("|") +
-         "]\n"
-         "                       [--texture PICTURE] [--viewer-frame] -o OUT\n"
-         "\n"
-         "Writes the surface the viewer of degree N draws at level of detail L.\n"
-         "\n"
-         "  --degree N     one of " +
-         DegreeList() +
-         "\n"
-         "  --lod L        level of detail, 0 to " +
-         std::to_string(MaxExportLOD) +
-         ": (L + 1)^2 cells, two triangles each\n"
-         "  --heights FILE the control grid: (N + 1)^2 decimal numbers separated by white\n"
-         "                 space, H(0,0), H(0,1), ..., H(0,N), H(1,0), ...; '#' starts a\n"
-         "                 comment; '-' reads standard input; default: the viewer's own grid\n" +
-         formats + "                 default: from OUT's extension (" +
-         FormatExtensions(", ", "/") +
-         "),\n"
-         "                 names and extensions in any letter case\n"
-         "  -o, --output OUT\n"
-         "                 output file, written completely or not at all; a device or FIFO is\n"
-         "                 written in place, a link is followed; '-' writes to standard\n"
-         "                 output (then --format is needed)\n"
-         "  --texture PICTURE\n"
-         "                 obj only: a BMP, PNG or JPEG picture for the material, copied\n"
-         "                 beside OUT (a different file of that name there is an error);\n"
-         "                 default: the material names no picture\n"
-         "  --viewer-frame ply and obj in the viewer's own frame (left-handed, clockwise\n"
-         "                 front faces seen from above, its lighting normals), not theirs\n"
-         "  -h, --help     this text\n"
-         "  --version      the version\n"
-         "\n"
-         "An obj output comes with a material library beside it: OUT with .mtl for .obj.\n"
-         "ply and obj are right-handed (the viewer's z mirrored), faces counter-clockwise\n"
-         "seen from above, with the surface's upward normals; raw is the viewer's own.\n"
-         "Options may be written --name=value and abbreviated; -- ends the options.\n"
-         "\n"
-         "Exit status: 0 done, 1 the output could not be written, 2 bad arguments or input.\n";
+  return FilledIn(ExportUsageText.substr(1), {{"{names}", FormatNames("|")},
+                                              {"{degrees}", DegreeList()},
+                                              {"{max lod}", std::to_string(MaxExportLOD)},
+                                              {"{formats}", formats},
+                                              {"{extensions}", FormatExtensions(", ", "/")}});
 }
 
 }  // namespace hillmesh

@@ -45,7 +45,7 @@ int WriteToStandardOutput(const ExportOptions& options, const ExportSurface& sur
 // True when the open file `a` of `size` bytes holds the same bytes as the file at `path`.
 bool SameBytes(int a, std::uint64_t size, const std::string& path) {
   FileDescriptor b{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
-  struct stat info {};
+  struct stat info = {};
   if (b.fd < 0 || ::fstat(b.fd, &info) != 0 || !S_ISREG(info.st_mode) ||
       static_cast<std::uint64_t>(info.st_size) != size) {
     return false;
@@ -101,7 +101,7 @@ int WriteExport(const ExportOptions& options, ExportSurface& surface, std::strin
     // Non-blocking so that a FIFO given by mistake is refused instead of waited on.
     picture.fd = ::open(options.TexturePath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (picture.fd < 0) return fail(std::string("cannot open: ") + std::strerror(errno));
-    struct stat source {};
+    struct stat source = {};
     if (::fstat(picture.fd, &source) != 0) {
       return fail(std::string("cannot read: ") + std::strerror(errno));
     }
@@ -113,7 +113,7 @@ int WriteExport(const ExportOptions& options, ExportSurface& surface, std::strin
     if (RecognisePicture(header, static_cast<std::size_t>(got), size) == PictureKind::None) {
       return fail("not a picture a material can name (BMP, PNG or JPEG)");
     }
-    struct stat there {};
+    struct stat there = {};
     if (::stat(copyPath.c_str(), &there) == 0) {
       // Already beside the output, itself or the same bytes: the material names it there.
       // Anything else of that name is someone's file, and stays as it is.

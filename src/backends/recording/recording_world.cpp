@@ -57,7 +57,7 @@ std::string FormatObject(const char* kind, int id) {
   return std::string(kind) + "#" + std::to_string(id);
 }
 
-RecordingObject::RecordingObject(std::shared_ptr<RecordingWorld> world, int LiveObjects::*counter)
+RecordingObject::RecordingObject(std::shared_ptr<RecordingWorld> world, LiveCount counter)
     : world_(std::move(world)), liveCounter_(&(world_->Live.*counter)), id_(world_->NextId++) {
   ++*liveCounter_;
 }

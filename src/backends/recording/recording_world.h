@@ -71,11 +71,14 @@ std::string FormatFloat(float value);
 std::string FormatRect(const RECT* rect);
 std::string FormatObject(const char* kind, int id);
 
+// One of LiveObjects' counts.
+using LiveCount = int LiveObjects::*;
+
 // Base of every recording object: its world and its Id.
 class RecordingObject {
  public:
   // `counter` names the live count of this kind of object.
-  RecordingObject(std::shared_ptr<RecordingWorld> world, int LiveObjects::*counter);
+  RecordingObject(std::shared_ptr<RecordingWorld> world, LiveCount counter);
   virtual ~RecordingObject();
   RecordingObject(const RecordingObject&) = delete;
   RecordingObject& operator=(const RecordingObject&) = delete;

@@ -20,11 +20,11 @@ void NoteCloseSignal(int) { closeSignalNoted = 1; }
 
 void CatchCloseSignals() {
   for (const int number : {SIGTERM, SIGINT}) {
-    struct sigaction current {};
+    struct sigaction current = {};
     if (sigaction(number, nullptr, &current) != 0) continue;
     // nohup, a shell's background job, a service manager: the parent's choice stands.
     if (current.sa_handler == SIG_IGN) continue;
-    struct sigaction note {};
+    struct sigaction note = {};
     note.sa_handler = NoteCloseSignal;
     sigemptyset(&note.sa_mask);
     // Reset to the default at delivery, so that a second signal ends the program at once;

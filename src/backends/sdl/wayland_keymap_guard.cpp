@@ -22,11 +22,13 @@ using KeyForEach = void(xkb_keymap*, xkb_keymap_key_iter_t, void*);
 
 }  // namespace
 
+// Visible outside the program, so that the keymap library's callers find these first.
+#pragma GCC visibility push(default)
 extern "C" {
 
-__attribute__((visibility("default"))) int xkb_keymap_key_get_syms_by_level(
-    xkb_keymap* keymap, xkb_keycode_t key, xkb_layout_index_t layout, xkb_level_index_t level,
-    const xkb_keysym_t** syms) {
+int xkb_keymap_key_get_syms_by_level(xkb_keymap* keymap, xkb_keycode_t key,
+                                     xkb_layout_index_t layout, xkb_level_index_t level,
+                                     const xkb_keysym_t** syms) {
   // Found once; the library stays loaded for as long as the program runs.
   static SymsByLevel* const library = Library<SymsByLevel>("xkb_keymap_key_get_syms_by_level");
   if (keymap == nullptr || library == nullptr) {
@@ -39,24 +41,24 @@ __attribute__((visibility("default"))) int xkb_keymap_key_get_syms_by_level(
   return library(keymap, key, layout, level, syms);
 }
 
-__attribute__((visibility("default"))) xkb_state_component xkb_state_update_mask(
-    xkb_state* state, xkb_mod_mask_t depressed, xkb_mod_mask_t latched, xkb_mod_mask_t locked,
-    xkb_layout_index_t depressedLayout, xkb_layout_index_t latchedLayout,
-    xkb_layout_index_t lockedLayout) {
+xkb_state_component xkb_state_update_mask(xkb_state* state, xkb_mod_mask_t depressed,
+                                          xkb_mod_mask_t latched, xkb_mod_mask_t locked,
+                                          xkb_layout_index_t depressedLayout,
+                                          xkb_layout_index_t latchedLayout,
+                                          xkb_layout_index_t lockedLayout) {
   static UpdateMask* const library = Library<UpdateMask>("xkb_state_update_mask");
   if (state == nullptr || library == nullptr) return static_cast<xkb_state_component>(0);
   return library(state, depressed, latched, locked, depressedLayout, latchedLayout, lockedLayout);
 }
 
-__attribute__((visibility("default"))) void xkb_keymap_key_for_each(xkb_keymap* keymap,
-                                                                    xkb_keymap_key_iter_t iter,
-                                                                    void* data) {
+void xkb_keymap_key_for_each(xkb_keymap* keymap, xkb_keymap_key_iter_t iter, void* data) {
   static KeyForEach* const library = Library<KeyForEach>("xkb_keymap_key_for_each");
   if (keymap == nullptr || library == nullptr) return;
   library(keymap, iter, data);
 }
 
 }  // extern "C"
+#pragma GCC visibility pop
 
 namespace hillmesh {
 

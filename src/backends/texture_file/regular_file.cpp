@@ -39,7 +39,7 @@ Result ReadRegularFile(const std::string& path, std::size_t maxBytes,
       return FailWith(D3DERR_NOTFOUND, path, "file not found");
     return FailWith(E_FAIL, path, std::string("cannot open: ") + std::strerror(error));
   }
-  struct stat info {};
+  struct stat info = {};
   if (::fstat(fd.Value, &info) != 0) {
     return FailWith(E_FAIL, path, std::string("cannot read: ") + std::strerror(errno));
   }

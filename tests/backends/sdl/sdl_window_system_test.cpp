@@ -49,13 +49,14 @@ class SdlWindowSystemTest : public ::testing::Test {
     ASSERT_TRUE(probe) << error;
     const Result created = CreateSdlWindowSystem(ws);
     ASSERT_TRUE(created.Succeeded()) << created.Description;
-    ws->SetHandlers({[this](std::int16_t code, std::int16_t shift) {
-                       keys.push_back({code, shift});
-                     },
-                     [this] {
-                       ++unloads;
-                       unloadSawWindowOpen = ws->IsWindowOpen();
-                     }});
+    const auto onKey = [this](std::int16_t code, std::int16_t shift) {
+      keys.push_back({code, shift});
+    };
+    const auto onUnload = [this] {
+      ++unloads;
+      unloadSawWindowOpen = ws->IsWindowOpen();
+    };
+    ws->SetHandlers({onKey, onUnload});
   }
 
   // Shows the main window and finds it as the window manager sees it.
