@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "support/driver_folder.h"
 #include "support/program_facts.h"
 #include "support/spawned_program.h"
 #include "support/x11_window_probe.h"
@@ -49,7 +50,12 @@ TEST_P(NoGlContext, TheWindowOpensTheMessageNamesTheDriversReasonAndACloseEndsWi
   fs::remove_all(work);
   fs::create_directories(work / "empty");
   std::string setting = GetParam().Setting;
-  if (setting.back() == '=') setting += (work / "empty").string();
+  if (setting.back() == '=') {
+    if (DriversLinkedIntoTheLibrary()) {
+      GTEST_SKIP() << "this Mesa links its drivers into libgallium: no driver folder to empty";
+    }
+    setting += (work / "empty").string();
+  }
   std::vector<std::string> environment = CurrentEnvironment();
   environment.push_back(setting);
   const fs::path errors = work / "stderr.txt";

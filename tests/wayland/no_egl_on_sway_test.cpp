@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/driver_folder.h"
 #include "support/program_facts.h"
 #include "support/spawned_program.h"
 #include "support/sway_probe.h"
@@ -59,6 +60,9 @@ bool WaitForGone(long id) {
 }
 
 TEST(NoEglOnSway, APlainWindowTheMessageNamesEglAndACloseEndsWithZero) {
+  if (DriversLinkedIntoTheLibrary()) {
+    GTEST_SKIP() << "this Mesa links its drivers into libgallium: no driver folder to empty";
+  }
   const fs::path work = fs::path(HILLMESH_TEST_WORK_DIR) / "no_egl_on_sway";
   fs::remove_all(work);
   fs::create_directories(work / "empty");

@@ -183,7 +183,7 @@ Result CreateSdlWindowSystem(std::unique_ptr<SdlWindowSystem>& out) {
   if (display.System == DisplaySystem::Wayland) display.Dpi = WaylandOutputDpi();
   const WindowSize size = MainWindowSize(display);
   AskForTheDevicesOpenGl();
-  const Result made = MakeMainWindow(size, display, system->window_, system->plainWindow_);
+  Result made = MakeMainWindow(size, display, system->window_, system->plainWindow_);
   if (made.Failed()) return made;
   const std::optional<X11Window> x11 = X11WindowOf(system->window_);
   if (x11) {
