@@ -5,12 +5,21 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <fstream>
+#include <sstream>
 #include <thread>
 #include <utility>
 
 extern char** environ;
 
 namespace hillmesh {
+
+std::string ReadWholeFile(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
 
 std::vector<std::string> CurrentEnvironment() {
   std::vector<std::string> out;

@@ -14,6 +14,9 @@ namespace hillmesh {
 // The environment of the test process, entry by entry ("NAME=value").
 std::vector<std::string> CurrentEnvironment();
 
+// All that a program wrote to the file at `path` (its standard error, say); empty when none.
+std::string ReadWholeFile(const std::string& path);
+
 class SpawnedProgram {
  public:
   // Starts `path` with exactly `environment`; standard error goes to `errorsPath` when given.

@@ -26,13 +26,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 // The signals a process catches or ignores, as the kernel lists them in /proc/PID/status.
 struct SignalMasks {
   std::uint64_t Caught = 0;
@@ -71,7 +64,7 @@ class CloseSignal : public ProgramOnX<> {
     ASSERT_EQ(kill(program_->Pid(), signal), 0);
     ASSERT_TRUE(program_->Exited(1s)) << "still running a second after signal " << signal;
     EXPECT_EQ(program_->ExitCode(), 0)
-        << "ended by the signal, or with a failure: " << ReadFile(errors_);
+        << "ended by the signal, or with a failure: " << ReadWholeFile(errors_);
   }
 
   fs::path errors_;
@@ -127,7 +120,7 @@ TEST_F(CloseSignal, ASecondSignalEndsAHangingCloseAtOnce) {
   StartProgram(fs::path(HILLMESH_BIN_DIR) / "hillmesh-d3", environment, errors_);
   if (HasFatalFailure()) return;
   const x11probe::XWindow box = x11probe::FindWindowByCaption(display_.get(), "Error");
-  ASSERT_NE(box, 0u) << "no start-up message; the program said: " << ReadFile(errors_);
+  ASSERT_NE(box, 0u) << "no start-up message; the program said: " << ReadWholeFile(errors_);
   ASSERT_TRUE(x11probe::WaitForOnScreen(display_.get(), box));
   // The box is a process of its own; it is this test's to end once the program has gone.
   const std::vector<pid_t> boxes = ChildrenOf(program_->Pid());

@@ -26,13 +26,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 struct DriverCase {
   const char* Name;
   const char* Setting;  // NAME=value; an empty folder's path follows a value that ends in '='
@@ -64,18 +57,18 @@ TEST_P(NoGlContext, TheWindowOpensTheMessageNamesTheDriversReasonAndACloseEndsWi
   ASSERT_GT(program.Pid(), 0);
 
   const x11probe::XWindow window = x11probe::FindWindowByPid(display.get(), program.Pid());
-  ASSERT_NE(window, 0u) << "no main window; the program said: " << ReadFile(errors);
+  ASSERT_NE(window, 0u) << "no main window; the program said: " << ReadWholeFile(errors);
   ASSERT_TRUE(x11probe::WaitForCaption(display.get(), window, facts::Caption))
       << x11probe::Caption(display.get(), window);
   const x11probe::XWindow box = x11probe::FindWindowByCaption(display.get(), "Error");
-  ASSERT_NE(box, 0u) << "no start-up message; the program said: " << ReadFile(errors);
+  ASSERT_NE(box, 0u) << "no start-up message; the program said: " << ReadWholeFile(errors);
   ASSERT_TRUE(x11probe::WaitForOnScreen(display.get(), box));
   EXPECT_EQ(x11probe::TransientFor(display.get(), box), window);
   (void)x11probe::SaveScreenshot(display.get(), 0, (work / "screen.png").string(), error);
 
   // What the box says, as standard error has it: D3DERR_NOTAVAILABLE and the driver's own
   // answer, the X error of the context request.
-  const std::string said = ReadFile(errors);
+  const std::string said = ReadWholeFile(errors);
   EXPECT_NE(said.find("Unable to update geometry to level: 0"), std::string::npos) << said;
   EXPECT_NE(said.find("[-2005530518] no OpenGL context: "), std::string::npos) << said;
   EXPECT_NE(said.find("BadValue"), std::string::npos) << said;

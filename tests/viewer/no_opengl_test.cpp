@@ -22,13 +22,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 TEST(NoOpenGl, TheWindowOpensTheMessageNamesTheDeviceAndACloseEndsWithZero) {
   std::string error;
   const auto display = x11probe::OpenDisplay(error);
@@ -41,13 +34,13 @@ TEST(NoOpenGl, TheWindowOpensTheMessageNamesTheDeviceAndACloseEndsWithZero) {
   ASSERT_GT(program.Pid(), 0);
 
   const x11probe::XWindow window = x11probe::FindWindowByPid(display.get(), program.Pid());
-  ASSERT_NE(window, 0u) << "no main window; the program said: " << ReadFile(errors);
+  ASSERT_NE(window, 0u) << "no main window; the program said: " << ReadWholeFile(errors);
   ASSERT_TRUE(x11probe::WaitForCaption(display.get(), window, facts::Caption))
       << x11probe::Caption(display.get(), window);
 
   // The start-up message belongs to the main window; Return dismisses it.
   const x11probe::XWindow box = x11probe::FindWindowByCaption(display.get(), "Error");
-  ASSERT_NE(box, 0u) << "no start-up message; the program said: " << ReadFile(errors);
+  ASSERT_NE(box, 0u) << "no start-up message; the program said: " << ReadWholeFile(errors);
   ASSERT_TRUE(x11probe::WaitForOnScreen(display.get(), box));
   EXPECT_EQ(x11probe::TransientFor(display.get(), box), window);
   (void)x11probe::SaveScreenshot(display.get(), 0, (work / "screen.png").string(), error);
@@ -57,7 +50,7 @@ TEST(NoOpenGl, TheWindowOpensTheMessageNamesTheDeviceAndACloseEndsWithZero) {
 
   // The message, as a person who started the program from a terminal reads it: level 0, then
   // D3DERR_NOTAVAILABLE's number and the device's own reason.
-  const std::string said = ReadFile(errors);
+  const std::string said = ReadWholeFile(errors);
   EXPECT_NE(said.find("Unable to update geometry to level: 0"), std::string::npos) << said;
   EXPECT_NE(said.find("[-2005530518] "), std::string::npos) << said;
   EXPECT_NE(said.find("no OpenGL on this display"), std::string::npos) << said;

@@ -55,13 +55,6 @@ std::vector<std::string> Environment(bool withDisplay) {
   return out;
 }
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 // A folder of its own for one test, with a copy of the program and, if wanted, a texture:
 // the real one or the bytes given, then cut or extended (with a hole) to `resizeTo` bytes.
 fs::path ProgramCopy(const std::string& test, const std::string& program,
@@ -202,7 +195,7 @@ TEST_P(TextureSwitch, ChangesTheSurfaceOnlyWithAGoodTexture) {
     ASSERT_FALSE(program_->Exited(0ms)) << "the program ended";
   }
   // Written during start-up, before the first frame.
-  const std::string errors = ReadFile(program.parent_path() / "stderr.txt");
+  const std::string errors = ReadWholeFile(program.parent_path() / "stderr.txt");
   if (c.Reason == nullptr) {
     EXPECT_EQ(errors, "");
   } else {
@@ -319,7 +312,7 @@ TEST_F(Viewer, TheDesktopMatchesTheWindowToItsEntryAndShowsItsIcon) {
   const x11probe::ClassHint hint = x11probe::WindowClass(display_.get(), window_);
   EXPECT_EQ(hint.Class, id);
   EXPECT_EQ(hint.Instance, id);
-  EXPECT_EQ(DesktopEntryValue(ReadFile(entry), "StartupWMClass"), hint.Class);
+  EXPECT_EQ(DesktopEntryValue(ReadWholeFile(entry), "StartupWMClass"), hint.Class);
 
   const std::vector<x11probe::IconImage> icons = x11probe::WindowIcons(display_.get(), window_);
   std::vector<int> sides;
@@ -373,11 +366,11 @@ TEST_P(CommandLineAnswer, NeedsNoDisplay) {
                          folder / "stderr.txt", folder / "stdout.txt");
   ASSERT_TRUE(program.Exited(10s));
   EXPECT_EQ(program.ExitCode(), 0);
-  const std::string output = ReadFile(folder / "stdout.txt");
+  const std::string output = ReadWholeFile(folder / "stdout.txt");
   for (const std::string& part : c.Parts) {
     EXPECT_NE(output.find(part), std::string::npos) << part << "\nin\n" << output;
   }
-  EXPECT_EQ(ReadFile(folder / "stderr.txt"), "");
+  EXPECT_EQ(ReadWholeFile(folder / "stderr.txt"), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -398,7 +391,7 @@ TEST(CommandLineAnswer, VersionIsExactlyOneLine) {
                          folder / "stdout.txt");
   ASSERT_TRUE(program.Exited(10s));
   EXPECT_EQ(program.ExitCode(), 0);
-  EXPECT_EQ(ReadFile(folder / "stdout.txt"), "hillmesh-d50 " HILLMESH_VERSION "\n");
+  EXPECT_EQ(ReadWholeFile(folder / "stdout.txt"), "hillmesh-d50 " HILLMESH_VERSION "\n");
 }
 
 // An answer that cannot be written is not a success.
@@ -439,7 +432,7 @@ TEST_F(Viewer, WithoutItsCompositorAWaylandSessionGoesOnToItsXServer) {
   ASSERT_NE(window_, 0u) << "no window on the X server";
   ASSERT_TRUE(x11probe::WaitForOnScreen(display_.get(), window_));
   EXPECT_TRUE(WaitFor([&](const RgbImage& image) { return FirstLineAmber(image) > 10; }));
-  const std::string said = ReadFile(errors);
+  const std::string said = ReadWholeFile(errors);
   const std::string start =
       "hillmesh: no connection to the Wayland compositor hillmesh-no-such-compositor (";
   const std::string end =
@@ -457,7 +450,7 @@ TEST(NoDisplay, TellsWhyAndExitsWithOne) {
   SpawnedProgram program(Built("hillmesh-d3"), Environment(false), errors);
   ASSERT_TRUE(program.Exited(10s));
   EXPECT_EQ(program.ExitCode(), 1);
-  EXPECT_EQ(ReadFile(errors),
+  EXPECT_EQ(ReadWholeFile(errors),
             "hillmesh: cannot open a window: no display: neither WAYLAND_DISPLAY nor DISPLAY is "
             "set\n");
 }

@@ -41,13 +41,6 @@ constexpr int Candidates = 150;
 constexpr int LineWidth = facts::FirstLineRight, LineHeight = facts::FirstLineBottom;
 constexpr int Columns = 5, Rows = 15, ColumnStep = 80, RowStep = 20;
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 RgbImage Cut(const RgbImage& image, int left, int top) {
   RgbImage tile{LineWidth, LineHeight, {}};
   if (image.Width < left + LineWidth || image.Height < top + LineHeight) return {};
@@ -161,9 +154,9 @@ TEST(Uptime, AtTwentyFiveAndAHalfDaysTheOverlayShowsTheFrameRate) {
                          CurrentEnvironment(), errors.string(), {});
   ASSERT_GT(unshare.Pid(), 0);
   const pid_t program = ChildOf(unshare.Pid());
-  ASSERT_GT(program, 0) << "unshare started nothing: " << ReadFile(errors);
+  ASSERT_GT(program, 0) << "unshare started nothing: " << ReadWholeFile(errors);
   const x11probe::XWindow window = x11probe::FindWindowByPid(display.get(), program);
-  ASSERT_NE(window, 0u) << "no window; the program said: " << ReadFile(errors);
+  ASSERT_NE(window, 0u) << "no window; the program said: " << ReadWholeFile(errors);
   ASSERT_TRUE(x11probe::WaitForOnScreen(display.get(), window));
 
   // The first refresh comes at the first frame (1fps) and the next, the frames of a whole

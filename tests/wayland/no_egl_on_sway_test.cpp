@@ -27,13 +27,6 @@ using namespace std::chrono_literals;
 using namespace swayprobe;
 using Clock = std::chrono::steady_clock;
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 // The window titled `title`, once there is one.
 std::optional<SwayWindow> WaitForTitled(const std::string& title) {
   const auto deadline = Clock::now() + 20s;
@@ -83,13 +76,13 @@ TEST(NoEglOnSway, APlainWindowTheMessageNamesEglAndACloseEndsWithZero) {
   ASSERT_GT(program.Pid(), 0);
 
   const std::optional<SwayWindow> window = WaitForWindow(program.Pid());
-  ASSERT_TRUE(window) << "no main window; the program said: " << ReadFile(errors);
+  ASSERT_TRUE(window) << "no main window; the program said: " << ReadWholeFile(errors);
   EXPECT_EQ(window->Title, facts::Caption);
   EXPECT_EQ(window->AppId, "org.hillmesh.hillmesh");
 
   const std::optional<SwayWindow> box = WaitForTitled("Error");
-  ASSERT_TRUE(box) << "no start-up message; the program said: " << ReadFile(errors);
-  const std::string said = ReadFile(errors);
+  ASSERT_TRUE(box) << "no start-up message; the program said: " << ReadWholeFile(errors);
+  const std::string said = ReadWholeFile(errors);
   EXPECT_NE(said.find("Unable to update geometry to level: 0"), std::string::npos) << said;
   EXPECT_NE(said.find("[-2005530518] CreateDevice: no OpenGL on this display (EGL: "),
             std::string::npos)
