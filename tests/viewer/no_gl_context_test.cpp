@@ -1,7 +1,8 @@
 // A real program on an X server that has GLX but whose driver cannot make a GL context: no
-// usable driver (an empty driver folder) or indirect rendering, which the server refuses. The
-// driver answers with an X error; the program still opens its window, the start-up message
-// names the driver's reason, nothing is drawn, and a close ends it with status 0.
+// usable driver (an empty driver folder, or a driver name that Mesa does not know) or indirect
+// rendering, which the server refuses. The driver answers with an X error; the program still
+// opens its window, the start-up message names the driver's reason, nothing is drawn, and a
+// close ends it with status 0.
 #include <gtest/gtest.h>
 
 #include <X11/keysym.h>
@@ -85,11 +86,12 @@ TEST_P(NoGlContext, TheWindowOpensTheMessageNamesTheDriversReasonAndACloseEndsWi
   EXPECT_EQ(program.ExitCode(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Drivers, NoGlContext,
-                         ::testing::Values(DriverCase{"EmptyDriverFolder", "LIBGL_DRIVERS_PATH="},
-                                           DriverCase{"IndirectRendering",
-                                                      "LIBGL_ALWAYS_INDIRECT=1"}),
-                         [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(
+    Drivers, NoGlContext,
+    ::testing::Values(DriverCase{"EmptyDriverFolder", "LIBGL_DRIVERS_PATH="},
+                      DriverCase{"UnknownDriverName", "GALLIUM_DRIVER=no-such-driver"},
+                      DriverCase{"IndirectRendering", "LIBGL_ALWAYS_INDIRECT=1"}),
+    [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace
 

@@ -1,7 +1,8 @@
-// A real program natively on sway where EGL cannot start (an empty driver folder): SDL can make
-// no window there, and a plain one stands in. The window opens with its caption and app id, the
-// start-up message (a zenity box, as SDL shows one on Wayland) names why there is no OpenGL,
-// the window stays once the box is gone, and a close ends the program with status 0.
+// A real program natively on sway where EGL cannot start (an empty driver folder, or where Mesa
+// reads no folder, a driver name it does not know): SDL can make no window there, and a plain
+// one stands in. The window opens with its caption and app id, the start-up message (a zenity
+// box, as SDL shows one on Wayland) names why there is no OpenGL, the window stays once the box
+// is gone, and a close ends the program with status 0.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -53,9 +54,6 @@ bool WaitForGone(long id) {
 }
 
 TEST(NoEglOnSway, APlainWindowTheMessageNamesEglAndACloseEndsWithZero) {
-  if (DriversLinkedIntoTheLibrary()) {
-    GTEST_SKIP() << "this Mesa links its drivers into libgallium: no driver folder to empty";
-  }
   const fs::path work = fs::path(HILLMESH_TEST_WORK_DIR) / "no_egl_on_sway";
   fs::remove_all(work);
   fs::create_directories(work / "empty");
@@ -67,7 +65,11 @@ TEST(NoEglOnSway, APlainWindowTheMessageNamesEglAndACloseEndsWithZero) {
     environment.push_back(std::move(entry));
   }
   ASSERT_FALSE(socket.empty()) << "no WAYLAND_DISPLAY from the sway fixture";
-  environment.push_back("LIBGL_DRIVERS_PATH=" + (work / "empty").string());
+  if (DriversLinkedIntoTheLibrary()) {
+    environment.push_back("GALLIUM_DRIVER=no-such-driver");
+  } else {
+    environment.push_back("LIBGL_DRIVERS_PATH=" + (work / "empty").string());
+  }
   // A session has its runtime folder set, and the box's toolkit finds the compositor by it.
   environment.push_back("XDG_RUNTIME_DIR=" + fs::path(socket).parent_path().string());
   const fs::path errors = work / "stderr.txt";

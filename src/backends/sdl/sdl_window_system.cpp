@@ -148,10 +148,13 @@ Result MakeMainWindow(const WindowSize& size, DisplayTraits& display, SDL_Window
     const std::optional<X11Window> x11 = X11WindowOf(window);
     const bool serverHasGlx = !x11 || ServerHasGlx(*x11);  // where it cannot be asked, SDL's
     display.OpenGl.WhyNot = WhyNoOpenGl(display.System, serverHasGlx, withOpenGl);
-    // Every window SDL makes on Wayland needs EGL: where EGL cannot start, a plain window of
-    // our own stands in, so that the device's failure is still shown and waits for the close
-    // as on any display without OpenGL.
-    if (!window && display.System == DisplaySystem::Wayland) {
+    // On Wayland a window is seen only once a picture is attached to it, and without EGL SDL
+    // attaches none (some versions make no window at all): a plain window of our own, which
+    // has its picture, stands in, so that the device's failure is still shown and waits for
+    // the close as on any display without OpenGL.
+    if (display.System == DisplaySystem::Wayland) {
+      if (window) SDL_DestroyWindow(window);
+      window = nullptr;
       const char* appId = SDL_getenv("SDL_VIDEO_WAYLAND_WMCLASS");
       (void)WaylandPlainWindow::Open(MainWindowCaption, appId != nullptr ? appId : "", width,
                                      height, plain);
