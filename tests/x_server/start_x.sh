@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Starts Xvfb with openbox for the tests and returns once the window manager has taken the
-# screen; stop_x.sh with the same state folder stops them again.
+# Starts Xvfb with openbox for the tests and returns once the window manager is ready for
+# windows; stop_x.sh with the same state folder stops them again.
 #   start_x.sh STATE [DPI [EXTENSION [SIZE]]]
 # DPI is the screen's resolution (96 when not given); EXTENSION, when given and not -, is one
 # the server leaves out (GLX: a display without OpenGL); SIZE is the screen's, 1280x1024 when
@@ -9,6 +9,7 @@
 # The state folder is the fixture's whole record, and every server fixture keeps the same one:
 #   STATE/<program>.pid  one file per process the fixture started, checked by name before the
 #                        stop signals it (here xvfb.pid names Xvfb, openbox.pid openbox);
+#   STATE/openbox.ready  made by openbox once it is ready for windows;
 #   STATE/environment    NAME=value lines, one per variable a client needs to reach the server
 #                        (here DISPLAY=:N); written last, once the server is ready, and
 #                        removed by the stop.
@@ -93,9 +94,17 @@ until DISPLAY=$display xdpyinfo >/dev/null 2>&1; do
   sleep 0.05
 done
 
-DISPLAY=$display setsid openbox --sm-disable >"$state/openbox.log" 2>&1 </dev/null &
+# openbox says it manages the screen as soon as it holds it, and only then reads its
+# configuration; a window mapped meanwhile can stay unmapped until something else happens on
+# the display, and SDL waits for that map. So the fixture waits for openbox's own start-up
+# command, which it runs once it is ready for windows.
+ready=$state/openbox.ready
+rm -f "$ready"
+DISPLAY=$display setsid openbox --sm-disable --startup "touch $(printf %q "$ready")" \
+  >"$state/openbox.log" 2>&1 </dev/null &
 echo $! >"$state/openbox.pid"
-until DISPLAY=$display xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+until [ -e "$ready" ]; do
+  running "$(cat "$state/openbox.pid")" || fail "openbox ended as it started:" "$state/openbox.log"
   [ $SECONDS -lt $deadline ] || fail "openbox did not start:" "$state/openbox.log"
   sleep 0.05
 done

@@ -19,4 +19,5 @@ for entry in openbox:openbox xvfb:Xvfb; do
   fi
   rm -f "$state/$name.pid"
 done
+rm -f "$state/openbox.ready"
 exit 0
