@@ -141,24 +141,23 @@ Result MakeMainWindow(const WindowSize& size, DisplayTraits& display, SDL_Window
   window = SDL_CreateWindow(MainWindowCaption, place.X, place.Y, width, height,
                             flags | SDL_WINDOW_OPENGL);
   if (!window) {
-    // A display without OpenGL (an X server without GLX) still gets its window; the device
-    // made on it then says why it cannot draw.
+    // A display without OpenGL still gets its window; the device made on it then says why it
+    // cannot draw.
     const std::string withOpenGl = SDL_GetError();
-    window = SDL_CreateWindow(MainWindowCaption, place.X, place.Y, width, height, flags);
-    const std::optional<X11Window> x11 = X11WindowOf(window);
-    const bool serverHasGlx = !x11 || ServerHasGlx(*x11);  // where it cannot be asked, SDL's
-    display.OpenGl.WhyNot = WhyNoOpenGl(display.System, serverHasGlx, withOpenGl);
-    // On Wayland a window is seen only once a picture is attached to it, and without EGL SDL
-    // attaches none (some versions make no window at all): a plain window of our own, which
-    // has its picture, stands in, so that the device's failure is still shown and waits for
-    // the close as on any display without OpenGL.
     if (display.System == DisplaySystem::Wayland) {
-      if (window) SDL_DestroyWindow(window);
-      window = nullptr;
+      // On Wayland a window is seen only once a picture is attached to it, and without EGL SDL
+      // attaches none (some versions make no window at all): a plain window of our own, which
+      // has its picture, stands in, so that the device's failure is still shown and waits for
+      // the close as on any display without OpenGL.
       const char* appId = SDL_getenv("SDL_VIDEO_WAYLAND_WMCLASS");
       (void)WaylandPlainWindow::Open(MainWindowCaption, appId != nullptr ? appId : "", width,
                                      height, plain);
+    } else {
+      window = SDL_CreateWindow(MainWindowCaption, place.X, place.Y, width, height, flags);
     }
+    const std::optional<X11Window> x11 = X11WindowOf(window);
+    const bool serverHasGlx = !x11 || ServerHasGlx(*x11);  // where it cannot be asked, SDL's
+    display.OpenGl.WhyNot = WhyNoOpenGl(display.System, serverHasGlx, withOpenGl);
     if (!window && !plain) return Fail(E_FAIL, "the main window cannot be created: " + withOpenGl);
   }
   trap.Watch(window);
