@@ -39,13 +39,17 @@ bool Addressable(std::int32_t lod, std::int32_t triangleCount) {
   return 3 * triangles - 1 <= INT32_MAX;
 }
 
-void ReserveFor(VertexList& list, std::int32_t lod) {
+// False when the room could not be had. Not fatal: each append then grows the list itself and
+// reports its own failure.
+bool ReserveFor(VertexList& list, std::int32_t lod) {
   const auto s = static_cast<std::size_t>(lod) + 1;
   try {
     list.reserve(list.size() + 6 * s * s);
+    return true;
   } catch (const std::bad_alloc&) {
-    // Not fatal: each append then grows the list itself and reports its own failure.
+    return false;
   } catch (const std::length_error&) {
+    return false;
   }
 }
 
@@ -79,7 +83,7 @@ bool TessellatePatch(const Patch& patch, std::int32_t lod, VertexList& list,
     }
   };
   sampleRow(0, upper);
-  ReserveFor(list, lod);
+  static_cast<void>(ReserveFor(list, lod));
 
   // The count lives in a local between the points where the caller can see it (a failed
   // append, the row hook, the end), so that it need not go through memory on every append.

@@ -73,11 +73,7 @@ GlFont::GlFont(std::weak_ptr<GlDevice> device, std::shared_ptr<GlContext> contex
       side_(atlasSide) {
   NoteGlObjectMade(*context_, GlObjectKind::Font);
   if (FontRendersAhead(*context_) && face_->size->metrics.y_ppem <= GlFontPreparedMaxPixelHeight) {
-    try {
-      prepared_ = std::async(std::launch::async, PrepareGlyphs, face_, side_);
-    } catch (const std::system_error&) {
-      // No thread: every glyph is rendered when text first needs it.
-    }
+    prepared_ = StartPreparing(face_, side_);
   }
 }
 
@@ -139,6 +135,14 @@ bool GlFont::PlaceGlyph(Shelves& shelves, GLsizei side, GLint width, GLint heigh
   shelves.X += width + 1;  // one clear texel between glyphs
   shelves.Height = std::max(shelves.Height, height);
   return true;
+}
+
+std::future<GlFont::PreparedGlyphs> GlFont::StartPreparing(FT_Face face, GLsizei side) {
+  try {
+    return std::async(std::launch::async, PrepareGlyphs, face, side);
+  } catch (const std::system_error&) {
+    return {};  // no thread: every glyph is rendered when text first needs it
+  }
 }
 
 GlFont::PreparedGlyphs GlFont::PrepareGlyphs(FT_Face face, GLsizei side) {

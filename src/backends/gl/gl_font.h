@@ -87,6 +87,8 @@ class GlFont final : public FontRules {
   // The printable ASCII glyphs packed from the atlas's top-left corner, as CacheGlyph would.
   // On the helper thread: it touches the face only, and nothing of GL.
   static PreparedGlyphs PrepareGlyphs(FT_Face face, GLsizei side);
+  // PrepareGlyphs on a helper thread; no future when no thread can be had.
+  static std::future<PreparedGlyphs> StartPreparing(FT_Face face, GLsizei side);
   // Waits for the glyphs rendered ahead, uploads them and makes them the cache's first entries.
   void TakePreparedGlyphs();
   // The glyph for `codePoint`, rasterised into the atlas on first use; false when the atlas

@@ -179,6 +179,8 @@ class RecordingGraphics {
   const std::optional<DeviceRequest>& LastDeviceRequest() const;
   const std::vector<RecordedDraw>& Draws() const;
   const std::vector<DrawnText>& Texts() const;
+  // A copy: callers keep it to compare with the counts after what they do next.
+  // cppcheck-suppress returnByReference
   LiveObjects Live() const;
   void ClearCalls();  // forget the calls, draws and texts so far; state and plans stay
 

@@ -123,7 +123,7 @@ class RecordingD3DX final : public D3DXRules, public RecordingObject {
     if (dynamic_cast<RecordingDevice*>(&device) == nullptr) {
       return Fail(D3DERR_INVALIDCALL, "CreateFont: not a recording device");
     }
-    if (World().FontFailure) return *World().FontFailure;
+    if (const auto& failure = World().FontFailure) return *failure;
     out = std::make_shared<RecordingFont>(WorldRef(), font);
     return Ok();
   }

@@ -9,13 +9,19 @@
 
 namespace hillmesh {
 
-FontConfigurationLoad::FontConfigurationLoad() {
+namespace {
+
+std::future<FcConfig*> StartLoading() {
   try {
-    loading_ = std::async(std::launch::async, [] { return FcInitLoadConfigAndFonts(); });
+    return std::async(std::launch::async, [] { return FcInitLoadConfigAndFonts(); });
   } catch (const std::system_error&) {
-    // No thread: Take reads the configuration itself.
+    return {};  // no thread: Take reads the configuration itself
   }
 }
+
+}  // namespace
+
+FontConfigurationLoad::FontConfigurationLoad() : loading_(StartLoading()) {}
 
 FontConfigurationLoad::~FontConfigurationLoad() {
   // Never taken: wait for the reading, then let go of what it read.
