@@ -83,7 +83,7 @@ bool TessellatePatch(const Patch& patch, std::int32_t lod, VertexList& list,
     }
   };
   sampleRow(0, upper);
-  static_cast<void>(ReserveFor(list, lod));
+  ReserveFor(list, lod);
 
   // The count lives in a local between the points where the caller can see it (a failed
   // append, the row hook, the end), so that it need not go through memory on every append.

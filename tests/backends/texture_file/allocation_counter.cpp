@@ -93,11 +93,7 @@ void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
   }
 }
 void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-  try {
-    return hillmesh::Allocate(size);
-  } catch (...) {
-    return nullptr;
-  }
+  return ::operator new(size, std::nothrow);
 }
 void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
 void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
