@@ -1,6 +1,6 @@
 // The seven programs: one source, built once per degree of the degree table (HILLMESH_DEGREE
-// constants). main answers --help and --version, else picks the SDL2 window system and the
-// OpenGL device; nothing else does.
+// constants). main answers --help and --version, else opens the desktop's window system and
+// the OpenGL device; nothing else does.
 #include <malloc.h>
 
 #include <clocale>
@@ -13,7 +13,7 @@
 #include "viewer/initialise.h"
 #include "model/degrees.h"
 #include "viewer/viewer.h"
-#include "backends/sdl/sdl_window_system.h"
+#include "platform/desktop_window_system.h"
 
 using namespace hillmesh;
 
@@ -42,8 +42,8 @@ int main(int argc, char** argv) {
   // Before anything else: these need no window and no display.
   switch (ReadCommandLine(argc, argv)) {
     case CommandLineRequest::ShowHelp:
-      return WriteAnswer(
-          ViewerHelpText(RowOfDegree(HILLMESH_DEGREE), SdlProgramFolder() + "/" + TextureFileName));
+      return WriteAnswer(ViewerHelpText(RowOfDegree(HILLMESH_DEGREE),
+                                        DesktopProgramFolder() + "/" + TextureFileName));
     case CommandLineRequest::ShowVersion:
       return WriteAnswer(ViewerVersionText(HILLMESH_DEGREE, HILLMESH_VERSION));
     case CommandLineRequest::RunViewer: break;
@@ -58,8 +58,8 @@ int main(int argc, char** argv) {
           ? numbers->decimal_point
           : ".";
 
-  std::unique_ptr<SdlWindowSystem> window;
-  if (const Result opened = CreateSdlWindowSystem(window); opened.Failed() || !window) {
+  std::unique_ptr<DesktopWindowSystem> window;
+  if (const Result opened = OpenDesktopWindowSystem(window); opened.Failed() || !window) {
     std::fprintf(stderr, "hillmesh: cannot open a window: %s\n",
                  opened.Description.empty() ? "unknown reason" : opened.Description.c_str());
     return 1;
@@ -68,8 +68,8 @@ int main(int argc, char** argv) {
   // are tens of kilobytes to 2 MB each. Served from mapped memory they go back to the system
   // when freed; under the default sliding threshold they settle in the heap after the first
   // large free and keep the resident size megabytes above what the program holds. Fixed only
-  // now: while SDL loads and starts OpenGL for the window, the libraries' start-up blocks
-  // would each be mapped and unmapped afresh, which makes that several milliseconds slower.
+  // now: while the window system loads and starts OpenGL for the window, the libraries' start-up
+  // blocks would each be mapped and unmapped afresh, which makes that several milliseconds slower.
   // The sliding threshold may have moved the heap's trim threshold meanwhile: back to its
   // default, where a threshold fixed from the start would have kept it.
   mallopt(M_MMAP_THRESHOLD, 32 * 1024);

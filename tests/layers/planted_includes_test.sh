@@ -23,7 +23,9 @@ put src/mesh/tessellate.h '#include "model/patch.h"'
 put src/platform/d3d8.h '#include "records/vectors.h"'
 put src/backends/texture_file/texture_file.h '#include "platform/d3d8.h"' '#include <SDL.h>'
 put src/backends/gl/gl_device.h '#include "platform/d3d8.h"' '#include "backends/texture_file/texture_file.h"' '#include <GL/gl.h>'
-put src/backends/sdl/sdl_window_system.h '#include "model/uniform_random.h"' '#include <SDL.h>' '#include <X11/Xlib.h>'
+put src/backends/desktop/display_resolution.h '#include "platform/d3d8.h"'
+put src/backends/sdl/sdl_window_system.h '#include "model/uniform_random.h"' '#include <SDL.h>' '#include <X11/Xlib.h>' '#include "backends/desktop/display_resolution.h"'
+put src/backends/sdl/wayland_plain_window.cpp '#include <wayland-client.h>' '#include <xdg-shell-client-protocol.h>' '#include <xkbcommon/xkbcommon.h>'
 put tests/backends/gl/gl_test_device.cpp '#include "backends/gl/gl_device.h"' '#include "backends/sdl/sdl_window_system.h"' '#include <SDL.h>'
 put src/viewer/frm_main.h '#include "mesh/tessellate.h"' '#include "platform/d3d8.h"'
 put src/viewer/main.cpp '#include "viewer/frm_main.h"' '#include "backends/gl/gl_device.h"'
@@ -33,9 +35,9 @@ put tests/mesh/tessellate_test.cpp '#include "mesh/tessellate.h"' '#include "sup
 put tests/viewer/programs_test.cpp '#include "viewer/frm_main.h"' '#include "backends/gl/gl_device.h"' '#include <X11/Xlib.h>'
 put bench/mesh/tessellation_bench.cpp '#include "mesh/tessellate.h"'
 # The font libraries belong to the backends that use them: FreeType to the OpenGL backend,
-# fontconfig to the window system.
+# fontconfig to the rules desktop window systems share.
 put src/backends/gl/gl_font.cpp '#include <ft2build.h>' '#include <freetype/freetype.h>'
-put src/backends/sdl/font_resolution.cpp '#include <fontconfig/fontconfig.h>'
+put src/backends/desktop/font_resolution.cpp '#include <fontconfig/fontconfig.h>'
 
 # The clean tree passes.
 "$check" "$work" >/dev/null || { echo "the clean tree was refused"; exit 1; }
@@ -59,16 +61,27 @@ put src/backends/gl/gl_direct3d.cpp '#include <X11/Xlib.h>' '#include <wayland-c
 put src/viewer/overlay_font.h '#include <fontconfig/fontconfig.h>'
 put src/platform/font_face.h '#include <ft2build.h>' '#include <freetype/freetype.h>'
 put tests/support/font_probe.h '#include <fontconfig/fcfreetype.h>'
+# The shared desktop rules with the window system's headers or the window system itself, the
+# window system with fontconfig, and the OpenGL backend with the keymap or shell headers.
+put src/backends/desktop/caption_pacing.cpp '#include <SDL.h>' '#include "backends/sdl/sdl_window_system.h"' '#include <xkbcommon/xkbcommon.h>'
+put src/backends/sdl/font_face.cpp '#include <fontconfig/fontconfig.h>'
+put src/backends/gl/gl_keys.cpp '#include <xkbcommon/xkbcommon.h>' '#include <xdg-shell-client-protocol.h>'
 # The texture reader with more of SDL than its decoder, and a double with any platform header.
 put src/backends/texture_file/texture_upload.cpp '#include <SDL_video.h>' '#include <GL/gl.h>'
 put src/backends/recording/recording_device.cpp '#include <SDL.h>'
 expected=$(printf '%s\n' \
+  "src/backends/desktop/caption_pacing.cpp:1" \
+  "src/backends/desktop/caption_pacing.cpp:2" \
+  "src/backends/desktop/caption_pacing.cpp:3" \
   "src/backends/gl/gl_context.h:2" \
   "src/backends/gl/gl_context.h:3" \
   "src/backends/gl/gl_direct3d.cpp:1" \
   "src/backends/gl/gl_direct3d.cpp:2" \
+  "src/backends/gl/gl_keys.cpp:1" \
+  "src/backends/gl/gl_keys.cpp:2" \
   "src/backends/recording/recording_device.cpp:1" \
   "src/backends/sdl/font.h:1" \
+  "src/backends/sdl/font_face.cpp:1" \
   "src/backends/texture_file/texture_upload.cpp:1" \
   "src/backends/texture_file/texture_upload.cpp:2" \
   "src/mesh/vertex_list.h:1" \

@@ -1,9 +1,6 @@
 // The display traits' rules of display_traits.h.
 #include "backends/sdl/display_traits.h"
 
-#include "backends/sdl/display_resolution.h"
-#include "backends/sdl/setting_number.h"
-
 namespace hillmesh {
 
 DisplaySystem DisplaySystemOfDriver(const char* sdlDriver) {
@@ -35,16 +32,6 @@ DisplayTraits TraitsOfSystem(DisplaySystem system) {
     case DisplaySystem::Other: break;
   }
   return traits;
-}
-
-float X11Dpi(const char* xftDpi, int screenPixels, int screenMillimetres) {
-  // The program runs with the user's numeric locale, where 96.5 may be written 96,5.
-  const float desktop = xftDpi != nullptr ? SettingNumber(xftDpi) : 0.0f;
-  return ChooseDpi(desktop, ScreenDpi(screenPixels, screenMillimetres));
-}
-
-float WaylandDpi(int outputModeWidth, int desktopModeWidth, float reportedDpi) {
-  return ChooseDpi(ScaleDpi(outputModeWidth, desktopModeWidth), reportedDpi);
 }
 
 std::string WhyNoOpenGl(DisplaySystem system, bool serverHasGlx, std::string_view sdlReason) {

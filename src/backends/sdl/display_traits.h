@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "backends/sdl/caption_pacing.h"
+#include "backends/desktop/caption_pacing.h"
 
 namespace hillmesh {
 
@@ -52,19 +52,6 @@ struct DisplayTraits {
 // The traits that follow from the system alone; the resolution, the caption route of an X11
 // window that SDL cannot hand over, and OpenGL are decided as the window is made.
 DisplayTraits TraitsOfSystem(DisplaySystem system);
-
-// The X display's resolution: the desktop's Xft.dpi setting as the resource database holds it
-// (null when there is none), else the screen's size; 96 without either. SDL's own figure
-// comes from RandR outputs, which virtual and many real servers report at 96 whatever the
-// screen is set to.
-float X11Dpi(const char* xftDpi, int screenPixels, int screenMillimetres);
-
-// The Wayland desktop's resolution: 96 dpi times the output's scale. SDL lists an output's
-// own mode first and gives its logical size as the desktop mode, so their widths' ratio is
-// the scale, fractional scales included. Where that cannot be read (0), what SDL reports
-// (from the output's physical size), else 96. XWayland's Xft.dpi, when there is one, is not
-// the compositor's.
-float WaylandDpi(int outputModeWidth, int desktopModeWidth, float reportedDpi);
 
 // Why the window has no OpenGL: the X server without GLX, where SDL reports only that it found
 // no matching visual; else SDL's reason, through EGL on Wayland.

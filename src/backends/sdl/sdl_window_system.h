@@ -1,10 +1,9 @@
-// The window-system services over SDL2 that the programs use: the main window (hidden until
-// shown, centred, fixed size, black, a normal window with a close button only and no taskbar
-// entry, with the desktop entry's class and the project's icon: window_identity.h), its
-// events, message boxes, ticks, the program folder and fontconfig fonts; X11 or Wayland, as
-// display_choice.h picks (on Wayland without EGL, a plain window: wayland_plain_window.h),
-// with what differs between them decided once as the window is made (display_traits.h); the
-// close signals (close_signals.h). One instance per process.
+// The window-system services over SDL2 that the programs use: the main window's events,
+// message boxes, ticks, the program folder and fontconfig fonts, and the close signals
+// (close_signals.h). The main window itself (hidden until shown, centred, fixed size, black, a
+// normal window with a close button only and no taskbar entry, with the desktop entry's class
+// and the project's icon: window_identity.h) is the display system's (system_window.h), chosen
+// once as display_choice.h picks the system. One instance per process.
 // Its one helper thread reads the font configuration while the window is shown and the device
 // made (font_resolution.h).
 // It draws nothing; Surface() is the window's GL surface (sdl_gl_surface.h), which main hands
@@ -14,26 +13,19 @@
 #include <memory>
 #include <string>
 
-#include "backends/sdl/caption_pacing.h"
-#include "backends/sdl/display_traits.h"
-#include "backends/sdl/sdl_gl_surface.h"
-#include "backends/sdl/wayland_window_size.h"
+#include "backends/desktop/caption_pacing.h"
+#include "backends/sdl/system_window.h"
 #include "model/uniform_random.h"
-#include "platform/window_system.h"
+#include "platform/desktop_window_system.h"
 
 struct SDL_Window;
 union SDL_Event;
 
 namespace hillmesh {
 
-struct X11Caption;  // where the caption goes on X11 (sdl_window_system.cpp)
 class FontConfigurationLoad;
-class WaylandPlainWindow;
 
-inline constexpr int MainWindowInnerWidthTwips = 6000;
-inline constexpr int MainWindowInnerHeightTwips = 4500;
-
-class SdlWindowSystem : public WindowSystem {
+class SdlWindowSystem : public DesktopWindowSystem {
  public:
   ~SdlWindowSystem() override;
   SdlWindowSystem(const SdlWindowSystem&) = delete;
@@ -56,9 +48,9 @@ class SdlWindowSystem : public WindowSystem {
   Result CreateSystemFont(std::shared_ptr<SystemFont>& font) override;
 
   // The window's GL surface, for the OpenGL device; lives as long as the window system.
-  GlSurface& Surface() { return *surface_; }
+  GlSurface& Surface() override { return window_->Surface(); }
   // The SDL window itself, for tests and benchmarks that look behind the services.
-  SDL_Window* SdlWindow() const { return window_; }
+  SDL_Window* SdlWindow() const { return window_->Sdl(); }
 
  private:
   friend Result CreateSdlWindowSystem(std::unique_ptr<SdlWindowSystem>& out);
@@ -69,18 +61,10 @@ class SdlWindowSystem : public WindowSystem {
   // the caption pacing says so at `moment`.
   void PassCaptionMoment(CaptionMoment moment);
 
-  SDL_Window* window_ = nullptr;
-  // Instead of window_ on a Wayland session where EGL cannot start (wayland_plain_window.h).
-  std::unique_ptr<WaylandPlainWindow> plainWindow_;
-  std::unique_ptr<SdlGlSurface> surface_;
-  DisplayTraits display_;  // decided once, as the window is made
-  // On X11 a caption is written straight to the one property that window managers show;
-  // when SDL's title follows, on every display, is the caption pacing's (caption_pacing.h).
-  std::unique_ptr<X11Caption> x11Caption_;  // none on any other video driver
+  std::unique_ptr<SystemWindow> window_;  // the display system's, chosen once
+  // When the window's title follows a new caption is the caption pacing's (caption_pacing.h).
   std::string caption_ = MainWindowCaption;
   CaptionPacing captions_;
-  WaylandSizeHold sizeHold_;  // what the window asks of the compositor (Wayland only)
-  ClientSize askedSize_;      // the inner size asked for, in pixels
   bool videoStarted_ = false;
   bool open_ = true;
   bool closeSignalled_ = false;  // a close signal was taken and awaits its event pass

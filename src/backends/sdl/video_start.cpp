@@ -8,7 +8,7 @@
 #include <string>
 
 #include "backends/sdl/display_choice.h"
-#include "backends/sdl/message_text.h"
+#include "backends/desktop/message_text.h"
 
 namespace hillmesh {
 

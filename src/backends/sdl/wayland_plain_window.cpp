@@ -12,6 +12,8 @@
 #include <cstring>
 #include <utility>
 
+#include "backends/desktop/display_resolution.h"
+
 namespace hillmesh {
 
 struct WaylandPlainWindow::Objects {
@@ -104,13 +106,17 @@ wl_buffer* BlackBuffer(wl_shm* shm, int width, int height) {
 
 }  // namespace
 
-WaylandPlainWindow::WaylandPlainWindow(std::unique_ptr<Objects> objects)
-    : objects_(std::move(objects)) {}
+WaylandPlainWindow::WaylandPlainWindow(std::unique_ptr<Objects> objects,
+                                       const DisplayTraits& display)
+    : objects_(std::move(objects)), display_(display), surface_(nullptr, display.OpenGl) {}
 
 WaylandPlainWindow::~WaylandPlainWindow() = default;
 
-Result WaylandPlainWindow::Open(const std::string& caption, const std::string& appId, int width,
-                                int height, std::unique_ptr<WaylandPlainWindow>& out) {
+Result WaylandPlainWindow::Open(const std::string& caption, const std::string& appId,
+                                const DisplayTraits& display, std::unique_ptr<SystemWindow>& out) {
+  const ClientSize pixels = MainWindowPixels(display.Dpi);
+  const int width = LogicalSize(pixels.Width, display.Dpi);
+  const int height = LogicalSize(pixels.Height, display.Dpi);
   auto o = std::make_unique<Objects>();
   o->Width = width;
   o->Height = height;
@@ -133,7 +139,7 @@ Result WaylandPlainWindow::Open(const std::string& caption, const std::string& a
   xdg_toplevel_set_app_id(o->Toplevel, appId.c_str());
   xdg_toplevel_set_min_size(o->Toplevel, width, height);
   xdg_toplevel_set_max_size(o->Toplevel, width, height);
-  out.reset(new WaylandPlainWindow(std::move(o)));
+  out.reset(new WaylandPlainWindow(std::move(o), display));
   return Ok();
 }
 
@@ -156,7 +162,9 @@ void WaylandPlainWindow::Hide() {
   wl_display_flush(o.Display);
 }
 
-void WaylandPlainWindow::SetCaption(const std::string& caption) {
+ClientSize WaylandPlainWindow::InnerSize() { return MainWindowPixels(display_.Dpi); }
+
+void WaylandPlainWindow::SetTitle(const std::string& caption) {
   xdg_toplevel_set_title(objects_->Toplevel, caption.c_str());
   wl_display_flush(objects_->Display);
 }

@@ -1,18 +1,12 @@
-// The main window's class, icon and place (window_identity.h). X11 is reached directly for
-// the icon: SDL gives _NET_WM_ICON one size, and a title bar, a task switcher and a dock each
-// want their own.
+// The main window's class, icon and place (window_identity.h).
 #include "backends/sdl/window_identity.h"
 
 #include <SDL.h>
-#include <X11/Xatom.h>
 
 #include <algorithm>
 #include <cstdint>
-#include <optional>
-#include <vector>
 
 #include "backends/sdl/window_icon.h"
-#include "backends/sdl/x11_window.h"
 
 namespace hillmesh {
 
@@ -38,25 +32,16 @@ const std::uint32_t* LargestIcon(std::uint32_t& side) {
 
 }  // namespace
 
-void NameWindowsAfterTheDesktopEntry() {
+std::string NameWindowsAfterTheDesktopEntry() {
+  const char* users = SDL_getenv("SDL_VIDEO_WAYLAND_WMCLASS");
+  std::string appId = users != nullptr ? users : DesktopEntryId;
   // SDL 2 takes the class (X11: both parts of WM_CLASS) and the app id (Wayland) from these.
   SDL_setenv("SDL_VIDEO_X11_WMCLASS", DesktopEntryId, 0);
   SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", DesktopEntryId, 0);
+  return appId;
 }
 
 void GiveWindowTheIcon(SDL_Window* window) {
-  if (const std::optional<X11Window> x11 = X11WindowOf(window)) {
-    // Xlib takes 32-bit property items as longs, whatever the size of a long.
-    const std::vector<long> items(WindowIconCardinals,
-                                  WindowIconCardinals + WindowIconCardinalCount);
-    Display* display = x11->Connection;
-    const Atom icon = XInternAtom(display, "_NET_WM_ICON", False);
-    XChangeProperty(display, x11->Id, icon, XA_CARDINAL, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(items.data()),
-                    static_cast<int>(items.size()));
-    XFlush(display);
-    return;
-  }
   std::uint32_t side = 0;
   const std::uint32_t* pixels = LargestIcon(side);
   if (pixels == nullptr) return;

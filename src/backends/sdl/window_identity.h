@@ -4,15 +4,19 @@
 // that is smaller than the window.
 #pragma once
 
+#include <string>
+
 struct SDL_Window;
 
 namespace hillmesh {
 
 // Before SDL video starts, which is when SDL reads the class it gives every window. A class
-// that the user has set for SDL in the environment still wins.
-void NameWindowsAfterTheDesktopEntry();
+// that the user has set for SDL in the environment still wins. The app id a Wayland window
+// has, for a window that SDL does not make: the user's, else the desktop entry's id.
+std::string NameWindowsAfterTheDesktopEntry();
 
-// Before the window is first shown: window managers read the icon when it is mapped.
+// Before the window is first shown: window managers read the icon when it is mapped. Through
+// SDL, which gives it one size (the X11 window sets every size itself).
 void GiveWindowTheIcon(SDL_Window* window);
 
 struct ScreenArea {

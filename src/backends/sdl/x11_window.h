@@ -19,9 +19,6 @@ struct X11Window {
 // The window's X11 side; none when SDL's window is not an X11 window.
 std::optional<X11Window> X11WindowOf(SDL_Window* window);
 
-// The resolution of the window's display as desktops set it (display_traits.h: X11Dpi).
-float X11DesktopDpi(const X11Window& window);
-
 // Whether the window's X server has the GLX extension.
 bool ServerHasGlx(const X11Window& window);
 

@@ -1,11 +1,10 @@
-// The display traits' rules: the system of SDL's driver, the resolution each system's readings
-// give, and why a window has no OpenGL. Expected resolutions are worked by hand: 96 dpi per
-// unit of an output's scale, or Xft.dpi as written, or pixels * 25.4 / millimetres.
+// The display traits' table for each system, the system of SDL's driver, and why a window has no
+// OpenGL. The table's rows are written out by hand from what each system needs.
 #include "backends/sdl/display_traits.h"
 
 #include <gtest/gtest.h>
 
-#include <limits>
+#include <ostream>
 
 namespace hillmesh {
 
@@ -20,57 +19,46 @@ TEST(DisplaySystemOfDriver, NamesX11AndWaylandAndNothingElse) {
   EXPECT_EQ(DisplaySystemOfDriver(nullptr), DisplaySystem::Other);
 }
 
-struct WaylandOutput {
-  int OutputWidth;   // the output's own mode, pixels
-  int DesktopWidth;  // its logical size
-  float Reported;    // SDL's figure from the physical size
-  float Dpi;
+struct TraitsRow {
+  DisplaySystem System;
+  bool SizedInLogicalUnits;
+  bool HoldsItsSizeItself;
+  bool AsksForTheKeyboard;
+  CaptionRoute Captions;
+  const char* OpenGlInterface;
 };
 
-class WaylandResolution : public ::testing::TestWithParam<WaylandOutput> {};
-
-TEST_P(WaylandResolution, IsNinetySixPerUnitOfTheOutputsScale) {
-  const WaylandOutput& o = GetParam();
-  EXPECT_EQ(WaylandDpi(o.OutputWidth, o.DesktopWidth, o.Reported), o.Dpi)
-      << o.OutputWidth << " pixels over " << o.DesktopWidth << " units";
+void PrintTo(const TraitsRow& row, std::ostream* os) {
+  *os << "system " << static_cast<int>(row.System);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Outputs, WaylandResolution,
-    ::testing::Values(WaylandOutput{1280, 1280, 0.0f, 96.0f},
-                      // Scale 2: the output's pixels are twice its logical size, never half.
-                      WaylandOutput{2560, 1280, 0.0f, 192.0f},
-                      WaylandOutput{3840, 1920, 110.0f, 192.0f},
-                      WaylandOutput{1920, 1280, 0.0f, 144.0f},  // 1.5
-                      WaylandOutput{1366, 911, 0.0f, 144.0f},   // 1.5, 143.95 rounded
-                      WaylandOutput{1600, 1280, 0.0f, 120.0f},  // 1.25
-                      // Neither mode known: SDL's figure, else 96.
-                      WaylandOutput{0, 0, 110.0f, 110.0f}, WaylandOutput{1280, 0, 0.0f, 96.0f},
-                      WaylandOutput{0, 0, std::numeric_limits<float>::quiet_NaN(), 96.0f}));
+class DisplayTraitsTable : public ::testing::TestWithParam<TraitsRow> {};
 
-struct X11Screen {
-  const char* XftDpi;  // as the resource database holds it; null when not set
-  int Pixels;
-  int Millimetres;
-  float Dpi;
-};
-
-class X11Resolution : public ::testing::TestWithParam<X11Screen> {};
-
-TEST_P(X11Resolution, IsTheDesktopsSettingElseTheScreens) {
-  const X11Screen& x = GetParam();
-  EXPECT_EQ(X11Dpi(x.XftDpi, x.Pixels, x.Millimetres), x.Dpi)
-      << (x.XftDpi ? x.XftDpi : "(none)") << ", " << x.Pixels << " px / " << x.Millimetres;
+// Each trait a fault of its own: asking for the keyboard on Wayland crashes sway 1.7 when the
+// window closes soon after; a Wayland window not sized in logical units is twice too large at
+// scale 2, and one whose size SDL holds is never told to the compositor as fixed, so sway tiles
+// it; an X11 window that does not ask for the keyboard stays unfocused under some managers.
+TEST_P(DisplayTraitsTable, HoldsWhatEachSystemNeeds) {
+  const TraitsRow& want = GetParam();
+  const DisplayTraits traits = TraitsOfSystem(want.System);
+  EXPECT_EQ(traits.System, want.System);
+  EXPECT_EQ(traits.SizedInLogicalUnits, want.SizedInLogicalUnits);
+  EXPECT_EQ(traits.HoldsItsSizeItself, want.HoldsItsSizeItself);
+  EXPECT_EQ(traits.AsksForTheKeyboard, want.AsksForTheKeyboard);
+  EXPECT_EQ(traits.Captions, want.Captions);
+  EXPECT_EQ(traits.OpenGl.Interface, want.OpenGlInterface);
+  // Decided only as the window is made.
+  EXPECT_EQ(traits.Dpi, 96.0f);
+  EXPECT_EQ(traits.OpenGl.WhyNot, "");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Screens, X11Resolution,
-    ::testing::Values(X11Screen{nullptr, 1280, 339, 96.0f},  // 95.9 in whole dots
-                      X11Screen{nullptr, 1280, 226, 144.0f}, X11Screen{"120", 1280, 339, 120.0f},
-                      X11Screen{"96.9", 1280, 226, 96.9f},  // a fraction stays
-                      X11Screen{"96,5", 1280, 339, 96.0f},  // a comma ends the number
-                      X11Screen{"dpi", 1280, 226, 144.0f},  // no number: the screen's
-                      X11Screen{nullptr, 1280, 0, 96.0f}));
+INSTANTIATE_TEST_SUITE_P(Systems, DisplayTraitsTable,
+                         ::testing::Values(TraitsRow{DisplaySystem::X11, false, false, true,
+                                                     CaptionRoute::PropertyThenSdlTitle, "GLX"},
+                                           TraitsRow{DisplaySystem::Wayland, true, true, false,
+                                                     CaptionRoute::PacedSdlTitle, "EGL"},
+                                           TraitsRow{DisplaySystem::Other, false, false, true,
+                                                     CaptionRoute::SdlTitle, ""}));
 
 TEST(WhyNoOpenGl, NamesGlxOnAnXServerWithoutItAndEglOnWayland) {
   EXPECT_EQ(WhyNoOpenGl(DisplaySystem::X11, false, "Couldn't find matching GLX visual"),

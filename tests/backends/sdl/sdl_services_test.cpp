@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <limits>
 
-#include "backends/sdl/font_resolution.h"
+#include "backends/desktop/font_resolution.h"
 #include "backends/sdl/sdl_window_system.h"
 
 namespace hillmesh {

@@ -1,5 +1,5 @@
 // The caption pacing rule of caption_pacing.h.
-#include "backends/sdl/caption_pacing.h"
+#include "backends/desktop/caption_pacing.h"
 
 namespace hillmesh {
 

@@ -1,7 +1,6 @@
-// The text of a message box, the line it leaves on standard error, and its icon.
-#include "backends/sdl/message_text.h"
+// The text of a message box and the line it leaves on standard error.
+#include "backends/desktop/message_text.h"
 
-#include <SDL_messagebox.h>
 #include <gtest/gtest.h>
 
 namespace hillmesh {
@@ -33,13 +32,6 @@ TEST(StandardErrorLine, ProgramNameThenTheTextOnOneLine) {
   // A file name with a line break in it cannot start a line of its own.
   EXPECT_EQ(StandardErrorLine("/tmp/a\nhillmesh: b/texture.bmp: x"),
             "hillmesh: /tmp/a | hillmesh: b/texture.bmp: x\n");
-}
-
-TEST(MessageBoxIconFlag, StyleSelectsTheIcon) {
-  EXPECT_EQ(MessageBoxIconFlag(16), SDL_MESSAGEBOX_ERROR);
-  EXPECT_EQ(MessageBoxIconFlag(64), SDL_MESSAGEBOX_INFORMATION);
-  EXPECT_EQ(MessageBoxIconFlag(48), SDL_MESSAGEBOX_WARNING);
-  EXPECT_EQ(MessageBoxIconFlag(0), 0u);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Numbers read from desktop settings with a point as the decimal separator, whatever the
 // locale.
-#include "backends/sdl/setting_number.h"
+#include "backends/desktop/setting_number.h"
 
 #include <gtest/gtest.h>
 

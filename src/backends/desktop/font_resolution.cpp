@@ -1,11 +1,11 @@
 // Face name to font file through fontconfig, with the configuration read ahead; points to
 // pixels.
-#include "backends/sdl/font_resolution.h"
+#include "backends/desktop/font_resolution.h"
 
 #include <cmath>
 #include <system_error>
 
-#include "backends/sdl/display_resolution.h"
+#include "backends/desktop/display_resolution.h"
 
 namespace hillmesh {
 
@@ -81,7 +81,7 @@ Result FontconfigSystemFont::GetHandle(FontHandle& handle) {
   Result resolved = ResolveFontFile(name_, file, preloaded_.get());
   if (resolved.Failed()) return resolved;
   handle.File = std::move(file);
-  handle.PixelHeight = PointsToPixels(points_, dpi_);
+  handle.PixelHeight = PointsToPixels(points_, dpi_());
   return Ok();
 }
 

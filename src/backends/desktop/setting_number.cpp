@@ -1,5 +1,5 @@
 // The setting numbers of setting_number.h.
-#include "backends/sdl/setting_number.h"
+#include "backends/desktop/setting_number.h"
 
 #include <charconv>
 #include <system_error>

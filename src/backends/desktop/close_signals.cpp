@@ -1,5 +1,5 @@
 // The close signals of close_signals.h.
-#include "backends/sdl/close_signals.h"
+#include "backends/desktop/close_signals.h"
 
 #include <signal.h>
 

@@ -1,8 +1,7 @@
-// The text of a message box and of the line it leaves on standard error, and the box's icon.
-// Pure: it shows nothing and only reads SDL's message-box flags.
+// The text of a message box and of the line it leaves on standard error, for any window system.
+// Pure C++: it shows nothing and writes nothing.
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -15,8 +14,5 @@ std::string MessageBoxText(std::string_view text);
 std::string StandardErrorLine(std::string_view text);
 // The line a message box also leaves on standard error: "hillmesh: <title>: <text>", as above.
 std::string MessageBoxLogLine(std::string_view title, std::string_view text);
-// The SDL message-box flag for the style's icon: error for 16, information for 64, warning
-// for 48, none otherwise.
-std::uint32_t MessageBoxIconFlag(std::int32_t style);
 
 }  // namespace hillmesh

@@ -1,7 +1,5 @@
-// The message-box text and icon of message_text.h.
-#include "backends/sdl/message_text.h"
-
-#include <SDL_messagebox.h>
+// The message-box text of message_text.h.
+#include "backends/desktop/message_text.h"
 
 namespace hillmesh {
 
@@ -35,15 +33,6 @@ std::string MessageBoxText(std::string_view text) {
     }
   }
   return out;
-}
-
-std::uint32_t MessageBoxIconFlag(std::int32_t style) {
-  switch (style & 0xF0) {  // the icon bits of the style word
-    case 16: return SDL_MESSAGEBOX_ERROR;
-    case 48: return SDL_MESSAGEBOX_WARNING;
-    case 64: return SDL_MESSAGEBOX_INFORMATION;
-    default: return 0;
-  }
 }
 
 }  // namespace hillmesh

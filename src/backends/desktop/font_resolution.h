@@ -1,10 +1,11 @@
-// The system font object of the SDL2 backend: a face name resolved through fontconfig to the
-// font file that stands for it, and a size in points turned into pixels at the display's
-// resolution. It opens no font file; the graphics layer does that.
+// The system font object of the desktop window systems: a face name resolved through fontconfig
+// to the font file that stands for it, and a size in points turned into pixels at the display's
+// resolution as it is when the handle is read. It opens no font file; the graphics layer does.
 #pragma once
 
 #include <fontconfig/fontconfig.h>
 
+#include <functional>
 #include <future>
 #include <memory>
 #include <string>
@@ -44,9 +45,14 @@ Result ResolveFontFile(std::string_view faceName, std::string& file,
 
 class FontconfigSystemFont : public SystemFont {
  public:
+  // `dpi` tells the display's resolution now: a handle read after it changed has the new
+  // pixel height.
+  explicit FontconfigSystemFont(std::function<float()> dpi,
+                                std::shared_ptr<FontConfigurationLoad> preloaded = nullptr)
+      : dpi_(std::move(dpi)), preloaded_(std::move(preloaded)) {}
   explicit FontconfigSystemFont(float dpi,
                                 std::shared_ptr<FontConfigurationLoad> preloaded = nullptr)
-      : dpi_(dpi), preloaded_(std::move(preloaded)) {}
+      : FontconfigSystemFont([dpi] { return dpi; }, std::move(preloaded)) {}
 
   Result SetName(std::string_view faceName) override;
   // Fails with E_INVALIDARG for a size that is not a positive number.
@@ -55,7 +61,7 @@ class FontconfigSystemFont : public SystemFont {
 
  private:
   // A new object already describes a font: the default face (fontconfig's sans) at 8 points.
-  float dpi_;
+  std::function<float()> dpi_;
   std::shared_ptr<FontConfigurationLoad> preloaded_;
   std::string name_;
   float points_ = 8.0f;

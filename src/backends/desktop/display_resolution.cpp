@@ -1,7 +1,9 @@
 // The resolution rules of display_resolution.h.
-#include "backends/sdl/display_resolution.h"
+#include "backends/desktop/display_resolution.h"
 
 #include <cmath>
+
+#include "backends/desktop/setting_number.h"
 
 namespace hillmesh {
 
@@ -38,6 +40,21 @@ int PointsToPixels(float points, float dpi) {
 
 int Pixels96ToPixels(int pixels, float dpi) {
   return static_cast<int>(std::lround(static_cast<double>(pixels) * dpi / 96.0));
+}
+
+ClientSize MainWindowPixels(float dpi) {
+  return {TwipsToPixels(MainWindowInnerWidthTwips, dpi),
+          TwipsToPixels(MainWindowInnerHeightTwips, dpi)};
+}
+
+float X11Dpi(const char* xftDpi, int screenPixels, int screenMillimetres) {
+  // The program runs with the user's numeric locale, where 96.5 may be written 96,5.
+  const float desktop = xftDpi != nullptr ? SettingNumber(xftDpi) : 0.0f;
+  return ChooseDpi(desktop, ScreenDpi(screenPixels, screenMillimetres));
+}
+
+float WaylandDpi(int outputModeWidth, int desktopModeWidth, float reportedDpi) {
+  return ChooseDpi(ScaleDpi(outputModeWidth, desktopModeWidth), reportedDpi);
 }
 
 }  // namespace hillmesh

@@ -1,7 +1,7 @@
 // The caption pacing rule against a simulated clock: a scenario is a list of moments, each at
 // a tick, and the moments where SDL's title takes the latest caption, worked by hand from a
 // frame's time of 16 ms.
-#include "backends/sdl/caption_pacing.h"
+#include "backends/desktop/caption_pacing.h"
 
 #include <gtest/gtest.h>
 
