@@ -92,6 +92,11 @@ class IDirect3DDevice8 {
                          const void* dirtyRegion) = 0;
   virtual Result CreateVertexBuffer(UINT length, DWORD usage, DWORD vertexFormat, std::int32_t pool,
                                     std::shared_ptr<IDirect3DVertexBuffer8>& buffer) = 0;
+  // Remakes what depends on the presentation parameters (the back buffer at their size; 0 takes
+  // the window's) outside a scene, with the rules CreateDevice has; the depth buffer stays
+  // as it is. Every recorded state, buffer and texture stays as it was; fonts are remade by
+  // their owner. On failure the device keeps the back buffer it had.
+  virtual Result Reset(D3DPRESENT_PARAMETERS& parameters) = 0;
 };
 
 // The D3DX utility object: font creation, text drawing, texture loading and error strings go

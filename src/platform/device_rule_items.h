@@ -59,6 +59,9 @@
   X(DrawBeyondBuffer,                 "vertices beyond the buffer")                          \
   X(PartialPresent,                   "only the whole back buffer into the device window")   \
   X(PresentInsideScene,               "inside BeginScene and EndScene")                      \
+  /* a reset */                                                                              \
+  X(ResetInsideScene,                 "inside BeginScene and EndScene")                      \
+  X(DepthBufferChanged,               "the depth buffer cannot come or go")                  \
   /* a vertex buffer's lock */                                                               \
   X(NoLockPointer,                    "no pointer to write to")                              \
   X(AlreadyLocked,                    "the buffer is already locked")                        \

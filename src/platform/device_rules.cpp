@@ -7,6 +7,7 @@
 
 #include "platform/d3dx_math.h"
 #include "platform/device_rule_items.h"
+#include "platform/direct3d_rules.h"
 #include "records/patch_vertex.h"
 
 namespace {
@@ -286,6 +287,16 @@ Result DeviceRules::Present(const RECT* source, const RECT* destination, HWND wi
   }
   if (inScene_) return Refuse(DeviceRule::PresentInsideScene, "Present");
   return PresentChecked();
+}
+
+Result DeviceRules::Reset(D3DPRESENT_PARAMETERS& parameters) {
+  constexpr const char* Call = "Reset";
+  if (inScene_) return Refuse(DeviceRule::ResetInsideScene, Call);
+  if (Result checked = CheckPresentParameters(parameters, Call); checked.Failed()) return checked;
+  if ((parameters.EnableAutoDepthStencil != 0) != hasDepthBuffer_) {
+    return Refuse(DeviceRule::DepthBufferChanged, Call);
+  }
+  return ResetChecked(parameters);
 }
 
 Result DeviceRules::CreateVertexBuffer(UINT length, DWORD usage, DWORD vertexFormat,

@@ -75,6 +75,7 @@ class DeviceRules : public IDirect3DDevice8 {
                  const void* dirtyRegion) override;
   Result CreateVertexBuffer(UINT length, DWORD usage, DWORD vertexFormat, std::int32_t pool,
                             std::shared_ptr<IDirect3DVertexBuffer8>& buffer) override;
+  Result Reset(D3DPRESENT_PARAMETERS& parameters) override;
 
   const DeviceRecord& Recorded() const { return record_; }
   bool InScene() const { return inScene_; }
@@ -105,6 +106,9 @@ class DeviceRules : public IDirect3DDevice8 {
   // A buffer of `length` (more than 0) bytes whose maker is this device's.
   virtual Result CreateVertexBufferChecked(UINT length,
                                            std::shared_ptr<IDirect3DVertexBuffer8>& buffer) = 0;
+  // A new back buffer of the parameters' size (0: the window's, written back), outside a
+  // scene, the depth buffer as it was; the record stays and is applied as it is.
+  virtual Result ResetChecked(D3DPRESENT_PARAMETERS& parameters) = 0;
 
   const void* maker_;
   bool hasDepthBuffer_;

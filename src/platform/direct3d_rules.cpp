@@ -36,9 +36,10 @@ Result Refused(DeviceRule rule, const char* call, std::int64_t value) {
   return Refuse(rule, call, std::to_string(value));
 }
 
-// The presentation parameters' rules, in the order CreateDevice checks them.
-Result CheckPresentParameters(const D3DPRESENT_PARAMETERS& parameters) {
-  constexpr const char* Call = "CreateDevice";
+}  // namespace
+
+Result CheckPresentParameters(const D3DPRESENT_PARAMETERS& parameters, const char* call) {
+  const char* const Call = call;
   if (parameters.Windowed != 1) return Refuse(DeviceRule::NotWindowed, Call);
   if (!IsSwapEffect(parameters.SwapEffect)) {
     return Refused(DeviceRule::UnknownSwapEffect, Call, parameters.SwapEffect);
@@ -53,8 +54,6 @@ Result CheckPresentParameters(const D3DPRESENT_PARAMETERS& parameters) {
   }
   return Ok();
 }
-
-}  // namespace
 
 Result Direct3DRules::GetAdapterDisplayMode(UINT adapter, D3DDISPLAYMODE& mode) {
   if (adapter != D3DADAPTER_DEFAULT) {
@@ -85,7 +84,7 @@ Result Direct3DRules::CreateDevice(UINT adapter, std::int32_t deviceType, HWND f
       processing != D3DCREATE_HARDWARE_VERTEXPROCESSING) {
     return Refuse(DeviceRule::NoVertexProcessingKind, Call);
   }
-  if (Result checked = CheckPresentParameters(parameters); checked.Failed()) return checked;
+  if (Result checked = CheckPresentParameters(parameters, Call); checked.Failed()) return checked;
   const HWND deviceWindow =
       parameters.hDeviceWindow != nullptr ? parameters.hDeviceWindow : focusWindow;
   if (deviceWindow == nullptr) return Refuse(DeviceRule::NoDeviceWindow, Call);

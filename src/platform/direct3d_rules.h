@@ -13,6 +13,10 @@
 // The glyph heights the layer's fonts are made at, in pixels.
 inline constexpr int FontMaxPixelHeight = 512;
 
+// The presentation parameters' rules, in the order CreateDevice (and a device's Reset) checks
+// them; `call` names the call in a refusal.
+Result CheckPresentParameters(const D3DPRESENT_PARAMETERS& parameters, const char* call);
+
 class Direct3DRules : public IDirect3D8 {
  public:
   Direct3DRules(const Direct3DRules&) = delete;

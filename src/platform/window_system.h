@@ -12,13 +12,17 @@
 
 #include "platform/d3d8.h"
 
-// The two handlers of the main window that events are dispatched to.
+// The handlers of the main window that events are dispatched to.
 struct WindowHandlers {
   // A key was released: Windows virtual-key code (letters 65-90, digits 48-57, numpad plus 107,
   // numpad minus 109, main-keyboard plus 187 and minus 189) and the modifier state.
   std::function<void(std::int16_t keyCode, std::int16_t shift)> KeyUp;
   // The window is asked to close; it is hidden right after the handler returns.
   std::function<void()> QueryUnload;
+  // The resolution of the window's output changed (another scale, another output, the desktop's
+  // setting): the window keeps its size in twips, so InnerSize, ScaleToDisplay and a system
+  // font's handle now give the new pixels.
+  std::function<void()> ResolutionChanged;
 };
 
 // The keys the main window acts on, as the virtual-key codes that KeyUp receives.
@@ -57,7 +61,7 @@ class WindowSystem {
 
   // Milliseconds, 32 bits, wrapping: only differences of two readings mean anything.
   virtual std::int32_t GetTickCount() = 0;
-  // Non-zero when a key or mouse-button event, or a close request, waits.
+  // Non-zero when a key or mouse-button event, a close request or a change of resolution waits.
   virtual std::int32_t GetInputState() = 0;
   // Dispatches every waiting event to the handlers before it returns.
   virtual void ProcessPendingEvents() = 0;

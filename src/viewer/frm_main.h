@@ -53,6 +53,9 @@ struct frmMain {
   Result LastUpdateError;
   // Why CreateDevice gave no device: the update that fails for want of one reports this.
   Result DeviceError;
+  // The presentation parameters the device was made with, as it filled them in; a change of
+  // resolution resets the device with them at the window's new size.
+  D3DPRESENT_PARAMETERS PresentParameters{};
   bool UpdateInProgress = false;
   // Whether the frame rate has been refreshed yet: the first refresh comes at the first frame
   // whatever the tick count reads, which a difference to LastFpsTick's 0 cannot tell once the

@@ -65,6 +65,7 @@ bool Initialise(frmMain& app) {
         D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window.WindowHandle(), behaviour, parameters, device);
     if (created.Succeeded()) {
       app.Device = std::move(device);
+      app.PresentParameters = parameters;
     } else {
       app.DeviceError = created;
     }

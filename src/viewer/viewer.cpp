@@ -7,6 +7,7 @@
 
 #include "viewer/key_commands.h"
 #include "viewer/load.h"
+#include "viewer/resolution_change.h"
 
 namespace hillmesh {
 
@@ -14,6 +15,7 @@ void WireHandlers(frmMain& app) {
   WindowHandlers handlers;
   handlers.KeyUp = [&app](std::int16_t keyCode, std::int16_t shift) { KeyUp(app, keyCode, shift); };
   handlers.QueryUnload = [&app] { QueryUnload(app); };
+  handlers.ResolutionChanged = [&app] { ResolutionChanged(app); };
   app.Window->SetHandlers(std::move(handlers));
 }
 

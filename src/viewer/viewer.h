@@ -14,7 +14,7 @@
 
 namespace hillmesh {
 
-// Hands the window the state's KeyUp and QueryUnload.
+// Hands the window the state's KeyUp, QueryUnload and ResolutionChanged.
 void WireHandlers(frmMain& app);
 
 // After Load has returned with the window still open (Initialise failed, a render error, an

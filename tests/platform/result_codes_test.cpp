@@ -105,6 +105,7 @@ class UnreachableDevice final : public IDirect3DDevice8 {
   Result EndScene() override { return Reached(); }
   Result DrawPrimitive(std::int32_t, UINT, UINT) override { return Reached(); }
   Result Present(const RECT*, const RECT*, HWND, const void*) override { return Reached(); }
+  Result Reset(D3DPRESENT_PARAMETERS&) override { return Reached(); }
   Result CreateVertexBuffer(UINT, DWORD, DWORD, std::int32_t,
                             std::shared_ptr<IDirect3DVertexBuffer8>&) override {
     return Reached();

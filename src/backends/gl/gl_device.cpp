@@ -266,6 +266,26 @@ Result GlDevice::PresentChecked() {
   return swappedClean;
 }
 
+Result GlDevice::ResetChecked(D3DPRESENT_PARAMETERS& parameters) {
+  context_->MakeCurrent();
+  const ClientSize drawable = context_->Surface->DrawableSize();
+  if (parameters.BackBufferWidth == 0) {
+    parameters.BackBufferWidth = static_cast<UINT>(std::max(1, drawable.Width));
+  }
+  if (parameters.BackBufferHeight == 0) {
+    parameters.BackBufferHeight = static_cast<UINT>(std::max(1, drawable.Height));
+  }
+  // The back buffer is the window's own or the device's framebuffer of the old size: the next
+  // target is chosen for the new size, with a framebuffer of its own made afresh if needed.
+  ReleaseOwnFramebuffer();
+  ownFailed_ = false;
+  width_ = parameters.BackBufferWidth;
+  height_ = parameters.BackBufferHeight;
+  ChooseTarget();
+  dirty_ |= DirtyViewport;
+  return CheckGl("Reset");
+}
+
 Result GlDevice::CreateVertexBufferChecked(UINT length,
                                            std::shared_ptr<IDirect3DVertexBuffer8>& buffer) {
   return CreateGlVertexBuffer(context_, length, buffer);

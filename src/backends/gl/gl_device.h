@@ -64,6 +64,7 @@ class GlDevice final : public DeviceRules, public std::enable_shared_from_this<G
   Result PresentChecked() override;
   Result CreateVertexBufferChecked(UINT length,
                                    std::shared_ptr<IDirect3DVertexBuffer8>& buffer) override;
+  Result ResetChecked(D3DPRESENT_PARAMETERS& parameters) override;
 
   void ApplyState(std::uint32_t dirty);
   void ApplyLight(DWORD index) const;

@@ -109,6 +109,9 @@ const DeviceRecord& RecordingGraphics::Record() const {
 
 int RecordingGraphics::ScenesEnded() const { return world_->ScenesEnded; }
 int RecordingGraphics::PresentedFrames() const { return world_->PresentedFrames; }
+const std::vector<D3DPRESENT_PARAMETERS>& RecordingGraphics::Resets() const {
+  return world_->Resets;
+}
 
 const std::optional<DeviceRequest>& RecordingGraphics::LastDeviceRequest() const {
   return world_->LastRequest;

@@ -176,6 +176,8 @@ class RecordingGraphics {
   // Scenes ended and frames presented by the world's devices so far.
   int ScenesEnded() const;
   int PresentedFrames() const;
+  // The presentation parameters of each reset that passed the rules, in order.
+  const std::vector<D3DPRESENT_PARAMETERS>& Resets() const;
   const std::optional<DeviceRequest>& LastDeviceRequest() const;
   const std::vector<RecordedDraw>& Draws() const;
   const std::vector<DrawnText>& Texts() const;

@@ -245,7 +245,21 @@ Result RecordingDevice::ClearChecked(DWORD /*count*/, const D3DRECT* /*rects*/, 
   return Ok();
 }
 
+Result RecordingDevice::Reset(D3DPRESENT_PARAMETERS& parameters) {
+  RecordingWorld& world = World();
+  if (auto planned = world.Begin(
+          "Reset", Join({Num(parameters.BackBufferWidth), Num(parameters.BackBufferHeight)}))) {
+    return *planned;
+  }
+  return world.Finish(DeviceRules::Reset(parameters));
+}
+
 Result RecordingDevice::PresentChecked() { return Ok(); }
+
+Result RecordingDevice::ResetChecked(D3DPRESENT_PARAMETERS& parameters) {
+  World().Resets.push_back(parameters);
+  return Ok();
+}
 
 Result RecordingDevice::CreateVertexBufferChecked(UINT length,
                                                   std::shared_ptr<IDirect3DVertexBuffer8>& buffer) {

@@ -67,6 +67,7 @@ class RecordingDevice final : public DeviceRules, public RecordingObject {
                  const void* dirtyRegion) override;
   Result CreateVertexBuffer(UINT length, DWORD usage, DWORD vertexFormat, std::int32_t pool,
                             std::shared_ptr<IDirect3DVertexBuffer8>& buffer) override;
+  Result Reset(D3DPRESENT_PARAMETERS& parameters) override;
 
  private:
   Result DrawChecked(DeviceVertexBuffer& buffer, std::int32_t primitiveType, UINT startVertex,
@@ -76,6 +77,7 @@ class RecordingDevice final : public DeviceRules, public RecordingObject {
   Result PresentChecked() override;
   Result CreateVertexBufferChecked(UINT length,
                                    std::shared_ptr<IDirect3DVertexBuffer8>& buffer) override;
+  Result ResetChecked(D3DPRESENT_PARAMETERS& parameters) override;
 };
 
 }  // namespace hillmesh

@@ -50,6 +50,7 @@ struct RecordingWorld {
   DeviceRecord LastRecord;
   int ScenesEnded = 0;
   int PresentedFrames = 0;
+  std::vector<D3DPRESENT_PARAMETERS> Resets;  // as each reset that passed the rules was given
   std::optional<DeviceRequest> LastRequest;
   std::vector<RecordedDraw> Draws;
   std::vector<DrawnText> Texts;

@@ -6,8 +6,9 @@
 
 namespace hillmesh {
 
-ScriptedSystemFont::ScriptedSystemFont(std::shared_ptr<ScriptedFailures> failures)
-    : failures_(std::move(failures)) {}
+ScriptedSystemFont::ScriptedSystemFont(std::shared_ptr<ScriptedFailures> failures,
+                                       std::function<float()> dpi)
+    : failures_(std::move(failures)), dpi_(std::move(dpi)) {}
 
 Result ScriptedSystemFont::SetName(std::string_view faceName) {
   ++SetNameCalls;
@@ -28,7 +29,8 @@ Result ScriptedSystemFont::GetHandle(FontHandle& handle) {
   Result result = failures_->Count("GetHandle");
   if (result.Succeeded()) {
     handle.File = "/scripted/fonts/" + Name;
-    handle.PixelHeight = static_cast<int>(std::lround(Points * 96.0 / 72.0));
+    const double dpi = dpi_ ? dpi_() : 96.0;
+    handle.PixelHeight = static_cast<int>(std::lround(Points * dpi / 72.0));
   }
   return result;
 }

@@ -3,6 +3,7 @@
 // It resolves nothing; the file name it reports is a made-up path, not an installed font.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -14,11 +15,13 @@ namespace hillmesh {
 
 class ScriptedSystemFont : public SystemFont {
  public:
-  explicit ScriptedSystemFont(std::shared_ptr<ScriptedFailures> failures);
+  // `dpi` (none: 96) tells the display's resolution when the handle is read.
+  explicit ScriptedSystemFont(std::shared_ptr<ScriptedFailures> failures,
+                              std::function<float()> dpi = {});
 
   Result SetName(std::string_view faceName) override;
   Result SetSize(float points) override;
-  // File "/scripted/fonts/<name>", height round(points * 96 / 72) pixels: a 96-dpi display.
+  // File "/scripted/fonts/<name>", height round(points * dpi / 72) pixels.
   Result GetHandle(FontHandle& handle) override;
 
   // What the font was given (the last successful call of each); before any SetSize, the size
@@ -31,6 +34,7 @@ class ScriptedSystemFont : public SystemFont {
 
  private:
   std::shared_ptr<ScriptedFailures> failures_;
+  std::function<float()> dpi_;
 };
 
 }  // namespace hillmesh

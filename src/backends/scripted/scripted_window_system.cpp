@@ -15,13 +15,31 @@ void ScriptedWindowSystem::AdvanceTick(std::int32_t milliseconds) {
 
 void ScriptedWindowSystem::PressKey(std::int16_t keyCode, std::int16_t shift,
                                     int atProcessPendingEventsCall, int atInputCheck) {
-  Queue.push_back(
-      {ScriptedEvent::Kind::KeyRelease, keyCode, shift, atProcessPendingEventsCall, atInputCheck});
+  ScriptedEvent event;
+  event.KeyCode = keyCode;
+  event.Shift = shift;
+  event.AtProcessPendingEventsCall = atProcessPendingEventsCall;
+  event.AtInputCheck = atInputCheck;
+  Queue.push_back(event);
 }
 
 void ScriptedWindowSystem::RequestClose(int atProcessPendingEventsCall, int atInputCheck) {
-  Queue.push_back(
-      {ScriptedEvent::Kind::CloseRequest, 0, 0, atProcessPendingEventsCall, atInputCheck});
+  ScriptedEvent event;
+  event.Type = ScriptedEvent::Kind::CloseRequest;
+  event.AtProcessPendingEventsCall = atProcessPendingEventsCall;
+  event.AtInputCheck = atInputCheck;
+  Queue.push_back(event);
+}
+
+void ScriptedWindowSystem::ChangeResolution(float dpi, ClientSize inner,
+                                            int atProcessPendingEventsCall, int atInputCheck) {
+  ScriptedEvent event;
+  event.Type = ScriptedEvent::Kind::ResolutionChange;
+  event.AtProcessPendingEventsCall = atProcessPendingEventsCall;
+  event.AtInputCheck = atInputCheck;
+  event.Dpi = dpi;
+  event.Inner = inner;
+  Queue.push_back(event);
 }
 
 std::int32_t ScriptedWindowSystem::GetTickCount() {
@@ -61,6 +79,10 @@ void ScriptedWindowSystem::ProcessPendingEvents() {
     Dispatched.push_back({event, call});
     if (event.Type == ScriptedEvent::Kind::KeyRelease) {
       if (Handlers.KeyUp) Handlers.KeyUp(event.KeyCode, event.Shift);
+    } else if (event.Type == ScriptedEvent::Kind::ResolutionChange) {
+      Dpi = event.Dpi;
+      Inner = event.Inner;
+      if (Handlers.ResolutionChanged) Handlers.ResolutionChanged();
     } else {
       if (Handlers.QueryUnload) Handlers.QueryUnload();
       WindowOpen = false;
@@ -99,7 +121,7 @@ float ScriptedWindowSystem::NextRandom() {
 Result ScriptedWindowSystem::CreateSystemFont(std::shared_ptr<SystemFont>& font) {
   Result result = Failures->Count("CreateSystemFont");
   if (result.Failed()) return result;
-  auto made = std::make_shared<ScriptedSystemFont>(Failures);
+  auto made = std::make_shared<ScriptedSystemFont>(Failures, [this] { return Dpi; });
   Fonts.push_back(made);
   font = made;
   return result;

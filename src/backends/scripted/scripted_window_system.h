@@ -23,12 +23,16 @@ namespace hillmesh {
 // AtInputCheck 5 means the fifth GetInputState call is the first to see it. 0 for both: it waits
 // already.
 struct ScriptedEvent {
-  enum class Kind { KeyRelease, CloseRequest };
+  enum class Kind { KeyRelease, CloseRequest, ResolutionChange };
   Kind Type = Kind::KeyRelease;
   std::int16_t KeyCode = 0;  // Windows virtual-key code
   std::int16_t Shift = 0;    // Shift 1, Ctrl 2, Alt 4
   int AtProcessPendingEventsCall = 0;
   int AtInputCheck = 0;
+  // A change of resolution: the display's new resolution and the window's inner size at it,
+  // taken on just before the handler runs.
+  float Dpi = 96.0f;
+  ClientSize Inner;
 };
 
 struct RecordedMessageBox {
@@ -54,6 +58,8 @@ class ScriptedWindowSystem : public WindowSystem {
   void PressKey(std::int16_t keyCode, std::int16_t shift = 0, int atProcessPendingEventsCall = 0,
                 int atInputCheck = 0);
   void RequestClose(int atProcessPendingEventsCall = 0, int atInputCheck = 0);
+  void ChangeResolution(float dpi, ClientSize inner, int atProcessPendingEventsCall = 0,
+                        int atInputCheck = 0);
 
   std::int32_t Tick = 0;      // what GetTickCount returns next
   std::int32_t TickStep = 0;  // added to Tick after every GetTickCount, so loops move on
@@ -95,8 +101,9 @@ class ScriptedWindowSystem : public WindowSystem {
   // --- WindowSystem ---
   std::int32_t GetTickCount() override;
   std::int32_t GetInputState() override;
-  // Dispatches every arrived event: key releases to KeyUp, close requests to QueryUnload,
-  // after which the window counts as closed and later events are dropped. Each event leaves
+  // Dispatches every arrived event: key releases to KeyUp, changes of resolution (which set
+  // Dpi and Inner first) to ResolutionChanged, close requests to QueryUnload, after which the
+  // window counts as closed and later events are dropped. Each event leaves
   // the queue before its handler runs, so a ProcessPendingEvents nested in a handler never
   // repeats it.
   void ProcessPendingEvents() override;

@@ -90,6 +90,11 @@ std::int32_t SdlWindowSystem::GetInputState() {
   if (window_->CloseRequested()) return 1;
   SDL_PumpEvents();
   window_->FollowSize();
+  // A change of resolution waits for its event pass like a close request.
+  if (resolutionChanged_ || window_->ResolutionChanged()) {
+    resolutionChanged_ = true;
+    return 1;
+  }
   if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_KEYUP) > 0) return 1;
   if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP) > 0) {
     return 1;
@@ -121,7 +126,12 @@ void SdlWindowSystem::ProcessPendingEvents() {
   // A handler may process events itself (a geometry update does); each event is taken off
   // the queue before it is dispatched, so none is seen twice.
   while (SDL_PollEvent(&event)) Dispatch(event);
-  if (open_) window_->FollowSize();
+  if (!open_) return;
+  window_->FollowSize();
+  if (resolutionChanged_ || window_->ResolutionChanged()) {
+    resolutionChanged_ = false;
+    if (handlers_.ResolutionChanged) handlers_.ResolutionChanged();
+  }
 }
 
 void SdlWindowSystem::Dispatch(const SDL_Event& event) {

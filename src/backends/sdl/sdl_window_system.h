@@ -67,7 +67,8 @@ class SdlWindowSystem : public DesktopWindowSystem {
   CaptionPacing captions_;
   bool videoStarted_ = false;
   bool open_ = true;
-  bool closeSignalled_ = false;  // a close signal was taken and awaits its event pass
+  bool closeSignalled_ = false;     // a close signal was taken and awaits its event pass
+  bool resolutionChanged_ = false;  // a change of resolution was seen and awaits its event pass
   WindowHandlers handlers_;
   UniformRandom random_;
   // The font configuration, read ahead once the window is made; the first font takes it.

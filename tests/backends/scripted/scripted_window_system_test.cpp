@@ -23,7 +23,8 @@ class ScriptedWindowSystemTest : public ::testing::Test {
     ws.SetHandlers({[this](std::int16_t code, std::int16_t shift) {
                       keys.push_back({code, shift, ws.ProcessPendingEventsCalls});
                     },
-                    [this] { ++unloads; }});
+                    [this] { ++unloads; },
+                    {}});
   }
   ScriptedWindowSystem ws;
   std::vector<KeySeen> keys;

@@ -56,7 +56,7 @@ class SdlWindowSystemTest : public ::testing::Test {
       ++unloads;
       unloadSawWindowOpen = ws->IsWindowOpen();
     };
-    ws->SetHandlers({onKey, onUnload});
+    ws->SetHandlers({onKey, onUnload, {}});
   }
 
   // Shows the main window and finds it as the window manager sees it.
