@@ -2,6 +2,7 @@
 # start test and a stop test around a state folder; the scripts in tests/wayland/ say what the
 # folder holds):
 #   Sway    sway headless, the programs on it natively;
+#   SwayTwoOutputs  the same with two outputs, at scales 1 and 2;
 #   Weston  weston as a window on an X server of its own (Xvfb with openbox, XServerWeston),
 #           with XWayland: the programs on it as X clients under weston's X window manager.
 #           Its own server, so that weston's window never covers or takes the keyboard from
@@ -9,7 +10,9 @@
 # Every test on either carries the label wayland.
 set(HILLMESH_SWAY_STATE ${CMAKE_BINARY_DIR}/sway)
 set(HILLMESH_WESTON_STATE ${CMAKE_BINARY_DIR}/weston)
+set(HILLMESH_SWAY_TWO_STATE ${CMAKE_BINARY_DIR}/sway_two_outputs)
 hillmesh_server_state(Sway ${HILLMESH_SWAY_STATE})
+hillmesh_server_state(SwayTwoOutputs ${HILLMESH_SWAY_TWO_STATE})
 hillmesh_server_state(Weston ${HILLMESH_WESTON_STATE})
 # What runs on weston's X server goes through this launcher (see tests/x_server/start_x.sh).
 set(HILLMESH_ON_X_WESTON ${PROJECT_SOURCE_DIR}/tests/x_server/with_display.sh
@@ -22,6 +25,15 @@ if(NOT TEST sway_start)
   add_test(NAME sway_stop
            COMMAND ${PROJECT_SOURCE_DIR}/tests/wayland/stop_sway.sh ${HILLMESH_SWAY_STATE})
   set_tests_properties(sway_stop PROPERTIES FIXTURES_CLEANUP Sway TIMEOUT 60 LABELS wayland)
+  add_test(NAME sway_two_outputs_start
+           COMMAND ${PROJECT_SOURCE_DIR}/tests/wayland/start_sway.sh ${HILLMESH_SWAY_TWO_STATE}
+                   ${PROJECT_SOURCE_DIR}/tests/wayland/sway_two_outputs.config)
+  set_tests_properties(sway_two_outputs_start PROPERTIES FIXTURES_SETUP SwayTwoOutputs TIMEOUT 60
+                       LABELS wayland)
+  add_test(NAME sway_two_outputs_stop
+           COMMAND ${PROJECT_SOURCE_DIR}/tests/wayland/stop_sway.sh ${HILLMESH_SWAY_TWO_STATE})
+  set_tests_properties(sway_two_outputs_stop PROPERTIES FIXTURES_CLEANUP SwayTwoOutputs
+                       TIMEOUT 60 LABELS wayland)
 
   hillmesh_x_server(XServerWeston x_server_weston LABEL wayland)
 
@@ -37,14 +49,14 @@ if(NOT TEST sway_start)
                        FIXTURES_REQUIRED XServerWeston TIMEOUT 60 LABELS wayland)
 endif()
 
-# hillmesh_discover_wayland_tests(<target> <Sway|Weston>): a gtest binary whose every test runs
+# hillmesh_discover_wayland_tests(<target> <Sway|SwayTwoOutputs|Weston>): a gtest binary whose every test runs
 # against that compositor. Its launcher (the target's emulator, which test discovery and
 # add_test() both put before the binary; the programs a test starts inherit what it sets)
 # gives it the fixture's record and nothing of the desktop the suite was started from.
 function(hillmesh_discover_wayland_tests target fixture)
   get_property(state GLOBAL PROPERTY hillmesh_server_state_${fixture})
-  if(NOT fixture MATCHES "^(Sway|Weston)$" OR NOT state)
-    message(FATAL_ERROR "no compositor fixture ${fixture}: Sway or Weston")
+  if(NOT fixture MATCHES "^(Sway|SwayTwoOutputs|Weston)$" OR NOT state)
+    message(FATAL_ERROR "no compositor fixture ${fixture}: Sway, SwayTwoOutputs or Weston")
   endif()
   set(launcher ${PROJECT_SOURCE_DIR}/tests/x_server/with_display.sh ${state})
   if(HILLMESH_SANITIZE)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Starts sway headless for the tests and returns once its output is up; stop_sway.sh with the
+# Starts sway headless for the tests and returns once its outputs are up; stop_sway.sh with the
 # same state folder stops it again.
-#   start_sway.sh STATE
+#   start_sway.sh STATE [CONFIG]     CONFIG: sway.config beside this script by default; sway
+#                                    gets one headless output for each output it names
 # sway refuses to run as root, so under root it runs as nobody (nogroup, no other groups), in a
 # runtime folder of its own under /tmp that nobody owns (mode 0700); the tests, as root, still
 # reach its sockets there. Run by another user, it runs as that user.
@@ -15,6 +16,9 @@
 set -euo pipefail
 state=${1:?state folder}
 here=$(cd "$(dirname "$0")" && pwd)
+config=${2:-$here/sway.config}
+outputs=$(grep -c '^output HEADLESS-' "$config")
+last=HEADLESS-$outputs
 
 for program in sway swaymsg; do
   command -v "$program" >/dev/null || { echo "$program is not installed (sway)" >&2; exit 1; }
@@ -30,7 +34,7 @@ trap '$started || "$here/stop_sway.sh" "$state"' EXIT
 
 runtime=$(mktemp -d /tmp/hillmesh-sway.XXXXXX)
 echo "$runtime" >"$state/runtime"
-cp "$here/sway.config" "$runtime/config"
+cp "$config" "$runtime/config"
 as_user=()
 if [ "$(id -u)" = 0 ]; then
   chown -R nobody:nogroup "$runtime"
@@ -47,7 +51,7 @@ fi
 
 # Nothing of the caller's session: no display to nest in, no configuration of theirs.
 setsid env -i PATH="$PATH" HOME="$runtime" XDG_RUNTIME_DIR="$runtime" \
-  WLR_BACKENDS=headless WLR_HEADLESS_OUTPUTS=1 WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
+  WLR_BACKENDS=headless WLR_HEADLESS_OUTPUTS=$outputs WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
   "${as_user[@]}" sway --config "$runtime/config" >"$state/sway.log" 2>&1 </dev/null &
 pid=$!
 echo "$pid" >"$state/sway.pid"
@@ -58,7 +62,7 @@ fail() { echo "$1" >&2; cat "$state/sway.log" >&2; exit 1; }
 deadline=$((SECONDS + 30))
 socket="" ipc=""
 until [ -n "$socket" ] && [ -n "$ipc" ] &&
-      SWAYSOCK=$ipc swaymsg -t get_outputs 2>/dev/null | grep -q '"name": "HEADLESS-1"'; do
+      SWAYSOCK=$ipc swaymsg -t get_outputs 2>/dev/null | grep -q "\"name\": \"$last\""; do
   running "$pid" || fail "sway ended at start:"
   [ $SECONDS -lt $deadline ] || fail "sway did not start:"
   sleep 0.05
