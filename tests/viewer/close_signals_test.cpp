@@ -1,7 +1,8 @@
 // A running viewer and the signals that end a session: SIGTERM (logout, kill, a service
 // manager's stop) and SIGINT (Ctrl+C in its terminal) are close requests, which end the program
 // with status 0 as its close button does; a second one ends a close that cannot go on; a signal
-// that the parent set to be ignored stays ignored.
+// that the parent set to be ignored stays ignored. Another client destroying its window, or
+// having the server drop its connection with the window, is a close too.
 #include <signal.h>
 
 #include <gtest/gtest.h>
@@ -99,6 +100,40 @@ TEST_F(CloseSignal, OneTheParentIgnoresStaysIgnored) {
   ASSERT_EQ(kill(program_->Pid(), SIGINT), 0);
   ExpectClosedBy(SIGTERM);
 }
+
+// Another client ends the viewer's window the way a desktop's tools do: the window destroyed
+// (the server then answers the viewer's requests on it with errors), or the viewer's whole
+// connection closed with it. Either is a close: status 0, and no report of Xlib's.
+struct WindowEnding {
+  const char* Name;
+  const char* Tool;  // its arguments; the window's id follows
+  std::vector<std::string> Arguments;
+};
+
+void PrintTo(const WindowEnding& ending, std::ostream* out) { *out << ending.Name; }
+
+class EachWindowEnding : public CloseSignal, public ::testing::WithParamInterface<WindowEnding> {};
+
+TEST_P(EachWindowEnding, IsACloseWithStatusZeroAndNothingOnStandardError) {
+  Start(GetParam().Name);
+  if (HasFatalFailure()) return;
+  std::vector<std::string> arguments = GetParam().Arguments;
+  arguments.push_back(std::to_string(window_));
+  const fs::path work = errors_.parent_path();
+  SpawnedProgram tool(GetParam().Tool, arguments, CurrentEnvironment(),
+                      (work / (std::string(GetParam().Name) + "_tool.txt")).string(), "/dev/null");
+  ASSERT_TRUE(tool.Exited(5s));
+  ASSERT_EQ(tool.ExitCode(), 0);
+  ASSERT_TRUE(program_->Exited(5s)) << "still running after its window was ended";
+  EXPECT_EQ(program_->ExitCode(), 0);
+  EXPECT_EQ(ReadWholeFile(errors_), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tools, EachWindowEnding,
+    ::testing::Values(WindowEnding{"destroyed", "/usr/bin/xdotool", {"windowclose"}},
+                      WindowEnding{"connection_killed", "/usr/bin/xkill", {"-id"}}),
+    [](const auto& info) { return std::string(info.param.Name); });
 
 // The processes `parent` started, as the kernel lists them.
 std::vector<pid_t> ChildrenOf(pid_t parent) {

@@ -31,6 +31,7 @@
 #include "backends/sdl/window_identity.h"
 #include "backends/sdl/x11_error_trap.h"
 #include "backends/sdl/x11_window.h"
+#include "backends/sdl/x11_window_loss.h"
 
 namespace hillmesh {
 
@@ -190,6 +191,7 @@ Result CreateSdlWindowSystem(std::unique_ptr<SdlWindowSystem>& out) {
   const std::optional<X11Window> x11 = X11WindowOf(system->window_);
   if (x11) {
     SetUpX11Window(*x11);
+    WatchForWindowLoss(*x11);  // another client's destroying it is a close
     system->x11Caption_ = FindX11Caption(*x11);
   } else if (display.System == DisplaySystem::X11) {
     // SDL did not hand over the X11 window: its own title then, at once.
@@ -213,6 +215,7 @@ SdlWindowSystem::~SdlWindowSystem() {
   surface_.reset();  // its context before the window
   if (window_) SDL_DestroyWindow(window_);
   plainWindow_.reset();
+  StopWatchingForWindowLoss();
   if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
   // The last user of SDL also lets go of what SDL keeps beside its subsystems (its D-Bus
   // connection, hints); SDL_QuitSubSystem alone leaves them.
@@ -235,7 +238,7 @@ std::int32_t SdlWindowSystem::GetTickCount() {
 std::int32_t SdlWindowSystem::GetInputState() {
   PassCaptionMoment(CaptionMoment::InputCheck);
   if (!open_) return 0;  // a hidden window has no input
-  if (closeSignalled_ || TakeCloseSignal()) {
+  if (closeSignalled_ || TakeCloseSignal() || TakeWindowLoss()) {
     closeSignalled_ = true;  // held for the event pass that follows
     return 1;
   }
@@ -262,7 +265,7 @@ std::int32_t SdlWindowSystem::GetInputState() {
 void SdlWindowSystem::ProcessPendingEvents() {
   PassCaptionMoment(CaptionMoment::EventPass);
   const bool plainClose = plainWindow_ && plainWindow_->CloseRequested();
-  if (open_ && (plainClose || closeSignalled_ || TakeCloseSignal())) {
+  if (open_ && (plainClose || closeSignalled_ || TakeCloseSignal() || TakeWindowLoss())) {
     // A close signal, or the plain window's close, is a close request like the close button's.
     closeSignalled_ = false;
     if (handlers_.QueryUnload) handlers_.QueryUnload();
