@@ -23,8 +23,8 @@ LossWatch watch;
 int NoteLossOrHandOn(Display* display, XErrorEvent* error) {
   // A window id stops naming a window only when the window is destroyed; a drawable error
   // naming it is the GL driver's request on the same lost window.
-  const bool namesTheLostWindow = error->error_code == BadWindow ||
-                                  error->error_code == BadDrawable;
+  const bool namesTheLostWindow =
+      error->error_code == BadWindow || error->error_code == BadDrawable;
   if (display == watch.Watched.Connection && error->resourceid == watch.Watched.Id &&
       namesTheLostWindow) {
     watch.Lost = true;
