@@ -23,6 +23,7 @@
 #include "backends/sdl/display_resolution.h"
 #include "backends/sdl/font_resolution.h"
 #include "backends/sdl/key_codes.h"
+#include "backends/sdl/message_box_wait.h"
 #include "backends/sdl/message_text.h"
 #include "backends/sdl/setting_number.h"
 #include "backends/sdl/video_start.h"
@@ -44,8 +45,6 @@ struct X11Caption {
 };
 
 namespace {
-
-std::string SdlError(const char* what) { return std::string(what) + ": " + SDL_GetError(); }
 
 bool IsCloseRequest(const SDL_Event& event) {
   return event.type == SDL_QUIT ||
@@ -312,6 +311,8 @@ Result SdlWindowSystem::ShowMessageBox(std::string_view text, std::int32_t style
   const std::string line = MessageBoxLogLine(title, text);
   (void)std::fwrite(line.data(), 1, line.size(), stderr);
   (void)std::fflush(stderr);
+  // A close signal already waits for its event pass: a box would only be ended by it.
+  if (closeSignalled_) return Ok();
   const std::string message = MessageBoxText(text);
   const std::string caption(title);
   SDL_MessageBoxButtonData ok{};
@@ -326,11 +327,13 @@ Result SdlWindowSystem::ShowMessageBox(std::string_view text, std::int32_t style
   box.message = message.c_str();
   box.numbuttons = 1;
   box.buttons = &ok;
-  int pressed = 0;
-  if (SDL_ShowMessageBox(&box, &pressed) != 0) {
-    return Fail(E_FAIL, SdlError("the message box cannot be shown"));
+  std::string reason;
+  switch (ShowMessageBoxUntilACloseSignal(box, reason)) {
+    case MessageBoxEnd::Answered: return Ok();
+    case MessageBoxEnd::TakenByACloseSignal: closeSignalled_ = true; return Ok();
+    case MessageBoxEnd::NotShown: break;
   }
-  return Ok();
+  return Fail(E_FAIL, "the message box cannot be shown: " + reason);
 }
 
 void SdlWindowSystem::ReportOnStandardError(std::string_view text) {
