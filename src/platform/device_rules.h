@@ -77,7 +77,6 @@ class DeviceRules : public IDirect3DDevice8 {
                             std::shared_ptr<IDirect3DVertexBuffer8>& buffer) override;
 
   const DeviceRecord& Recorded() const { return record_; }
-  bool InScene() const { return inScene_; }
   bool HasDepthBuffer() const { return hasDepthBuffer_; }
 
  protected:
