@@ -162,9 +162,9 @@ TEST_P(CloseSignalWithTheBoxUp, EndsTheProgramAndTheBoxWithStatusZero) {
   errors_ = work / (std::string("box_") + sigabbrev_np(GetParam()) + "_stderr.txt");
   StartProgram(fs::path(HILLMESH_BIN_DIR) / "hillmesh-d3", environment, errors_);
   if (HasFatalFailure()) return;
-  const x11probe::XWindow box = x11probe::FindWindowByCaption(display_.get(), "Error");
-  ASSERT_NE(box, 0u) << "no start-up message; the program said: " << ReadWholeFile(errors_);
-  ASSERT_TRUE(x11probe::WaitForOnScreen(display_.get(), box));
+  x11probe::XWindow box = 0;
+  WaitForStartUpMessage(box, errors_);
+  if (HasFatalFailure()) return;
   const std::vector<pid_t> boxes = ChildrenOf(program_->Pid());
   ASSERT_FALSE(boxes.empty()) << "the box is not a process of its own";
 
