@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "backends/sdl/sdl_window_system.h"
+#include "backends/sdl/sdl_window_on_x.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -41,12 +41,12 @@ Display* ConnectionOf(SDL_Window* window) {
 }
 
 // SDL's connection (the one a trap watches, through its window) and one of the test's own.
-class X11ErrorTrapTest : public ::testing::Test {
+class X11ErrorTrapTest : public SdlWindowOnX {
  protected:
   void SetUp() override {
-    const Result opened = CreateSdlWindowSystem(windows_);
-    ASSERT_TRUE(opened.Succeeded() && windows_) << opened.Description;
-    sdl_ = ConnectionOf(windows_->SdlWindow());
+    Open();
+    if (HasFatalFailure()) return;
+    sdl_ = ConnectionOf(ws->SdlWindow());
     ASSERT_NE(sdl_, nullptr);
     other_ = XOpenDisplay(nullptr);
     ASSERT_NE(other_, nullptr);
@@ -58,9 +58,8 @@ class X11ErrorTrapTest : public ::testing::Test {
     if (other_ != nullptr) XCloseDisplay(other_);
   }
 
-  SDL_Window* Window() { return windows_->SdlWindow(); }
+  SDL_Window* Window() { return ws->SdlWindow(); }
 
-  std::unique_ptr<SdlWindowSystem> windows_;
   Display* sdl_ = nullptr;
   Display* other_ = nullptr;
   XErrorHandler before_ = nullptr;
