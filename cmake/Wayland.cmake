@@ -54,15 +54,10 @@ endif()
 # add_test() both put before the binary; the programs a test starts inherit what it sets)
 # gives it the fixture's record and nothing of the desktop the suite was started from.
 function(hillmesh_discover_wayland_tests target fixture)
-  get_property(state GLOBAL PROPERTY hillmesh_server_state_${fixture})
-  if(NOT fixture MATCHES "^(Sway|SwayTwoOutputs|Weston)$" OR NOT state)
+  if(NOT fixture MATCHES "^(Sway|SwayTwoOutputs|Weston)$")
     message(FATAL_ERROR "no compositor fixture ${fixture}: Sway, SwayTwoOutputs or Weston")
   endif()
-  set(launcher ${PROJECT_SOURCE_DIR}/tests/x_server/with_display.sh ${state})
-  if(HILLMESH_SANITIZE)
-    list(APPEND launcher ${PROJECT_SOURCE_DIR}/tests/x_server/with_gl_driver_loaded.sh
-                         ${HILLMESH_GL_DRIVER})
-  endif()
+  hillmesh_x_launcher(launcher ${fixture})  # the same launcher, given the compositor's record
   set_property(TARGET ${target} PROPERTY CROSSCOMPILING_EMULATOR ${launcher})
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
     PROPERTIES FIXTURES_REQUIRED ${fixture} RESOURCE_LOCK ${fixture} TIMEOUT 120

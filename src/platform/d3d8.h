@@ -1,6 +1,7 @@
-// Every graphics call the program makes, in Direct3D 8's vocabulary so that the program reads
-// as its design describes: the root object, IDirect3D8, the device, vertex buffers, textures,
-// the overlay font and the D3DX helpers. Two implementations stand behind it: the OpenGL
+// Every graphics call the program makes, in Direct3D 8's vocabulary, the names the program's
+// own procedures are written in: the root object, IDirect3D8, the device, vertex buffers,
+// textures, the overlay font and the D3DX helpers; declared here by hand, with only what the
+// program uses, since Linux has no such headers. Two implementations stand behind it: the OpenGL
 // backend (gl/) that the programs use and the recording double (recording/) that tests use.
 // Read top to bottom.
 //

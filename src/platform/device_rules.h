@@ -78,7 +78,6 @@ class DeviceRules : public IDirect3DDevice8 {
   Result Reset(D3DPRESENT_PARAMETERS& parameters) override;
 
   const DeviceRecord& Recorded() const { return record_; }
-  bool InScene() const { return inScene_; }
   bool HasDepthBuffer() const { return hasDepthBuffer_; }
 
  protected:

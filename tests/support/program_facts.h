@@ -1,6 +1,7 @@
-// What every program shows and answers to, written out once as the tests' oracles: each value
-// is copied from the program's description, not taken from the code under test, so a wrong
-// value in the code cannot make its own test right.
+// What every program shows and answers to, written out once as the tests' oracles: its caption,
+// the overlay's colour and first line's place, and the key codes of its commands. Typed here by
+// hand rather than taken from the code under test, so that a wrong value in the code cannot
+// make its own test right.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,7 @@
 // The opening every test of a real program on an X server shares: its own connection, the
 // program started as a child, its window found by pid, on screen with its caption, and the
-// waits on its picture. A fixture derives from it over the GoogleTest base it needs.
+// waits on its picture and on its start-up message. A fixture derives from it over the
+// GoogleTest base it needs.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -45,6 +46,13 @@ class ProgramOnX : public Base {
     ASSERT_TRUE(x11probe::WaitForOnScreen(display_.get(), window_));
     ASSERT_TRUE(x11probe::WaitForCaption(display_.get(), window_, caption))
         << "caption: " << x11probe::Caption(display_.get(), window_);
+  }
+
+  // The start-up message, once it is on screen; its window in `box`.
+  void WaitForStartUpMessage(x11probe::XWindow& box, const std::filesystem::path& errors) {
+    box = x11probe::FindWindowByCaption(display_.get(), "Error");
+    ASSERT_NE(box, 0u) << "no start-up message; the program said: " << ReadWholeFile(errors);
+    ASSERT_TRUE(x11probe::WaitForOnScreen(display_.get(), box));
   }
 
   // The first frames are drawn once the overlay's first line shows.

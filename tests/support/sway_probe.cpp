@@ -5,11 +5,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <cstdio>
 #include <thread>
-
-#include "support/json_value.h"
 
 extern char** environ;
 
@@ -49,33 +49,58 @@ int Run(const std::vector<std::string>& argv, std::string& output) {
   return WEXITSTATUS(status);
 }
 
-int Int(const JsonValue* value) { return value != nullptr ? static_cast<int>(value->Number) : 0; }
+using Json = nlohmann::json;
+
+// The member `name` of an object node when it is of the kind `is` asks for; else null.
+const Json* Member(const Json& node, const char* name, bool (Json::*is)() const noexcept) {
+  const auto found = node.find(name);
+  return found != node.end() && ((*found).*is)() ? &*found : nullptr;
+}
+
+int Int(const Json& node, const char* name) {
+  const Json* number = Member(node, name, &Json::is_number);
+  return number != nullptr ? static_cast<int>(number->get<double>()) : 0;
+}
+
+std::string Text(const Json& node, const char* name) {
+  const Json* text = Member(node, name, &Json::is_string);
+  return text != nullptr ? text->get<std::string>() : std::string();
+}
 
 // A view's rect is its place with borders; window_rect is the client's area inside it.
-void Collect(const JsonValue& node, bool floating, std::vector<SwayWindow>& out) {
-  const JsonValue* pid = node.Find("pid");
-  if (pid != nullptr && pid->Type == JsonValue::Kind::Number) {
+void Collect(const Json& node, bool floating, std::vector<SwayWindow>& out) {
+  if (!node.is_object()) return;
+  if (const Json* pid = Member(node, "pid", &Json::is_number)) {
     SwayWindow window;
-    window.Id = static_cast<long>(Int(node.Find("id")));
-    window.Pid = static_cast<long>(pid->Number);
-    if (const JsonValue* name = node.Find("name")) window.Title = name->String;
-    if (const JsonValue* appId = node.Find("app_id")) window.AppId = appId->String;
-    const JsonValue* rect = node.Find("rect");
-    const JsonValue* inner = node.Find("window_rect");
+    window.Id = static_cast<long>(Int(node, "id"));
+    window.Pid = static_cast<long>(pid->get<double>());
+    window.Title = Text(node, "name");
+    window.AppId = Text(node, "app_id");
+    const Json* rect = Member(node, "rect", &Json::is_object);
+    const Json* inner = Member(node, "window_rect", &Json::is_object);
     if (rect != nullptr && inner != nullptr) {
-      window.Inner = {Int(rect->Find("x")) + Int(inner->Find("x")),
-                      Int(rect->Find("y")) + Int(inner->Find("y")), Int(inner->Find("width")),
-                      Int(inner->Find("height"))};
+      window.Inner = {Int(*rect, "x") + Int(*inner, "x"), Int(*rect, "y") + Int(*inner, "y"),
+                      Int(*inner, "width"), Int(*inner, "height")};
     }
-    const JsonValue* focused = node.Find("focused");
-    window.Focused = focused != nullptr && focused->Boolean;
+    const Json* focused = Member(node, "focused", &Json::is_boolean);
+    window.Focused = focused != nullptr && focused->get<bool>();
     window.Floating = floating;
     out.push_back(std::move(window));
   }
-  if (const JsonValue* nodes = node.Find("nodes"))
-    for (const JsonValue& child : nodes->Items) Collect(child, floating, out);
-  if (const JsonValue* nodes = node.Find("floating_nodes"))
-    for (const JsonValue& child : nodes->Items) Collect(child, true, out);
+  if (const Json* nodes = Member(node, "nodes", &Json::is_array))
+    for (const Json& child : *nodes) Collect(child, floating, out);
+  if (const Json* nodes = Member(node, "floating_nodes", &Json::is_array))
+    for (const Json& child : *nodes) Collect(child, true, out);
+}
+
+// `text` as one JSON value; a discarded value, with the reason in `error`, when it is none.
+Json Parse(const std::string& text, std::string& error) {
+  try {
+    return Json::parse(text);
+  } catch (const Json::exception& failure) {
+    error = failure.what();
+    return Json(Json::value_t::discarded);
+  }
 }
 
 template <class Predicate>
@@ -98,10 +123,14 @@ std::vector<SwayWindow> Windows(std::string& error) {
     error = "swaymsg -t get_tree failed: " + text;
     return {};
   }
-  const auto tree = ParseJson(text, error);
-  if (!tree) return {};
+  return WindowsInTree(text, error);
+}
+
+std::vector<SwayWindow> WindowsInTree(const std::string& tree, std::string& error) {
+  const Json root = Parse(tree, error);
+  if (root.is_discarded()) return {};
   std::vector<SwayWindow> out;
-  Collect(*tree, false, out);
+  Collect(root, false, out);
   return out;
 }
 
@@ -152,12 +181,13 @@ bool Command(const std::string& command, std::string& error) {
   const int status = Run({"swaymsg", "--raw", command}, answer);
   // swaymsg answers with one result per command: [{"success": true}, ...].
   std::string parseError;
-  const auto results = ParseJson(answer, parseError);
-  bool ok = status == 0 && results && !results->Items.empty();
-  if (results)
-    for (const JsonValue& result : results->Items) {
-      const JsonValue* success = result.Find("success");
-      ok = ok && success != nullptr && success->Boolean;
+  const Json results = Parse(answer, parseError);
+  bool ok = status == 0 && results.is_array() && !results.empty();
+  if (ok)
+    for (const Json& result : results) {
+      const Json* success =
+          result.is_object() ? Member(result, "success", &Json::is_boolean) : nullptr;
+      ok = ok && success != nullptr && success->get<bool>();
     }
   if (!ok) error = "swaymsg '" + command + "': " + answer;
   return ok;

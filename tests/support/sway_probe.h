@@ -40,6 +40,9 @@ struct SwayWindow {
 // Every client window in the compositor's tree; empty, with the reason in `error`, when the
 // tree cannot be read.
 std::vector<SwayWindow> Windows(std::string& error);
+// The same of `tree`, the text of the compositor's get_tree answer; empty, with the reason in
+// `error`, when it is not JSON.
+std::vector<SwayWindow> WindowsInTree(const std::string& tree, std::string& error);
 // The window of process `pid`, once it is there.
 std::optional<SwayWindow> WaitForWindow(long pid, Millis timeout = DefaultTimeout);
 bool WaitForTitle(long pid, std::string_view title, Millis timeout = DefaultTimeout);

@@ -1,7 +1,8 @@
 // A running viewer and the signals that end a session: SIGTERM (logout, kill, a service
 // manager's stop) and SIGINT (Ctrl+C in its terminal) are close requests, which end the program
-// with status 0 as its close button does; a second one ends a close that cannot go on; a signal
-// that the parent set to be ignored stays ignored.
+// with status 0 as its close button does, also while a message box is up, which goes with it; a
+// signal that the parent set to be ignored stays ignored. Another client destroying its window, or
+// having the server drop its connection with the window, is a close too.
 #include <signal.h>
 
 #include <gtest/gtest.h>
@@ -100,45 +101,84 @@ TEST_F(CloseSignal, OneTheParentIgnoresStaysIgnored) {
   ExpectClosedBy(SIGTERM);
 }
 
-// The processes `parent` started, as the kernel lists them.
+// Another client ends the viewer's window the way a desktop's tools do: the window destroyed
+// (the server then answers the viewer's requests on it with errors), or the viewer's whole
+// connection closed with it. Either is a close: status 0, and no report of Xlib's.
+struct WindowEnding {
+  const char* Name;
+  const char* Tool;  // its arguments; the window's id follows
+  std::vector<std::string> Arguments;
+};
+
+void PrintTo(const WindowEnding& ending, std::ostream* out) { *out << ending.Name; }
+
+class EachWindowEnding : public CloseSignal, public ::testing::WithParamInterface<WindowEnding> {};
+
+TEST_P(EachWindowEnding, IsACloseWithStatusZeroAndNothingOnStandardError) {
+  Start(GetParam().Name);
+  if (HasFatalFailure()) return;
+  std::vector<std::string> arguments = GetParam().Arguments;
+  arguments.push_back(std::to_string(window_));
+  const fs::path work = errors_.parent_path();
+  SpawnedProgram tool(GetParam().Tool, arguments, CurrentEnvironment(),
+                      (work / (std::string(GetParam().Name) + "_tool.txt")).string(), "/dev/null");
+  ASSERT_TRUE(tool.Exited(5s));
+  ASSERT_EQ(tool.ExitCode(), 0);
+  ASSERT_TRUE(program_->Exited(5s)) << "still running after its window was ended";
+  EXPECT_EQ(program_->ExitCode(), 0);
+  EXPECT_EQ(ReadWholeFile(errors_), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tools, EachWindowEnding,
+    ::testing::Values(WindowEnding{"destroyed", "/usr/bin/xdotool", {"windowclose"}},
+                      WindowEnding{"connection_killed", "/usr/bin/xkill", {"-id"}}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+// The processes `parent` started, from any of its threads, as the kernel lists them.
 std::vector<pid_t> ChildrenOf(pid_t parent) {
-  std::ifstream list("/proc/" + std::to_string(parent) + "/task/" + std::to_string(parent) +
-                     "/children");
   std::vector<pid_t> children;
-  for (pid_t child = 0; list >> child;) children.push_back(child);
+  std::error_code error;
+  for (const fs::directory_entry& task :
+       fs::directory_iterator("/proc/" + std::to_string(parent) + "/task", error)) {
+    std::ifstream list(task.path() / "children");
+    for (pid_t child = 0; list >> child;) children.push_back(child);
+  }
   return children;
 }
 
-// A close that cannot go on: the start-up message of a program without a GL context is modal,
-// so the first SIGTERM is noted and waits behind it. A second one ends the program at once.
-TEST_F(CloseSignal, ASecondSignalEndsAHangingCloseAtOnce) {
+bool Running(pid_t pid) { return fs::exists("/proc/" + std::to_string(pid)); }
+
+// With the start-up message of a program without a GL context up (a process of its own, which
+// SDL waits for), a close signal still ends the program with status 0 within a second, and the
+// box's process and window go with it.
+class CloseSignalWithTheBoxUp : public CloseSignal, public ::testing::WithParamInterface<int> {};
+
+TEST_P(CloseSignalWithTheBoxUp, EndsTheProgramAndTheBoxWithStatusZero) {
   std::vector<std::string> environment = CurrentEnvironment();
   environment.push_back("LIBGL_ALWAYS_INDIRECT=1");
   const fs::path work = fs::path(HILLMESH_TEST_WORK_DIR) / "close_signals";
   fs::create_directories(work);
-  errors_ = work / "second_stderr.txt";
+  errors_ = work / (std::string("box_") + sigabbrev_np(GetParam()) + "_stderr.txt");
   StartProgram(fs::path(HILLMESH_BIN_DIR) / "hillmesh-d3", environment, errors_);
   if (HasFatalFailure()) return;
-  const x11probe::XWindow box = x11probe::FindWindowByCaption(display_.get(), "Error");
-  ASSERT_NE(box, 0u) << "no start-up message; the program said: " << ReadWholeFile(errors_);
-  ASSERT_TRUE(x11probe::WaitForOnScreen(display_.get(), box));
-  // The box is a process of its own; it is this test's to end once the program has gone.
+  x11probe::XWindow box = 0;
+  WaitForStartUpMessage(box, errors_);
+  if (HasFatalFailure()) return;
   const std::vector<pid_t> boxes = ChildrenOf(program_->Pid());
+  ASSERT_FALSE(boxes.empty()) << "the box is not a process of its own";
 
-  const pid_t pid = program_->Pid();
-  ASSERT_EQ(kill(pid, SIGTERM), 0);
-  // Delivered: the handler gave SIGTERM back to its default action.
-  const auto deadline = std::chrono::steady_clock::now() + 5s;
-  while ((MasksOf(pid).Caught & Bit(SIGTERM)) != 0 && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(10ms);
-  EXPECT_EQ(MasksOf(pid).Caught & Bit(SIGTERM), 0u) << "the first SIGTERM was not taken";
-  EXPECT_FALSE(program_->Exited(0ms)) << "the first SIGTERM ended the program";
-  ASSERT_EQ(kill(pid, SIGTERM), 0);
-  const bool ended = program_->Exited(1s);
-  for (const pid_t child : boxes) kill(child, SIGKILL);
-  ASSERT_TRUE(ended) << "still running a second after the second SIGTERM";
-  EXPECT_FALSE(program_->ExitCode()) << "it exited instead of ending by the signal";
+  ExpectClosedBy(GetParam());
+  for (const pid_t child : boxes) {
+    EXPECT_FALSE(Running(child)) << "the box's process " << child << " is left";
+    if (Running(child)) kill(child, SIGKILL);
+  }
+  EXPECT_TRUE(x11probe::WaitForWindowGone(display_.get(), box)) << "the box is left on screen";
+  EXPECT_TRUE(x11probe::WaitForWindowGone(display_.get(), window_)) << "the window is left";
 }
+
+INSTANTIATE_TEST_SUITE_P(Signals, CloseSignalWithTheBoxUp, ::testing::Values(SIGTERM, SIGINT),
+                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
 
 }  // namespace
 

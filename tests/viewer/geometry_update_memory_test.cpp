@@ -3,45 +3,10 @@
 // This binary replaces the global allocation functions so that large blocks can be refused.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
+#include "support/allocation_counter.h"
 #include "viewer/initialise.h"
 #include "viewer/scripted_app.h"
 #include "viewer/geometry_update.h"
-
-namespace hillmesh {
-
-namespace {
-
-// Blocks of this many bytes or more are refused while it is non-zero.
-std::atomic<std::size_t> refuseFrom{0};
-
-void* Allocate(std::size_t size) {
-  const std::size_t limit = refuseFrom.load();
-  if (limit != 0 && size >= limit) throw std::bad_alloc();
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-
-struct RefuseLargeBlocks {
-  explicit RefuseLargeBlocks(std::size_t bytes) { refuseFrom = bytes; }
-  ~RefuseLargeBlocks() { refuseFrom = 0; }
-  RefuseLargeBlocks(const RefuseLargeBlocks&) = delete;
-  RefuseLargeBlocks& operator=(const RefuseLargeBlocks&) = delete;
-};
-
-}  // namespace
-
-}  // namespace hillmesh
-
-void* operator new(std::size_t size) { return hillmesh::Allocate(size); }
-void* operator new[](std::size_t size) { return hillmesh::Allocate(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace hillmesh {
 

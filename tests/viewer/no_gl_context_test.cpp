@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "support/driver_folder.h"
-#include "support/program_facts.h"
+#include "support/program_on_x.h"
 #include "support/spawned_program.h"
 #include "support/x11_window_probe.h"
 
@@ -34,12 +34,11 @@ struct DriverCase {
 
 void PrintTo(const DriverCase& c, std::ostream* os) { *os << c.Name; }
 
-class NoGlContext : public ::testing::TestWithParam<DriverCase> {};
+class NoGlContext : public ProgramOnX<::testing::TestWithParam<DriverCase>> {};
 
 TEST_P(NoGlContext, TheWindowOpensTheMessageNamesTheDriversReasonAndACloseEndsWithZero) {
-  std::string error;
-  const auto display = x11probe::OpenDisplay(error);
-  ASSERT_NE(display, nullptr) << error;
+  Connect();
+  if (HasFatalFailure()) return;
   const fs::path work = fs::path(HILLMESH_TEST_WORK_DIR) / "no_gl_context" / GetParam().Name;
   fs::remove_all(work);
   fs::create_directories(work / "empty");
@@ -53,19 +52,14 @@ TEST_P(NoGlContext, TheWindowOpensTheMessageNamesTheDriversReasonAndACloseEndsWi
   std::vector<std::string> environment = CurrentEnvironment();
   environment.push_back(setting);
   const fs::path errors = work / "stderr.txt";
-  SpawnedProgram program((fs::path(HILLMESH_BIN_DIR) / "hillmesh-d3").string(), environment,
-                         errors.string());
-  ASSERT_GT(program.Pid(), 0);
-
-  const x11probe::XWindow window = x11probe::FindWindowByPid(display.get(), program.Pid());
-  ASSERT_NE(window, 0u) << "no main window; the program said: " << ReadWholeFile(errors);
-  ASSERT_TRUE(x11probe::WaitForCaption(display.get(), window, facts::Caption))
-      << x11probe::Caption(display.get(), window);
-  const x11probe::XWindow box = x11probe::FindWindowByCaption(display.get(), "Error");
-  ASSERT_NE(box, 0u) << "no start-up message; the program said: " << ReadWholeFile(errors);
-  ASSERT_TRUE(x11probe::WaitForOnScreen(display.get(), box));
-  EXPECT_EQ(x11probe::TransientFor(display.get(), box), window);
-  (void)x11probe::SaveScreenshot(display.get(), 0, (work / "screen.png").string(), error);
+  StartProgram(fs::path(HILLMESH_BIN_DIR) / "hillmesh-d3", environment, errors);
+  if (HasFatalFailure()) return;
+  x11probe::XWindow box = 0;
+  WaitForStartUpMessage(box, errors);
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(x11probe::TransientFor(display_.get(), box), window_);
+  std::string error;
+  (void)x11probe::SaveScreenshot(display_.get(), 0, (work / "screen.png").string(), error);
 
   // What the box says, as standard error has it: D3DERR_NOTAVAILABLE and the driver's own
   // answer, the X error of the context request.
@@ -76,14 +70,14 @@ TEST_P(NoGlContext, TheWindowOpensTheMessageNamesTheDriversReasonAndACloseEndsWi
   EXPECT_NE(said.find("X_GLXCreateContext"), std::string::npos) << said;
   EXPECT_EQ(said.find("X Error of failed request"), std::string::npos) << said;
 
-  ASSERT_TRUE(x11probe::FocusWindow(display.get(), box));
-  ASSERT_TRUE(x11probe::TapKey(display.get(), XK_Return));
-  ASSERT_TRUE(x11probe::WaitForWindowGone(display.get(), box));
-  EXPECT_TRUE(x11probe::IsOnScreen(display.get(), window));
-  EXPECT_FALSE(program.Exited(0ms));
-  x11probe::RequestClose(display.get(), window);
-  ASSERT_TRUE(program.Exited(10s));
-  EXPECT_EQ(program.ExitCode(), 0);
+  ASSERT_TRUE(x11probe::FocusWindow(display_.get(), box));
+  Tap(XK_Return);
+  ASSERT_TRUE(x11probe::WaitForWindowGone(display_.get(), box));
+  EXPECT_TRUE(x11probe::IsOnScreen(display_.get(), window_));
+  EXPECT_FALSE(program_->Exited(0ms));
+  x11probe::RequestClose(display_.get(), window_);
+  ASSERT_TRUE(program_->Exited(10s));
+  EXPECT_EQ(program_->ExitCode(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(

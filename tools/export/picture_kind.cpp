@@ -73,14 +73,4 @@ PictureKind RecognisePicture(const unsigned char* header, std::size_t size,
   return PictureKind::None;
 }
 
-std::string_view PictureKindName(PictureKind kind) {
-  switch (kind) {
-    case PictureKind::Bmp: return "BMP";
-    case PictureKind::Png: return "PNG";
-    case PictureKind::Jpeg: return "JPEG";
-    case PictureKind::None: return "";
-  }
-  return "";
-}
-
 }  // namespace hillmesh

@@ -5,7 +5,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string_view>
 
 namespace hillmesh {
 
@@ -16,8 +15,5 @@ inline constexpr std::size_t PictureHeaderBytes = 32;
 
 // `header` is the file's first bytes (up to PictureHeaderBytes), `fileSize` its whole length.
 PictureKind RecognisePicture(const unsigned char* header, std::size_t size, std::uint64_t fileSize);
-
-// "BMP", "PNG", "JPEG"; "" for None.
-std::string_view PictureKindName(PictureKind kind);
 
 }  // namespace hillmesh

@@ -30,8 +30,6 @@ class SdlGlSurface final : public GlSurface {
   Result SetSwapInterval(std::int32_t interval) override;
   Result DesktopDisplayMode(SurfaceDisplayMode& mode) override;
 
-  SDL_Window* Window() const { return window_; }
-
  private:
   SDL_Window* window_;
   OpenGlTraits openGl_;

@@ -15,9 +15,12 @@ SdlSystemWindow::SdlSystemWindow(SDL_Window* window, DisplayTraits traits, float
       dpi_(dpi),
       surface_(std::make_unique<SdlGlSurface>(window, traits_.OpenGl)) {}
 
-SdlSystemWindow::~SdlSystemWindow() {
+SdlSystemWindow::~SdlSystemWindow() { DestroyWindow(); }
+
+void SdlSystemWindow::DestroyWindow() {
   surface_.reset();  // its context before the window
-  SDL_DestroyWindow(window_);
+  if (window_ != nullptr) SDL_DestroyWindow(window_);
+  window_ = nullptr;
 }
 
 void SdlSystemWindow::Show() {

@@ -38,6 +38,9 @@ class SdlSystemWindow : public SystemWindow {
   GlSurface& Surface() override { return *surface_; }
 
  protected:
+  // The GL surface, then the window; the destructor does it when a derived window has not.
+  void DestroyWindow();
+
   SDL_Window* window_;
   DisplayTraits traits_;
   float dpi_;

@@ -15,6 +15,7 @@
 #include "backends/desktop/message_text.h"
 #include "backends/sdl/key_codes.h"
 #include "backends/sdl/message_box_icon.h"
+#include "backends/sdl/message_box_wait.h"
 #include "backends/sdl/sdl_gl_surface.h"
 #include "backends/sdl/video_start.h"
 #include "backends/sdl/window_identity.h"
@@ -22,8 +23,6 @@
 namespace hillmesh {
 
 namespace {
-
-std::string SdlError(const char* what) { return std::string(what) + ": " + SDL_GetError(); }
 
 bool IsCloseRequest(const SDL_Event& event) {
   return event.type == SDL_QUIT ||
@@ -115,8 +114,9 @@ std::int32_t SdlWindowSystem::GetInputState() {
 void SdlWindowSystem::ProcessPendingEvents() {
   PassCaptionMoment(CaptionMoment::EventPass);
   if (open_ && (window_->CloseRequested() || closeSignalled_ || TakeCloseSignal())) {
-    // A close signal, or a close the display system asked outside SDL's events, is a close
-    // request like the close button's.
+    // A close signal, or a close the display system asked outside SDL's events (the plain
+    // window's close, the X11 window destroyed by another client), is a close request like the
+    // close button's.
     closeSignalled_ = false;
     if (handlers_.QueryUnload) handlers_.QueryUnload();
     Close();
@@ -164,6 +164,8 @@ Result SdlWindowSystem::ShowMessageBox(std::string_view text, std::int32_t style
   const std::string line = MessageBoxLogLine(title, text);
   (void)std::fwrite(line.data(), 1, line.size(), stderr);
   (void)std::fflush(stderr);
+  // A close signal already waits for its event pass: a box would only be ended by it.
+  if (closeSignalled_) return Ok();
   const std::string message = MessageBoxText(text);
   const std::string caption(title);
   SDL_MessageBoxButtonData ok{};
@@ -178,11 +180,13 @@ Result SdlWindowSystem::ShowMessageBox(std::string_view text, std::int32_t style
   box.message = message.c_str();
   box.numbuttons = 1;
   box.buttons = &ok;
-  int pressed = 0;
-  if (SDL_ShowMessageBox(&box, &pressed) != 0) {
-    return Fail(E_FAIL, SdlError("the message box cannot be shown"));
+  std::string reason;
+  switch (ShowMessageBoxUntilACloseSignal(box, reason)) {
+    case MessageBoxEnd::Answered: return Ok();
+    case MessageBoxEnd::TakenByACloseSignal: closeSignalled_ = true; return Ok();
+    case MessageBoxEnd::NotShown: break;
   }
-  return Ok();
+  return Fail(E_FAIL, "the message box cannot be shown: " + reason);
 }
 
 void SdlWindowSystem::ReportOnStandardError(std::string_view text) {

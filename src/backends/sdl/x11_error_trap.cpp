@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 #include <X11/Xlib.h>
+#include <X11/Xproto.h>
 
 #include <optional>
 #include <string>
@@ -13,21 +14,30 @@ namespace hillmesh {
 
 namespace {
 
-// Xlib's error handler takes no context of its own, so the first error waits here until the
-// trap that is alive reads it. One trap at a time, on the program's one thread.
-struct KeptError {
-  char Text[160];
-  int Request;  // major opcode
-  int Minor;    // of an extension's request
-};
-KeptError firstError = {};
+// Xlib's error handler takes no context of its own: the trap that is alive, innermost first.
+X11ErrorTrap* innermost = nullptr;
 
-int KeepError(Display* display, XErrorEvent* error) {
-  if (firstError.Text[0] != '\0') return 0;
-  XGetErrorText(display, error->error_code, firstError.Text, sizeof firstError.Text);
-  firstError.Request = error->request_code;
-  firstError.Minor = error->minor_code;
-  return 0;
+X11KeptError Plain(Display* display, const XErrorEvent& event) {
+  X11KeptError kept;
+  kept.Connection = display;
+  kept.ResourceId = event.resourceid;
+  kept.Serial = event.serial;
+  kept.Code = event.error_code;
+  kept.Request = event.request_code;
+  kept.Minor = event.minor_code;
+  return kept;
+}
+
+XErrorEvent Event(const X11KeptError& kept) {
+  XErrorEvent event{};
+  event.type = X_Error;
+  event.display = static_cast<Display*>(kept.Connection);
+  event.resourceid = kept.ResourceId;
+  event.serial = kept.Serial;
+  event.error_code = kept.Code;
+  event.request_code = kept.Request;
+  event.minor_code = kept.Minor;
+  return event;
 }
 
 Display* ConnectionOf(SDL_Window* window) {
@@ -61,22 +71,96 @@ std::string RequestName(Display* display, int request, int minor) {
 
 }  // namespace
 
+struct X11ErrorKeeper {
+  static bool Takes(const X11ErrorTrap& trap, const void* connection) {
+    return trap.connection_ == nullptr || trap.connection_ == connection;
+  }
+
+  // The first error of each connection; later ones change nothing.
+  static void Keep(X11ErrorTrap& trap, const X11KeptError& error) {
+    for (int i = 0; i < trap.keptCount_; ++i) {
+      if (trap.kept_[i].Connection == error.Connection) return;
+    }
+    if (trap.keptCount_ < X11ErrorTrap::MostConnections) trap.kept_[trap.keptCount_++] = error;
+  }
+
+  // To the first trap from `from` outwards that takes the error, else to the handler that was
+  // there before any trap.
+  static int HandOn(X11ErrorTrap* from, const X11KeptError& error) {
+    X11ErrorTrap* outermost = nullptr;
+    for (X11ErrorTrap* trap = from; trap != nullptr; trap = trap->outer_) {
+      outermost = trap;
+      if (Takes(*trap, error.Connection)) {
+        Keep(*trap, error);
+        return 0;
+      }
+    }
+    return outermost != nullptr ? ToPrevious(*outermost, error) : 0;
+  }
+
+  static int ToPrevious(const X11ErrorTrap& trap, const X11KeptError& error) {
+    if (trap.previous_ == nullptr) return 0;
+    XErrorEvent event = Event(error);
+    return reinterpret_cast<XErrorHandler>(trap.previous_)(event.display, &event);
+  }
+
+  // Once the trap knows its connection, the errors it kept of others go outwards.
+  static void HandOnOthers(X11ErrorTrap& trap) {
+    int own = 0;
+    for (int i = 0; i < trap.keptCount_; ++i) {
+      const X11KeptError error = trap.kept_[i];
+      if (error.Connection == trap.connection_) {
+        trap.kept_[own++] = error;
+      } else {
+        (void)(trap.outer_ != nullptr ? HandOn(trap.outer_, error) : ToPrevious(trap, error));
+      }
+    }
+    trap.keptCount_ = own;
+  }
+
+  static const X11KeptError* Own(const X11ErrorTrap& trap) {
+    for (int i = 0; i < trap.keptCount_; ++i) {
+      if (trap.connection_ == nullptr || trap.kept_[i].Connection == trap.connection_) {
+        return &trap.kept_[i];
+      }
+    }
+    return nullptr;
+  }
+};
+
+namespace {
+
+int KeepError(Display* display, XErrorEvent* error) {
+  return X11ErrorKeeper::HandOn(innermost, Plain(display, *error));
+}
+
+}  // namespace
+
 X11ErrorTrap::X11ErrorTrap() {
-  firstError = {};
+  outer_ = innermost;
+  innermost = this;
   previous_ = reinterpret_cast<Handler>(XSetErrorHandler(KeepError));
 }
 
 X11ErrorTrap::~X11ErrorTrap() {
-  if (Display* display = ConnectionOf(watched_)) XSync(display, False);
+  if (connection_ != nullptr) XSync(static_cast<Display*>(connection_), False);
   XSetErrorHandler(reinterpret_cast<XErrorHandler>(previous_));
+  innermost = outer_;
+}
+
+void X11ErrorTrap::Watch(SDL_Window* window) {
+  connection_ = ConnectionOf(window);
+  if (connection_ != nullptr) X11ErrorKeeper::HandOnOthers(*this);
 }
 
 std::string X11ErrorTrap::FirstError() {
-  Display* display = ConnectionOf(watched_);
-  if (display != nullptr) XSync(display, False);
-  if (firstError.Text[0] == '\0') return {};
-  return std::string(firstError.Text) + " in " +
-         RequestName(display, firstError.Request, firstError.Minor);
+  if (connection_ != nullptr) XSync(static_cast<Display*>(connection_), False);
+  const X11KeptError* error = X11ErrorKeeper::Own(*this);
+  if (error == nullptr) return {};
+  auto* display = static_cast<Display*>(error->Connection);
+  char text[160] = {};
+  XGetErrorText(display, error->Code, text, sizeof text);
+  return std::string(text) + " in " + RequestName(display, error->Request, error->Minor);
 }
 
 }  // namespace hillmesh

@@ -18,6 +18,7 @@
 #include "backends/sdl/window_identity.h"
 #include "backends/sdl/x11_error_trap.h"
 #include "backends/sdl/x11_window.h"
+#include "backends/sdl/x11_window_loss.h"
 
 namespace hillmesh {
 
@@ -124,10 +125,19 @@ class X11SystemWindow final : public SdlSystemWindow {
       : SdlSystemWindow(window, traits, dpi), x11_(x11), atoms_(LookUpAtoms(x11.Connection)) {
     SetUp();
     WatchResolution();
+    WatchForWindowLoss(x11_);  // another client's destroying it is a close
   }
   ~X11SystemWindow() override {
     SDL_SetEventFilter(nullptr, nullptr);
     SDL_EventState(SDL_SYSWMEVENT, SDL_DISABLE);
+    // The errors of destroying a window that is already gone are the watch's to take.
+    DestroyWindow();
+    StopWatchingForWindowLoss();
+  }
+
+  bool CloseRequested() override {
+    lost_ = lost_ || TakeWindowLoss();  // held until the close is taken
+    return lost_;
   }
 
   void NewCaption(const std::string& caption) override {
@@ -232,6 +242,7 @@ class X11SystemWindow final : public SdlSystemWindow {
   X11Atoms atoms_;
   Window settingsOwner_ = None;
   bool resourcesChanged_ = false;
+  bool lost_ = false;  // destroyed by another client
   bool settingsMoved_ = false;
 };
 

@@ -194,8 +194,8 @@ TEST_F(GlWireframeTest, EachEdgeOnceLightsThePixelsOfPolygonModeInTheirColours) 
     const RgbImage once = Draw(buffer.get(), true);
     const RgbImage twice = Draw(buffer.get(), false);
     if (textured) {
-      SavePicture(once, "gl_wireframe_edges_once.png");
-      SavePicture(twice, "gl_wireframe_polygon_mode.png");
+      SavePicture(once, "gl_wireframe_edges_once");
+      SavePicture(twice, "gl_wireframe_polygon_mode");
     }
     const Comparison c = Compare(once, twice, ends);
     EXPECT_GT(c.Lit, 10000);  // the mesh covers much of the window
@@ -247,8 +247,8 @@ TEST_F(GlWireframeTest, SolidFromDistinctVerticesDrawsThePixelsOfTheBufferStraig
     EXPECT_GT(c.Lit, 10000);  // the surface covers much of the window
     EXPECT_EQ(c.Differing, 0) << " of " << c.Lit << " lit pixels";
     if (HasFailure()) {
-      SavePicture(shared, "gl_solid_shared.png");
-      SavePicture(straight, "gl_solid_straight.png");
+      SavePicture(shared, "gl_solid_shared");
+      SavePicture(straight, "gl_solid_straight");
     }
   }
 }

@@ -74,7 +74,7 @@ TEST_F(GlDeviceTest, LitSolidQuadIsFilledAndWireframeShowsOnlyItsEdges) {
 
   DrawFrame(buffer.get());
   const RgbImage solid = ReadBack();
-  SavePicture(solid, "gl_lit_solid.png");
+  SavePicture(solid, "gl_lit_solid");
   // Off the diagonal, inside and outside.
   EXPECT_TRUE(NearColour(AtClip(solid, 0.25f, -0.2f), LitColour, Tolerance));
   EXPECT_TRUE(NearColour(AtClip(solid, -0.3f, 0.3f), LitColour, Tolerance));
@@ -84,7 +84,7 @@ TEST_F(GlDeviceTest, LitSolidQuadIsFilledAndWireframeShowsOnlyItsEdges) {
   ASSERT_OK(device_->SetRenderState(D3DRS_FILLMODE, D3DFILL_WIREFRAME));
   DrawFrame(buffer.get());
   const RgbImage wire = ReadBack();
-  SavePicture(wire, "gl_lit_wireframe.png");
+  SavePicture(wire, "gl_lit_wireframe");
   EXPECT_EQ(AtClip(wire, 0.25f, -0.2f), Black);
   EXPECT_EQ(AtClip(wire, -0.3f, 0.3f), Black);
   // The left edge (x = 100) crosses the middle row; its pixels have the lit colour.
@@ -333,7 +333,7 @@ TEST_F(GlDeviceTest, OverlayTextIsAmberInsideItsRectangleAndClippedToIt) {
     ASSERT_OK(device_->EndScene());
     frames[i] = ReadBack();
   }
-  SavePicture(frames[0], "gl_overlay_text.png");
+  SavePicture(frames[0], "gl_overlay_text");
   EXPECT_TRUE(frames[0].Pixels == frames[1].Pixels) << "text differs with the fill mode";
   const RgbImage& text = frames[0];
   EXPECT_TRUE(NearColour(Brightest(text, 0, 40, 75, 55), facts::OverlayRgb, Tolerance));
@@ -356,7 +356,7 @@ TEST_F(GlDeviceTest, OverlayTextIsAmberInsideItsRectangleAndClippedToIt) {
   ASSERT_OK(device_->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 2));
   ASSERT_OK(device_->EndScene());
   const RgbImage after = ReadBack();
-  SavePicture(after, "gl_text_then_surface.png");
+  SavePicture(after, "gl_text_then_surface");
   for (int y = 20; y < TestHeight; ++y) {
     for (int x = 0; x < TestWidth; ++x) {
       ASSERT_EQ(after.At(x, y), plain.At(x, y)) << x << "," << y;
@@ -472,7 +472,7 @@ TEST_F(GlDeviceTest, FullFrameLooksRightOnScreen) {
   }
   ASSERT_OK(device_->EndScene());
   const RgbImage frame = ReadBack();
-  SavePicture(frame, "gl_full_frame.png");
+  SavePicture(frame, "gl_full_frame");
   ASSERT_OK(device_->Present(nullptr, nullptr, nullptr, nullptr));
   EXPECT_GT(CountNonBlack(frame, 0, 60, 150, 75), 60);
   EXPECT_NE(AtClip(frame, 0.0f, -0.1f), Black);

@@ -89,7 +89,7 @@ TEST_F(GlPresentTest, AWindowOfAnotherSizeShowsTheWholeBackBufferAtItsProportion
                            {600, 450, Blue},
                            {780, 580, Blue}},
                           seen));
-  SavePicture(seen, "gl_present_stretched.png");
+  SavePicture(seen, "gl_present_stretched");
   // The back buffer kept the size it was made with.
   EXPECT_EQ(seen.Width, 800);
   ASSERT_OK(device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FF, 1.0f, 0));
@@ -114,7 +114,7 @@ TEST_F(GlPresentTest, AWindowOfAnotherSizeShowsTheWholeBackBufferAtItsProportion
                            {150, 344, Black},
                            {290, 440, Black}},
                           seen));
-  SavePicture(seen, "gl_present_tall.png");
+  SavePicture(seen, "gl_present_tall");
 
   // Wider than asked: the frame at its own size, 200 black columns either side.
   ASSERT_TRUE(Resize(800, 300));

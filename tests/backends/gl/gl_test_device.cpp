@@ -3,6 +3,12 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <system_error>
+
 #include "backends/gl/gl_direct3d.h"
 #include "backends/gl/gl_test_hooks.h"
 #include "backends/sdl/sdl_gl_surface.h"
@@ -37,6 +43,19 @@ void GlDeviceTest::SetUp() {
 }
 
 void GlDeviceTest::TearDown() {
+  const char* asked = std::getenv("HILLMESH_SAVE_PICTURES");
+  if (HasFailure() || (asked != nullptr && std::string(asked) != "0" && *asked != '\0')) {
+    const std::filesystem::path folder = HILLMESH_TEST_WORK_DIR;
+    std::error_code made;
+    std::filesystem::create_directories(folder, made);
+    for (const auto& [name, image] : pictures_) {
+      std::string error;
+      const std::string path = (folder / (name + ".png")).string();
+      EXPECT_TRUE(SavePng(image, path, error)) << error;
+      std::cout << "picture: " << path << "\n";
+    }
+  }
+  pictures_.clear();
   device_.reset();
   d3dx_.reset();
   direct3D_.reset();
@@ -126,8 +145,7 @@ std::uint32_t GlDeviceTest::AtClip(const RgbImage& image, float x, float y) {
 }
 
 void GlDeviceTest::SavePicture(const RgbImage& image, const std::string& name) {
-  std::string error;
-  EXPECT_TRUE(SavePng(image, name, error)) << error;
+  pictures_.emplace_back(name, image);
 }
 
 }  // namespace hillmesh

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "backends/sdl/sdl_gl_surface.h"
@@ -40,8 +41,9 @@ class GlDeviceTest : public ::testing::Test {
   RgbImage ReadBack();
   // Pixel at clip-space (x, y).
   static std::uint32_t AtClip(const RgbImage& image, float x, float y);
-  // Saves a screenshot to look at, beside the test binary's working folder.
-  static void SavePicture(const RgbImage& image, const std::string& name);
+  // A picture to look at: written into the tests' work folder when the test ends, if it has
+  // failed or HILLMESH_SAVE_PICTURES is set (to anything but 0), as `name`.png.
+  void SavePicture(const RgbImage& image, const std::string& name);
 
   SDL_Window* window_ = nullptr;
   std::unique_ptr<SdlGlSurface> surface_;  // the device's window, passed as its HWND
@@ -49,6 +51,9 @@ class GlDeviceTest : public ::testing::Test {
   std::shared_ptr<IDirect3D8> direct3D_;
   std::shared_ptr<ID3DX8> d3dx_;
   std::shared_ptr<IDirect3DDevice8> device_;
+
+ private:
+  std::vector<std::pair<std::string, RgbImage>> pictures_;
 };
 
 #define EXPECT_OK(call)                                                     \

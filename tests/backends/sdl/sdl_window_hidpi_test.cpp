@@ -4,8 +4,7 @@
 #include <chrono>
 #include <thread>
 
-#include "backends/sdl/sdl_window_system.h"
-#include "support/x11_window_probe.h"
+#include "backends/sdl/sdl_window_on_x.h"
 
 namespace hillmesh {
 
@@ -14,17 +13,13 @@ namespace {
 using namespace x11probe;
 using namespace std::chrono_literals;
 
-TEST(SdlWindowSystemAt144Dpi, InnerAreaAndFontGrowWithTheResolution) {
-  std::string error;
-  auto probe = OpenDisplay(error);
-  ASSERT_TRUE(probe) << error;
-  std::unique_ptr<SdlWindowSystem> ws;
-  const Result created = CreateSdlWindowSystem(ws);
-  ASSERT_TRUE(created.Succeeded()) << created.Description;
-  ASSERT_TRUE(ws->ShowWindow().Succeeded());
-  const XWindow window = FindWindowByCaption(probe.get(), MainWindowCaption);
-  ASSERT_NE(window, 0u);
-  ASSERT_TRUE(WaitForOnScreen(probe.get(), window));
+class SdlWindowSystemAt144Dpi : public SdlWindowOnX {};
+
+TEST_F(SdlWindowSystemAt144Dpi, InnerAreaAndFontGrowWithTheResolution) {
+  Open();
+  if (HasFatalFailure()) return;
+  ShowAndFind();
+  if (HasFatalFailure()) return;
   const ScreenRect inner = InnerRect(probe.get(), window);
   EXPECT_EQ(inner.Width, 600);  // 6000 x 4500 twips at 144 dpi
   EXPECT_EQ(inner.Height, 450);

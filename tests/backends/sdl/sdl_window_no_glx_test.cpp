@@ -2,20 +2,21 @@
 // it hands the device says why it has no OpenGL, as decided when the window was made.
 #include <gtest/gtest.h>
 
-#include "backends/sdl/sdl_window_system.h"
+#include "backends/sdl/sdl_window_on_x.h"
 
 namespace hillmesh {
 
 namespace {
 
-TEST(SdlWindowSystemWithoutGlx, TheSurfaceSaysTheServerHasNoGlx) {
-  std::unique_ptr<SdlWindowSystem> ws;
-  const Result created = CreateSdlWindowSystem(ws);
-  ASSERT_TRUE(created.Succeeded()) << created.Description;
+class SdlWindowSystemWithoutGlx : public SdlWindowOnX {};
+
+TEST_F(SdlWindowSystemWithoutGlx, TheSurfaceSaysTheServerHasNoGlx) {
+  Open();
+  if (HasFatalFailure()) return;
   const Result available = ws->Surface().OpenGlAvailable();
   EXPECT_EQ(available.Code, D3DERR_NOTAVAILABLE);
   EXPECT_EQ(available.Description, "no OpenGL on this display (the X server has no GLX extension)");
-  EXPECT_TRUE(ws->ShowWindow().Succeeded());
+  ShowAndFind();
 }
 
 }  // namespace

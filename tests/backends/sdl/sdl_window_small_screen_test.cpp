@@ -6,8 +6,7 @@
 #include <chrono>
 #include <thread>
 
-#include "backends/sdl/sdl_window_system.h"
-#include "support/x11_window_probe.h"
+#include "backends/sdl/sdl_window_on_x.h"
 
 namespace hillmesh {
 
@@ -16,19 +15,15 @@ namespace {
 using namespace x11probe;
 using namespace std::chrono_literals;
 
-TEST(SdlWindowSystemOnASmallScreen, TheTitleBarIsOnTheScreen) {
-  std::string error;
-  auto probe = OpenDisplay(error);
-  ASSERT_TRUE(probe) << error;
+class SdlWindowSystemOnASmallScreen : public SdlWindowOnX {};
+
+TEST_F(SdlWindowSystemOnASmallScreen, TheTitleBarIsOnTheScreen) {
+  Open();
+  if (HasFatalFailure()) return;
   ASSERT_EQ(ScreenSize(probe.get()).Width, 320);
   ASSERT_EQ(ScreenSize(probe.get()).Height, 240);
-  std::unique_ptr<SdlWindowSystem> ws;
-  const Result created = CreateSdlWindowSystem(ws);
-  ASSERT_TRUE(created.Succeeded()) << created.Description;
-  ASSERT_TRUE(ws->ShowWindow().Succeeded());
-  const XWindow window = FindWindowByCaption(probe.get(), MainWindowCaption);
-  ASSERT_NE(window, 0u);
-  ASSERT_TRUE(WaitForOnScreen(probe.get(), window));
+  ShowAndFind();
+  if (HasFatalFailure()) return;
   // The window manager says how large its frame is once it has framed the window.
   ScreenRect inner = InnerRect(probe.get(), window);
   ScreenRect frame = FrameRect(probe.get(), window);

@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "backends/sdl/sdl_window_on_x.h"
 #include "support/program_facts.h"
 #include "support/x11_window_probe.h"
 
@@ -41,14 +42,11 @@ struct KeySeen {
   int Shift;
 };
 
-class SdlWindowSystemTest : public ::testing::Test {
+class SdlWindowSystemTest : public SdlWindowOnX {
  protected:
   void SetUp() override {
-    std::string error;
-    probe = OpenDisplay(error);
-    ASSERT_TRUE(probe) << error;
-    const Result created = CreateSdlWindowSystem(ws);
-    ASSERT_TRUE(created.Succeeded()) << created.Description;
+    Open();
+    if (HasFatalFailure()) return;
     const auto onKey = [this](std::int16_t code, std::int16_t shift) {
       keys.push_back({code, shift});
     };
@@ -57,15 +55,6 @@ class SdlWindowSystemTest : public ::testing::Test {
       unloadSawWindowOpen = ws->IsWindowOpen();
     };
     ws->SetHandlers({onKey, onUnload, {}});
-  }
-
-  // Shows the main window and finds it as the window manager sees it.
-  void ShowAndFind() {
-    ASSERT_TRUE(ws->ShowWindow().Succeeded());
-    window = FindWindowByCaption(probe.get(), MainWindowCaption);
-    ASSERT_NE(window, 0u) << "no window with the caption appeared";
-    ASSERT_TRUE(WaitForOnScreen(probe.get(), window));
-    ws->ProcessPendingEvents();  // takes the window-manager traffic of showing
   }
 
   // Runs the program's way of taking events (input test, then processing) until `done`.
@@ -79,9 +68,6 @@ class SdlWindowSystemTest : public ::testing::Test {
     return true;
   }
 
-  std::shared_ptr<XDisplay> probe;
-  std::unique_ptr<SdlWindowSystem> ws;
-  XWindow window = 0;
   std::vector<KeySeen> keys;
   int unloads = 0;
   bool unloadSawWindowOpen = false;

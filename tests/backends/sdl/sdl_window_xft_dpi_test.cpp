@@ -8,7 +8,7 @@
 #include <fstream>
 #include <string>
 
-#include "backends/sdl/sdl_window_system.h"
+#include "backends/sdl/sdl_window_on_x.h"
 
 namespace hillmesh {
 
@@ -23,7 +23,7 @@ bool MergeXftDpi(const char* dpi) {
   return std::system(merge.c_str()) == 0;
 }
 
-class SdlWindowSystemAtAFractionalXftDpi : public ::testing::Test {
+class SdlWindowSystemAtAFractionalXftDpi : public SdlWindowOnX {
  protected:
   void TearDown() override { EXPECT_TRUE(MergeXftDpi("96")); }
 };
@@ -32,9 +32,8 @@ class SdlWindowSystemAtAFractionalXftDpi : public ::testing::Test {
 // 302.8 pixels; 10 points are 13.5 pixels (13.46).
 TEST_F(SdlWindowSystemAtAFractionalXftDpi, SizesFollowItUnrounded) {
   ASSERT_TRUE(MergeXftDpi("96.9"));
-  std::unique_ptr<SdlWindowSystem> ws;
-  const Result created = CreateSdlWindowSystem(ws);
-  ASSERT_TRUE(created.Succeeded()) << created.Description;
+  Open();
+  if (HasFatalFailure()) return;
   EXPECT_EQ(ws->ScaleToDisplay(150), 151);
   EXPECT_EQ(ws->InnerSize().Width, 404);
   EXPECT_EQ(ws->InnerSize().Height, 303);

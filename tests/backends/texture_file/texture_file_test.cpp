@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "allocation_counter.h"
+#include "support/allocation_counter.h"
 #include "bmp_builder.h"
 #include "bmp_cases.h"
 #include "backends/texture_file/texture_file.h"

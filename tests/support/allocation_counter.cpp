@@ -1,6 +1,7 @@
-// The allocation watch behind allocation_counter.h. The peak is process-wide state by nature
+// The allocation watch behind allocation_counter.h. The peak and the refusal are process-wide
+// state by nature
 // (operator new and SDL's hooks take no context argument), hence the file-scope state below.
-#include "allocation_counter.h"
+#include "support/allocation_counter.h"
 
 #include <SDL.h>
 
@@ -15,6 +16,8 @@ namespace {
 
 std::atomic<std::size_t> largest{0};
 std::atomic<std::size_t> largestSdl{0};
+// Blocks of this many bytes or more are refused while it is non-zero.
+std::atomic<std::size_t> refuseFrom{0};
 
 void Raise(std::atomic<std::size_t>& peak, std::size_t size) {
   std::size_t seen = peak.load(std::memory_order_relaxed);
@@ -31,6 +34,8 @@ void NoteSdl(std::size_t size) {
 
 void* Allocate(std::size_t size) {
   Note(size);
+  const std::size_t limit = refuseFrom.load();
+  if (limit != 0 && size >= limit) throw std::bad_alloc();
   if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
   throw std::bad_alloc();
 }
@@ -74,6 +79,9 @@ void ResetLargestAllocation() {
 std::size_t LargestAllocation() { return largest.load(); }
 
 std::size_t LargestSdlAllocation() { return largestSdl.load(); }
+
+RefuseLargeBlocks::RefuseLargeBlocks(std::size_t bytes) { refuseFrom = bytes; }
+RefuseLargeBlocks::~RefuseLargeBlocks() { refuseFrom = 0; }
 
 }  // namespace hillmesh
 
