@@ -2,8 +2,9 @@
 // reads no folder, a driver name it does not know): SDL can make no window there, and a plain
 // one stands in. The window opens with its caption and app id, the start-up message (a zenity
 // box, as SDL shows one on Wayland) names why there is no OpenGL, the window stays once the box
-// is gone, and a close ends the program with status 0; a close signal with the box up ends
-// both with status 0.
+// is gone, floating at its own size (its minimum and maximum size are the same, as the main
+// window's are everywhere), and a close ends the program with status 0; a close signal with
+// the box up ends both with status 0.
 #include <signal.h>
 
 #include <gtest/gtest.h>
@@ -122,7 +123,12 @@ TEST_F(NoEglOnSway, APlainWindowTheMessageNamesEglAndACloseEndsWithZero) {
 
   // With the box gone the window stays until it is closed.
   EXPECT_FALSE(program_->Exited(0ms));
-  ASSERT_TRUE(WaitForWindow(program_->Pid()));
+  const std::optional<SwayWindow> stays = WaitForWindow(program_->Pid());
+  ASSERT_TRUE(stays);
+  // Without its maximum size sway would tile it over the whole 1280 x 800 output.
+  EXPECT_TRUE(stays->Floating);
+  EXPECT_EQ(stays->Inner.Width, 400);
+  EXPECT_EQ(stays->Inner.Height, 300);
   ASSERT_TRUE(Command("[pid=" + std::to_string(program_->Pid()) + "] kill", error)) << error;
   ASSERT_TRUE(program_->Exited(10s));
   EXPECT_EQ(program_->ExitCode(), 0);

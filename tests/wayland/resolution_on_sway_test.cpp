@@ -166,13 +166,15 @@ TEST_F(ResolutionOnSway, StartedOnTheOutputAtScaleTwoItIsDrawnAtScaleTwo) {
   ExpectDrawnAtTwice(one, two);
 }
 
-// Not followed yet: the window's buffer and the device take the new scale, but what reaches
-// the output is the top-left quarter of the frame.
-TEST_F(ResolutionOnSway, DISABLED_AScaleChangeOfItsOutputWhileItRunsIsFollowed) {
+TEST_F(ResolutionOnSway, AScaleChangeOfItsOutputWhileItRunsIsFollowed) {
   Start("HEADLESS-1");
   const RgbImage one = SettledAt(1);
   std::string error;
   ASSERT_TRUE(swayprobe::Command("output HEADLESS-1 scale 2", error)) << error;
+  // sway keeps a floating window where it was, now partly beyond the output's smaller logical
+  // area: back into view, so that the whole picture can be taken.
+  const std::string window = "[pid=" + std::to_string(program_->Pid()) + "] ";
+  ASSERT_TRUE(swayprobe::Command(window + "move position center", error)) << error;
   const RgbImage two = SettledAt(2);
   Save(two, "scale_changed_to_2");
   EXPECT_EQ(Window().Inner.Width, 400);

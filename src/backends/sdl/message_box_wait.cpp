@@ -13,7 +13,7 @@
 #include <string>
 #include <thread>
 
-#include "backends/sdl/close_signals.h"
+#include "backends/desktop/close_signals.h"
 
 namespace hillmesh {
 

@@ -6,6 +6,9 @@
 #include <wayland-client.h>
 
 #include <cmath>
+#include <cstdint>
+#include <string_view>
+#include <vector>
 
 #include "backends/desktop/display_resolution.h"
 #include "backends/sdl/sdl_system_window.h"
@@ -30,6 +33,78 @@ float WaylandDisplayDpi(int index) {
 
 namespace {
 
+// SDL's handlers of a Wayland object, and the object's own data for them.
+template <class Listener, class Object>
+const Listener* SdlListener(Object* object, void*& data) {
+  auto* proxy = reinterpret_cast<wl_proxy*>(object);
+  data = wl_proxy_get_user_data(proxy);
+  return static_cast<const Listener*>(wl_proxy_get_listener(proxy));
+}
+
+// The compositor's outputs as the window system watches them itself, on an event queue of its
+// own on SDL's connection: only to learn that an output's description is complete ("done").
+class OutputWatch {
+ public:
+  explicit OutputWatch(wl_display* display) : display_(display) {
+    queue_ = wl_display_create_queue(display_);
+    wrapper_ = static_cast<wl_display*>(wl_proxy_create_wrapper(display_));
+    wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(wrapper_), queue_);
+    registry_ = wl_display_get_registry(wrapper_);
+    wl_registry_add_listener(registry_, &RegistryListener, this);
+    wl_display_roundtrip_queue(display_, queue_);
+  }
+  ~OutputWatch() {
+    for (wl_output* output : outputs_) wl_output_destroy(output);
+    wl_registry_destroy(registry_);
+    wl_proxy_wrapper_destroy(wrapper_);
+    wl_event_queue_destroy(queue_);
+  }
+  OutputWatch(const OutputWatch&) = delete;
+  OutputWatch& operator=(const OutputWatch&) = delete;
+
+  // Handles what SDL's last read of the connection brought for this queue; true when an
+  // output's description was completed since the last call.
+  bool OutputDone() {
+    wl_display_dispatch_queue_pending(display_, queue_);
+    const bool done = done_;
+    done_ = false;
+    return done;
+  }
+
+ private:
+  static void Global(void* self, wl_registry* registry, std::uint32_t name, const char* interface,
+                     std::uint32_t version) {
+    if (std::string_view(interface) != wl_output_interface.name || version < 2) return;
+    auto* output =
+        static_cast<wl_output*>(wl_registry_bind(registry, name, &wl_output_interface, 2));
+    auto& watch = *static_cast<OutputWatch*>(self);
+    watch.outputs_.push_back(output);
+    wl_output_add_listener(output, &OutputListener, self);
+  }
+  static void GlobalRemoved(void*, wl_registry*, std::uint32_t) {}
+  static void Geometry(void*, wl_output*, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
+                       std::int32_t, const char*, const char*, std::int32_t) {}
+  static void Mode(void*, wl_output*, std::uint32_t, std::int32_t, std::int32_t, std::int32_t) {}
+  static void Done(void* self, wl_output*) { static_cast<OutputWatch*>(self)->done_ = true; }
+  static void Scale(void*, wl_output*, std::int32_t) {}
+  static constexpr wl_registry_listener RegistryListener = {Global, GlobalRemoved};
+  static constexpr wl_output_listener OutputListener = [] {
+    wl_output_listener listener{};
+    listener.geometry = Geometry;
+    listener.mode = Mode;
+    listener.done = Done;
+    listener.scale = Scale;
+    return listener;
+  }();
+
+  wl_display* display_;
+  wl_event_queue* queue_ = nullptr;
+  wl_display* wrapper_ = nullptr;
+  wl_registry* registry_ = nullptr;
+  std::vector<wl_output*> outputs_;
+  bool done_ = false;
+};
+
 // SDL's output of display `index` (its modes carry it), or null.
 wl_output* OutputOf(int index) {
   SDL_DisplayMode desktop{};
@@ -45,10 +120,17 @@ class WaylandSystemWindow final : public SdlSystemWindow {
   void Show() override {
     SdlSystemWindow::Show();
     shown_ = true;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window_, &info) && info.subsystem == SDL_SYSWM_WAYLAND) {
+      surface_ = info.info.wl.surface;
+      outputs_ = std::make_unique<OutputWatch>(info.info.wl.display);
+    }
   }
 
   bool ResolutionChanged() override {
     if (!shown_) return false;
+    if (outputs_ && outputs_->OutputDone()) CompleteOutputChanges();
     const int display = SDL_GetWindowDisplayIndex(window_);
     if (display < 0) return false;
     const float now = WaylandDisplayDpi(display);
@@ -67,23 +149,34 @@ class WaylandSystemWindow final : public SdlSystemWindow {
   // output again: SDL then takes the output's scale as it is now.
   void RepeatOutputEntry(int display) {
     wl_output* output = OutputOf(display);
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (output == nullptr || !SDL_GetWindowWMInfo(window_, &info) ||
-        info.subsystem != SDL_SYSWM_WAYLAND || info.info.wl.surface == nullptr) {
-      return;
-    }
-    auto* proxy = reinterpret_cast<wl_proxy*>(info.info.wl.surface);
-    const auto* listener = static_cast<const wl_surface_listener*>(wl_proxy_get_listener(proxy));
+    if (output == nullptr || surface_ == nullptr) return;
+    void* data = nullptr;
+    const auto* listener = SdlListener<wl_surface_listener>(surface_, data);
     if (listener == nullptr || listener->leave == nullptr || listener->enter == nullptr) return;
-    void* data = wl_proxy_get_user_data(proxy);
-    listener->leave(data, info.info.wl.surface, output);
-    listener->enter(data, info.info.wl.surface, output);
+    listener->leave(data, surface_, output);
+    listener->enter(data, surface_, output);
+  }
+
+  // SDL's own handler of an output's completed description, once more for each output: SDL
+  // waits for one completion from the core protocol and one from the output extension, which
+  // compositors speaking its third version no longer send apart, so that SDL takes no change
+  // of an output after the first. For an output whose change SDL has already taken, the
+  // handler counts the extra completion and does nothing.
+  static void CompleteOutputChanges() {
+    for (int index = 0; index < SDL_GetNumVideoDisplays(); ++index) {
+      wl_output* output = OutputOf(index);
+      if (output == nullptr) continue;
+      void* data = nullptr;
+      const auto* listener = SdlListener<wl_output_listener>(output, data);
+      if (listener != nullptr && listener->done != nullptr) listener->done(data, output);
+    }
   }
 
   bool shown_ = false;
-  int display_ = -1;        // SDL's display the window was on at the last look
-  float outputDpi_ = 0.0f;  // that display's resolution then
+  wl_surface* surface_ = nullptr;         // SDL's, once shown
+  std::unique_ptr<OutputWatch> outputs_;  // once shown
+  int display_ = -1;                      // SDL's display the window was on at the last look
+  float outputDpi_ = 0.0f;                // that display's resolution then
 };
 
 }  // namespace
