@@ -4,9 +4,10 @@
 // events, message boxes, ticks, the program folder and fontconfig fonts; X11 or Wayland, as
 // display_choice.h picks (on Wayland without EGL, a plain window: wayland_plain_window.h),
 // with what differs between them decided once as the window is made (display_traits.h); the
-// close signals (close_signals.h). One instance per process.
-// Its one helper thread reads the font configuration while the window is shown and the device
-// made (font_resolution.h).
+// close signals (close_signals.h), also while a message box is up (message_box_wait.h), and
+// on X11 the window's loss to another client (x11_window_loss.h). One instance per process.
+// Its helper threads: one reads the font configuration while the window is shown and the
+// device made (font_resolution.h), one waits for each message box while it is up.
 // It draws nothing; Surface() is the window's GL surface (sdl_gl_surface.h), which main hands
 // the OpenGL backend to make its context on, beside WindowHandle(), which only identifies it.
 #pragma once
