@@ -163,6 +163,15 @@ const std::vector<RuleCase> Cases = {
      s.Device.reset();
      return s.Bench.Direct3D().CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, s.Bench.Window(),
                                             D3DCREATE_HARDWARE_VERTEXPROCESSING, p, s.Device); }},
+  {"DeviceOnItsOwnWindowBesideAnotherFocusWindow", R::None, [](RuleScene& s) {
+     // The device presents into its device window; the focus window only names the one that
+     // has the keyboard, here another, which the device never draws into.
+     static int otherWindow = 0;
+     D3DPRESENT_PARAMETERS p = s.Parameters();
+     s.Buffer.reset();
+     s.Device.reset();
+     return s.Bench.Direct3D().CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, &otherWindow,
+                                            D3DCREATE_SOFTWARE_VERTEXPROCESSING, p, s.Device); }},
 
   // Values of the device's calls.
   {"VertexFormat0x142", R::UnknownVertexFormat, [](RuleScene& s) {

@@ -1,9 +1,6 @@
 // The allocation watch behind allocation_counter.h. The peak and the refusal are process-wide
-// state by nature
-// (operator new and SDL's hooks take no context argument), hence the file-scope state below.
+// state by nature (operator new takes no context argument), hence the file-scope state below.
 #include "support/allocation_counter.h"
-
-#include <SDL.h>
 
 #include <atomic>
 #include <cstdint>
@@ -15,7 +12,6 @@ namespace hillmesh {
 namespace {
 
 std::atomic<std::size_t> largest{0};
-std::atomic<std::size_t> largestSdl{0};
 // Blocks of this many bytes or more are refused while it is non-zero.
 std::atomic<std::size_t> refuseFrom{0};
 
@@ -27,11 +23,6 @@ void Raise(std::atomic<std::size_t>& peak, std::size_t size) {
 
 void Note(std::size_t size) { Raise(largest, size); }
 
-void NoteSdl(std::size_t size) {
-  Raise(largest, size);
-  Raise(largestSdl, size);
-}
-
 void* Allocate(std::size_t size) {
   Note(size);
   const std::size_t limit = refuseFrom.load();
@@ -40,45 +31,13 @@ void* Allocate(std::size_t size) {
   throw std::bad_alloc();
 }
 
-SDL_malloc_func sdlMalloc = nullptr;
-SDL_calloc_func sdlCalloc = nullptr;
-SDL_realloc_func sdlRealloc = nullptr;
-SDL_free_func sdlFree = nullptr;
-
-void* SDLCALL CountedMalloc(std::size_t size) {
-  NoteSdl(size);
-  return sdlMalloc(size);
-}
-
-void* SDLCALL CountedCalloc(std::size_t count, std::size_t size) {
-  NoteSdl(size != 0 && count > SIZE_MAX / size ? SIZE_MAX : count * size);
-  return sdlCalloc(count, size);
-}
-
-void* SDLCALL CountedRealloc(void* p, std::size_t size) {
-  NoteSdl(size);
-  return sdlRealloc(p, size);
-}
-
-void SDLCALL PassFree(void* p) { sdlFree(p); }
-
 }  // namespace
 
-void CountSdlAllocations() {
-  if (sdlMalloc != nullptr) return;
-  // The originals are libc's, so memory from before the switch is freed correctly after it.
-  SDL_GetOriginalMemoryFunctions(&sdlMalloc, &sdlCalloc, &sdlRealloc, &sdlFree);
-  SDL_SetMemoryFunctions(CountedMalloc, CountedCalloc, CountedRealloc, PassFree);
-}
+void NoteAllocation(std::size_t size) { Note(size); }
 
-void ResetLargestAllocation() {
-  largest.store(0);
-  largestSdl.store(0);
-}
+void ResetLargestAllocation() { largest.store(0); }
 
 std::size_t LargestAllocation() { return largest.load(); }
-
-std::size_t LargestSdlAllocation() { return largestSdl.load(); }
 
 RefuseLargeBlocks::RefuseLargeBlocks(std::size_t bytes) { refuseFrom = bytes; }
 RefuseLargeBlocks::~RefuseLargeBlocks() { refuseFrom = 0; }

@@ -1,21 +1,20 @@
 // Watches the size of single allocations made by this test binary, through operator new and
-// through SDL's allocator, so a test can show that a hostile header never led to a large one;
-// and refuses large blocks on request, so a test can show what runs out of memory. Test
-// support only: it replaces every form of the global operator new and delete of the binary it
-// is linked into.
+// any allocator that notes its own, so a test can show that a hostile header never led to a
+// large one; and refuses large blocks on request, so a test can show what runs out of memory.
+// Test support only: it replaces every form of the global operator new and delete of the
+// binary it is linked into.
 #pragma once
 
 #include <cstddef>
 
 namespace hillmesh {
 
-// Routes SDL's allocations through the counter as well; call before the first measured call.
-void CountSdlAllocations();
 void ResetLargestAllocation();
-// The largest single request since the last reset, in bytes: from either source, and from
-// SDL alone.
+// The largest single request since the last reset, in bytes: through operator new or another
+// allocator that notes its requests here.
 std::size_t LargestAllocation();
-std::size_t LargestSdlAllocation();
+// For another allocator routed through the watch (SDL's: sdl_allocation_counter.h).
+void NoteAllocation(std::size_t size);
 
 // While one lives, operator new refuses blocks of `bytes` or more as if memory had run out
 // (std::bad_alloc, or null from the non-throwing forms).

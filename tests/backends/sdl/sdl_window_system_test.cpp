@@ -7,6 +7,7 @@
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -395,6 +396,27 @@ INSTANTIATE_TEST_SUITE_P(Keys, MessageBoxTest,
                          [](const auto& info) {
                            return std::string(info.param == XK_Return ? "Return" : "Escape");
                          });
+
+// Once the main window has closed (hidden, not yet destroyed) a box has no owner: one owned by
+// the hidden window would go unseen with it and wait for an answer no one can give.
+TEST_F(SdlWindowSystemTest, ABoxAfterTheWindowClosedIsOnScreenAndOwnedByNoWindow) {
+  ShowAndFind();
+  RequestClose(probe.get(), window);
+  ASSERT_TRUE(ProcessUntil([&] { return unloads > 0; }));
+  ASSERT_FALSE(ws->IsWindowOpen());
+  const std::string title = "Error Report";
+  const Dismisser dismisser = StartDismisser(0, title, "return");
+  // A box the dismisser cannot reach is ended by a close signal, as the program's would be.
+  std::string failure;
+  std::thread watcher([&] {
+    failure = FinishDismisser(dismisser);
+    if (!failure.empty()) kill(getpid(), SIGTERM);
+  });
+  const Result shown = ws->ShowMessageBox("Shown after the close", MB_ICONERROR, title);
+  watcher.join();
+  EXPECT_TRUE(shown.Succeeded()) << shown.Description;
+  EXPECT_EQ(failure, "");
+}
 
 // Standard error goes to `path` while this lives (the descriptor itself, so that writes that
 // bypass the C++ streams are caught).

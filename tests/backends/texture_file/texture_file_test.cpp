@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/allocation_counter.h"
+#include "sdl_allocation_counter.h"
 #include "bmp_builder.h"
 #include "bmp_cases.h"
 #include "backends/texture_file/texture_file.h"
@@ -78,7 +78,7 @@ class BadFile : public testing::TestWithParam<BadBmpCase> {
 TEST_P(BadFile, IsRefusedWithItsReasonAndNoLargeAllocation) {
   const BadBmpCase& c = GetParam();
   TextureImage image = Stale();
-  ResetLargestAllocation();
+  ResetLargestAllocations();
   const Result result =
       DecodeTextureBytes(c.Bytes.data(), c.Bytes.size(), "texture.bmp", c.MaxDimension, image);
   EXPECT_LT(LargestAllocation(), LargeAllocation);
@@ -106,7 +106,7 @@ TEST(LargestImage, LoadsAndIsSeenByTheAllocationWatch) {
   layout.Pixels = {0, 1};
   const std::vector<std::uint8_t> bytes = BuildBmp(layout);
   TextureImage image;
-  ResetLargestAllocation();
+  ResetLargestAllocations();
   const Result result = DecodeTextureBytes(bytes.data(), bytes.size(), "texture.bmp", 8192, image);
   ASSERT_TRUE(result.Succeeded()) << result.Description;
   EXPECT_GE(LargestSdlAllocation(), std::size_t{4096} * 4096 * 4);
@@ -198,7 +198,7 @@ TEST_P(TexturePath, FailsWithCodeAndReason) {
   const PathCase& c = GetParam();
   const std::string path = c.Make(folder);
   TextureImage image = Stale();
-  ResetLargestAllocation();
+  ResetLargestAllocations();
   const Result result = LoadTextureFile(path, 8192, image);
   EXPECT_LT(LargestAllocation(), LargeAllocation);
   EXPECT_EQ(result.Code, c.Code) << result.Description;
