@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "decimal_number.h"
+#include "file_descriptor.h"
 
 namespace hillmesh {
 
@@ -29,14 +30,6 @@ std::string Quoted(const std::string& token) {
   return token.size() > 40 ? "'" + token.substr(0, 40) + "...'" : "'" + token + "'";
 }
 
-// Owns the descriptor so that every early return closes it.
-struct FileDescriptor {
-  int fd = -1;
-  ~FileDescriptor() {
-    if (fd >= 0) ::close(fd);
-  }
-};
-
 }  // namespace
 
 bool ReadHeightsFile(const std::string& path, std::size_t count, std::vector<float>& heights,
@@ -52,11 +45,11 @@ bool ReadHeightsFile(const std::string& path, std::size_t count, std::vector<flo
   const bool standardInput = path == StandardInput;
   // Non-blocking so that a FIFO given by mistake is refused instead of waited on; standard
   // input is read as it comes, from a pipe as well.
-  FileDescriptor file{standardInput ? ::dup(0)
-                                    : ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
-  if (file.fd < 0) return fail(std::string("cannot open: ") + std::strerror(errno));
+  const FileDescriptor file(
+      standardInput ? ::dup(0) : ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  if (!file.Valid()) return fail(std::string("cannot open: ") + std::strerror(errno));
   struct stat info = {};
-  if (::fstat(file.fd, &info) != 0)
+  if (::fstat(file.Get(), &info) != 0)
     return fail(std::string("cannot read: ") + std::strerror(errno));
   if (!standardInput && !S_ISREG(info.st_mode)) return fail("not a regular file");
 
@@ -83,7 +76,7 @@ bool ReadHeightsFile(const std::string& path, std::size_t count, std::vector<flo
   bool inComment = false;
   char buffer[65536];
   for (;;) {
-    const ssize_t got = ::read(file.fd, buffer, sizeof buffer);
+    const ssize_t got = ::read(file.Get(), buffer, sizeof buffer);
     if (got < 0) {
       if (errno == EINTR) continue;
       return fail(std::string("cannot read: ") + std::strerror(errno));
