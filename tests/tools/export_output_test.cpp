@@ -88,10 +88,12 @@ TEST(ExportStandardOutput, GivesTheBytesOfTheFile) {
 }
 
 TEST(ExportStandardOutput, AFailedWriteEndsWithStatusOne) {
-  for (const std::string format : {"raw", "grid"}) {
+  // One write at the end, or many: the reason of the first failure is the one given.
+  const std::pair<const char*, const char*> cases[] = {{"raw", "3"}, {"grid", "3"}, {"ply", "400"}};
+  for (const auto& [format, lod] : cases) {
     SCOPED_TRACE(format);
     const ToolResult run =
-        RunTool(Export, {"--degree", "2", "--lod", "3", "--format", format, "-o", "-"},
+        RunTool(Export, {"--degree", "2", "--lod", lod, "--format", format, "-o", "-"},
                 ToolSetting{"", "/dev/full"});
     EXPECT_EQ(run.Status, 1);
     EXPECT_NE(run.Err.find("hillmesh-export: standard output: cannot write: No space left"),

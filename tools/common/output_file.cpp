@@ -155,6 +155,24 @@ bool OutputFile::Open(const std::string& target, std::string& error) {
       cleanup_ = RememberTemporary(name.c_str());
     }
   }
+  return OpenStream(error);
+}
+
+bool OutputFile::OpenStandardOutput(std::string& error) {
+  Discard();
+  target_ = "standard output";
+  path_.clear();
+  inPlace_ = true;
+  unnamed_ = false;
+  keep_ = false;
+  sink_ = {};
+  // A copy of the descriptor: closing it leaves standard output open.
+  file_.Reset(::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0));
+  if (!file_.Valid()) return Fail("cannot write", errno, error);
+  return OpenStream(error);
+}
+
+bool OutputFile::OpenStream(std::string& error) {
   sink_.Fd = file_.Get();
   const cookie_io_functions_t functions = {nullptr, &OutputFile::WriteBytes, nullptr, nullptr};
   stream_ = ::fopencookie(&sink_, "w", functions);

@@ -25,6 +25,9 @@ class OutputFile {
   // Opens `target` by the rules above. False with "<target>: <reason>" in `error`. An existing
   // regular file that this user may not write is refused, as cp refuses it; root may write it.
   bool Open(const std::string& target, std::string& error);
+  // Writes to standard output, in place, through the same stream; messages name it
+  // "standard output".
+  bool OpenStandardOutput(std::string& error);
   // The stream to write to; valid between a successful Open and Commit.
   std::FILE* Stream() const { return stream_; }
   // Flushes, syncs, closes and gives the file its name. False (temporary removed) when any
@@ -49,6 +52,7 @@ class OutputFile {
   };
   static ssize_t WriteBytes(void* sink, const char* bytes, std::size_t size);
   bool Fail(const std::string& what, int reason, std::string& error);
+  bool OpenStream(std::string& error);
 
   std::string target_;     // as given, for messages
   std::string path_;       // where the bytes end up: the target, or where its links lead

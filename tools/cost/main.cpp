@@ -1,8 +1,6 @@
 // hillmesh-cost: measures what the geometry update costs for every degree and level, beside
 // the literal per-corner evaluation it must match byte for byte. It draws nothing.
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <exception>
 #include <string>
 #include <vector>
@@ -22,18 +20,10 @@ namespace {
 constexpr const char* ProgramName = "hillmesh-cost";
 
 bool WriteText(const std::string& path, const std::string& text, std::string& error) {
-  if (path == StandardOutput) {
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    errno = 0;
-    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
-      error =
-          std::string("standard output: cannot write: ") + std::strerror(errno != 0 ? errno : EIO);
-      return false;
-    }
-    return true;
-  }
   OutputFile output;
-  if (!output.Open(path, error)) return false;
+  if (!(path == StandardOutput ? output.OpenStandardOutput(error) : output.Open(path, error))) {
+    return false;
+  }
   std::fwrite(text.data(), 1, text.size(), output.Stream());
   return output.Commit(error);
 }

@@ -24,16 +24,10 @@ namespace {
 
 int WriteToStandardOutput(const ExportOptions& options, const ExportSurface& surface,
                           std::string& error) {
-  // Before any output: the writers hand over one row at a time.
-  std::setvbuf(stdout, nullptr, _IOFBF, 1 << 20);
-  options.Format->Write(surface, stdout);
-  errno = 0;
-  if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
-    const int reason = errno != 0 ? errno : EIO;
-    error = std::string("standard output: cannot write: ") + std::strerror(reason);
-    return ExitFailure;
-  }
-  return ExitOk;
+  OutputFile output;
+  if (!output.OpenStandardOutput(error)) return ExitFailure;
+  options.Format->Write(surface, output.Stream());
+  return output.Commit(error) ? ExitOk : ExitFailure;
 }
 
 // True when the open file `a` of `size` bytes holds the same bytes as the file at `path`.
