@@ -43,15 +43,31 @@ bool ReadHeightsFile(const std::string& path, std::size_t count, std::vector<flo
     return false;
   };
   const bool standardInput = path == StandardInput;
-  // Non-blocking so that a FIFO given by mistake is refused instead of waited on; standard
-  // input is read as it comes, from a pipe as well.
-  const FileDescriptor file(
-      standardInput ? ::dup(0) : ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  // Non-blocking, so that what is neither a file nor a pipe is refused before anything waits.
+  FileDescriptor file(standardInput ? ::dup(0)
+                                    : ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   if (!file.Valid()) return fail(std::string("cannot open: ") + std::strerror(errno));
   struct stat info = {};
-  if (::fstat(file.Get(), &info) != 0)
+  if (::fstat(file.Get(), &info) != 0) {
     return fail(std::string("cannot read: ") + std::strerror(errno));
-  if (!standardInput && !S_ISREG(info.st_mode)) return fail("not a regular file");
+  }
+  if (!standardInput && S_ISDIR(info.st_mode)) return fail("is a folder, not a file");
+  if (!standardInput && S_ISFIFO(info.st_mode)) {
+    // A pipe or FIFO (a shell's "<(...)" among them) is read as it comes, as standard input
+    // is. Opened without waiting, a FIFO whose writer has not come yet reads as empty: the
+    // second open waits for the writer, as a shell's redirection does.
+    file.Reset(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat opened = {};
+    if (!file.Valid()) return fail(std::string("cannot open: ") + std::strerror(errno));
+    if (::fstat(file.Get(), &opened) != 0) {
+      return fail(std::string("cannot read: ") + std::strerror(errno));
+    }
+    if (opened.st_dev != info.st_dev || opened.st_ino != info.st_ino) {
+      return fail("replaced by another file while it was opened");
+    }
+  } else if (!standardInput && !S_ISREG(info.st_mode)) {
+    return fail("not a regular file, a pipe or a FIFO");
+  }
 
   std::size_t line = 1;
   std::size_t tokenLine = 1;
