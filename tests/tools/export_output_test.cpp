@@ -139,15 +139,19 @@ TEST(ExportMaterial, WithoutAPictureTheMaterialNamesNone) {
   EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"hill.mtl", "hill.obj"}));
 }
 
-// A BMP and a PNG are recognised by their bytes whatever their names say; each is copied
-// beside the obj under its own name and named by the material.
+// A BMP (either row order), a PNG and a JPEG (however it opens) are recognised by their bytes
+// whatever their names say; each is copied beside the obj under its own name and named by the
+// material.
 TEST(ExportMaterial, APictureElsewhereIsCopiedBesideTheObj) {
   struct Case {
     const char* Name;
     std::string Bytes;
   };
-  for (const Case& c : {Case{"rock.bmp", SmallBmp()}, Case{"grass.png", SmallPng()},
-                        Case{"png-named.bmp", SmallPng()}, Case{"noext", SmallBmp()}}) {
+  for (const Case& c : {Case{"rock.bmp", SmallBmp()}, Case{"top-down.bmp", SmallBmp(0x80, true)},
+                        Case{"grass.png", SmallPng()}, Case{"png-named.bmp", SmallPng()},
+                        Case{"noext", SmallBmp()}, Case{"jfif.jpg", SmallJpeg(JpegOpening::Jfif)},
+                        Case{"camera.jpg", SmallJpeg(JpegOpening::Exif)},
+                        Case{"tables.jpeg", SmallJpeg(JpegOpening::Tables)}}) {
     SCOPED_TRACE(c.Name);
     ScratchFolder pictures;
     pictures.Write(c.Name, c.Bytes);
