@@ -1,5 +1,7 @@
 // hillmesh-cost: measures what the geometry update costs for every degree and level, beside
 // the literal per-corner evaluation it must match byte for byte. It draws nothing.
+#include <unistd.h>
+
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -47,6 +49,8 @@ int main(int argc, char** argv) {
     return ExitOk;
   }
 
+  // On a terminal one line is rewritten in place; in a file or a pipe each step is a line.
+  const bool terminal = ::isatty(STDERR_FILENO) == 1;
   MeasureLimits limits;
   limits.BudgetSeconds = options.ReferenceBudget;
   std::vector<CostCell> cells;
@@ -54,17 +58,21 @@ int main(int argc, char** argv) {
   try {
     for (const int degree : SupportedDegrees) {
       MeasureDegree(degree, options.LODs, limits, cells, [&](std::int32_t lod) {
-        std::fprintf(stderr, "\rmeasuring degree %d, LOD %d (%zu of %zu)   ", degree,
-                     static_cast<int>(lod), cells.size() + 1, total);
+        std::fprintf(stderr,
+                     terminal ? "\rmeasuring degree %d, LOD %d (%zu of %zu)   "
+                              : "measuring degree %d, LOD %d (%zu of %zu)\n",
+                     degree, static_cast<int>(lod), cells.size() + 1, total);
         std::fflush(stderr);
       });
     }
   } catch (const std::exception& e) {
-    std::fputc('\n', stderr);
+    if (terminal) std::fputc('\n', stderr);
     return ReportToolFailure(ProgramName, ExitFailure,
                              std::string("measurement failed: ") + e.what());
   }
-  std::fputs("\rmeasured all cells.                                \n", stderr);
+  std::fputs(terminal ? "\rmeasured all cells.                                \n"
+                      : "measured all cells.\n",
+             stderr);
 
   // Standard output carries the CSV or the chart when one of them is "-": no table then.
   if (options.CsvPath != StandardOutput && options.PlotPath != StandardOutput) {
