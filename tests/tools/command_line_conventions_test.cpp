@@ -1,10 +1,17 @@
 // The tools' command lines as people expect them of Unix tools: "-" for standard output in
-// both and for standard input as the heights file, format names and extensions in any letter
-// case, a name's extension that must agree with what the cost tool writes there, and heights
-// files saved with a byte-order mark or holding comments.
+// both and for standard input as the heights file, a pipe or FIFO as the heights file, format
+// names and extensions in any letter case, a name's extension that must agree with what the
+// cost tool writes there, and heights files saved with a byte-order mark or holding comments.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "csv_rows.h"
@@ -76,6 +83,56 @@ TEST(StandardStreams, HeightsFromStandardInput) {
             std::string::npos)
       << run.Err;
   EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"bad.txt", "grid.txt", "m.bin"}));
+}
+
+// A tool that does not read its pipe or FIFO is killed at this deadline, and the writer gives
+// up: a wait is a failure in seconds, not at the suite's limit.
+constexpr int PipeDeadlineSeconds = 20;
+
+// The shell's way of handing over a generated file: "<(generator)", a pipe under /dev/fd.
+TEST(HeightsFile, FromAProcessSubstitution) {
+  ScratchFolder folder;
+  const ToolResult run =
+      RunTool("/bin/bash",
+              {"-c", "exec \"$0\" --degree 2 --lod 2 --heights <(printf %s \"$1\") -o \"$2\"",
+               Export, GridText, folder.File("m.bin")},
+              ToolSetting{"", "", "", PipeDeadlineSeconds});
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  EXPECT_TRUE(ReadWholeFile(folder.File("m.bin")) == ListBytes(ViewerTriangles(2, 2, Grid)));
+}
+
+// A FIFO whose writer comes after the tool opened it, and writes in two parts.
+TEST(HeightsFile, FromAFifoWithAWriter) {
+  ScratchFolder folder;
+  const std::string fifo = folder.File("grid.fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::atomic<bool> toolEnded = false;
+  std::thread writer([&fifo, &toolEnded] {
+    // Opening without waiting fails until a reader is there.
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::seconds(PipeDeadlineSeconds);
+    int fd = -1;
+    while (fd < 0 && !toolEnded && std::chrono::steady_clock::now() < deadline) {
+      fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+      if (fd < 0 && errno != ENXIO) return;
+      if (fd < 0) ::usleep(2000);
+    }
+    if (fd < 0) return;
+    ::fcntl(fd, F_SETFL, 0);
+    const std::size_t half = GridText.size() / 2;
+    const bool written = ::write(fd, GridText.data(), half) == static_cast<ssize_t>(half) &&
+                         ::write(fd, GridText.data() + half, GridText.size() - half) ==
+                             static_cast<ssize_t>(GridText.size() - half);
+    ::close(fd);
+    EXPECT_TRUE(written);
+  });
+  const ToolResult run = RunTool(
+      Export, {"--degree", "2", "--lod", "2", "--heights", fifo, "-o", folder.File("m.bin")},
+      ToolSetting{"", "", "", PipeDeadlineSeconds});
+  toolEnded = true;
+  writer.join();
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  EXPECT_TRUE(ReadWholeFile(folder.File("m.bin")) == ListBytes(ViewerTriangles(2, 2, Grid)));
 }
 
 // "-" is standard output for the cost tool's CSV and chart: the file's content there in place

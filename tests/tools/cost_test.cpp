@@ -1,9 +1,17 @@
 // hillmesh-cost run as a child process on a few small levels: one CSV row per degree and level
 // with positive times, matching bytes where the literal evaluation ran, skipped cells over the
-// budget, a well-formed chart with one line per degree, and its argument errors.
+// budget, a well-formed chart with one line per degree, its progress as lines in a file and as
+// one rewritten line on a terminal, and its argument errors.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <map>
 #include <sstream>
 #include <ostream>
@@ -129,6 +137,71 @@ TEST(CostTool, SkipsLiteralCellsBeyondTheBudget) {
   }
   EXPECT_NE(run.Out.find("skipped"), std::string::npos);
   EXPECT_NE(run.Out.find("Skipped: 7 cells"), std::string::npos) << run.Out;
+}
+
+// The quickest run: one level, every literal evaluation skipped.
+const std::vector<std::string> Quick = {"--lods", "0", "--reference-budget", "1e-9"};
+
+TEST(CostProgress, IsOneLineAStepInAFile) {
+  const ToolResult run = RunTool(Cost, Quick);
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  EXPECT_EQ(run.Err,
+            "measuring degree 2, LOD 0 (1 of 7)\n"
+            "measuring degree 3, LOD 0 (2 of 7)\n"
+            "measuring degree 4, LOD 0 (3 of 7)\n"
+            "measuring degree 5, LOD 0 (4 of 7)\n"
+            "measuring degree 10, LOD 0 (5 of 7)\n"
+            "measuring degree 20, LOD 0 (6 of 7)\n"
+            "measuring degree 50, LOD 0 (7 of 7)\n"
+            "measured all cells.\n");
+}
+
+// Standard error on a terminal (a pseudo-terminal that passes bytes unchanged): each step
+// returns to the start of the one line, which ends once, at the end.
+TEST(CostProgress, RewritesOneLineOnATerminal) {
+  const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(master, 0) << std::strerror(errno);
+  ASSERT_EQ(::grantpt(master), 0);
+  ASSERT_EQ(::unlockpt(master), 0);
+  const std::string terminal = ::ptsname(master);
+  std::vector<std::string> args = {Cost};
+  args.insert(args.end(), Quick.begin(), Quick.end());
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int fd = ::open(terminal.c_str(), O_RDWR | O_NOCTTY);
+    const int null = ::open("/dev/null", O_WRONLY);
+    termios raw = {};
+    if (fd < 0 || null < 0 || ::tcgetattr(fd, &raw) != 0) ::_exit(126);
+    ::cfmakeraw(&raw);
+    ::tcsetattr(fd, TCSANOW, &raw);
+    ::dup2(null, 1);
+    ::dup2(fd, 2);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+  }
+  ASSERT_GT(pid, 0);
+  // Read until the last end of the terminal closes with the tool.
+  std::string err;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t got = ::read(master, buffer, sizeof buffer);
+    if (got <= 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    err.append(buffer, static_cast<std::size_t>(got));
+  }
+  ::close(master);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(err.rfind("\rmeasuring degree 2, LOD 0 (1 of 7)", 0), 0u) << err;
+  EXPECT_NE(err.find("\rmeasuring degree 50, LOD 0 (7 of 7)"), std::string::npos) << err;
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+  EXPECT_NE(err.find("\rmeasured all cells."), std::string::npos) << err;
+  EXPECT_EQ(err.back(), '\n');
 }
 
 struct CostBadInput {

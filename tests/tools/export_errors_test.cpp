@@ -2,8 +2,6 @@
 // argument or the file and line, and nothing left behind at the output or beside it.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -24,7 +22,6 @@ enum class Setup {
   Nothing,
   HeightsFile,
   HeightsFolder,
-  HeightsFifo,
   OutputIsFolder,
   PictureFolder,
   PictureFile,
@@ -84,9 +81,9 @@ const BadInput BadInputs[] = {
     {"HeightsMissing", Heights(), Setup::Nothing, 2, "",
      "--heights: @HEIGHTS: cannot open: No such file or directory"},
     {"HeightsIsAFolder", Heights(), Setup::HeightsFolder, 2, "",
-     "--heights: @HEIGHTS: not a regular file"},
-    {"HeightsIsAFifo", Heights(), Setup::HeightsFifo, 2, "",
-     "--heights: @HEIGHTS: not a regular file"},
+     "--heights: @HEIGHTS: is a folder, not a file"},
+    {"HeightsIsADevice", With(Degree2, {"--heights", "/dev/null", "-o", "@OUT"}), Setup::Nothing,
+     2, "", "--heights: /dev/null: not a regular file, a pipe or a FIFO"},
     {"HeightsEmpty", Heights(), Setup::HeightsFile, 2, "", "@HEIGHTS: too few numbers: 0 of 9"},
     {"HeightsTooFew", Heights(), Setup::HeightsFile, 2, "1 2 3\n4 5 6\n7 8\n",
      "@HEIGHTS: too few numbers: 8 of 9"},
@@ -218,10 +215,6 @@ TEST_P(ExportBadInput, FailsCleanly) {
       std::filesystem::create_directory(folder.Path() / "heights.txt");
       before = {"heights.txt"};
       break;
-    case Setup::HeightsFifo:
-      ASSERT_EQ(::mkfifo(folder.File("heights.txt").c_str(), 0600), 0);
-      before = {"heights.txt"};
-      break;
     case Setup::OutputIsFolder:
       std::filesystem::create_directory(folder.Path() / "out.bin");
       before = {"out.bin"};
@@ -241,7 +234,8 @@ TEST_P(ExportBadInput, FailsCleanly) {
   }
   std::vector<std::string> args;
   for (const std::string& a : c.Args) args.push_back(Substitute(a, folder));
-  const ToolResult run = RunTool(Export, args);
+  // A case that waits (for a FIFO's writer, say) fails in a minute, not at the suite's limit.
+  const ToolResult run = RunTool(Export, args, ToolSetting{"", "", "", 60});
   EXPECT_EQ(run.Status, c.Status) << run.Err;
   EXPECT_EQ(run.Err.rfind("hillmesh-export: ", 0), 0u) << run.Err;
   EXPECT_NE(run.Err.find(Substitute(c.Message, folder)), std::string::npos) << run.Err;

@@ -88,10 +88,12 @@ TEST(ExportStandardOutput, GivesTheBytesOfTheFile) {
 }
 
 TEST(ExportStandardOutput, AFailedWriteEndsWithStatusOne) {
-  for (const std::string format : {"raw", "grid"}) {
+  // One write at the end, or many: the reason of the first failure is the one given.
+  const std::pair<const char*, const char*> cases[] = {{"raw", "3"}, {"grid", "3"}, {"ply", "400"}};
+  for (const auto& [format, lod] : cases) {
     SCOPED_TRACE(format);
     const ToolResult run =
-        RunTool(Export, {"--degree", "2", "--lod", "3", "--format", format, "-o", "-"},
+        RunTool(Export, {"--degree", "2", "--lod", lod, "--format", format, "-o", "-"},
                 ToolSetting{"", "/dev/full"});
     EXPECT_EQ(run.Status, 1);
     EXPECT_NE(run.Err.find("hillmesh-export: standard output: cannot write: No space left"),
@@ -137,15 +139,19 @@ TEST(ExportMaterial, WithoutAPictureTheMaterialNamesNone) {
   EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"hill.mtl", "hill.obj"}));
 }
 
-// A BMP and a PNG are recognised by their bytes whatever their names say; each is copied
-// beside the obj under its own name and named by the material.
+// A BMP (either row order), a PNG and a JPEG (however it opens) are recognised by their bytes
+// whatever their names say; each is copied beside the obj under its own name and named by the
+// material.
 TEST(ExportMaterial, APictureElsewhereIsCopiedBesideTheObj) {
   struct Case {
     const char* Name;
     std::string Bytes;
   };
-  for (const Case& c : {Case{"rock.bmp", SmallBmp()}, Case{"grass.png", SmallPng()},
-                        Case{"png-named.bmp", SmallPng()}, Case{"noext", SmallBmp()}}) {
+  for (const Case& c : {Case{"rock.bmp", SmallBmp()}, Case{"top-down.bmp", SmallBmp(0x80, true)},
+                        Case{"grass.png", SmallPng()}, Case{"png-named.bmp", SmallPng()},
+                        Case{"noext", SmallBmp()}, Case{"jfif.jpg", SmallJpeg(JpegOpening::Jfif)},
+                        Case{"camera.jpg", SmallJpeg(JpegOpening::Exif)},
+                        Case{"tables.jpeg", SmallJpeg(JpegOpening::Tables)}}) {
     SCOPED_TRACE(c.Name);
     ScratchFolder pictures;
     pictures.Write(c.Name, c.Bytes);

@@ -135,8 +135,9 @@ std::vector<std::string> AsNobody(std::vector<std::string> command) {
 }
 
 // The paths a traced run changed after it started `program`: files created or opened for
-// writing, renamed, linked, made or removed. Calls relative to another folder's descriptor are
-// reported as "<dirfd>".
+// writing (a folder, for a file without a name in it), renamed, linked, made or removed. An
+// open file's entry in /proc that a link is made from names no place written. Calls relative
+// to another folder's descriptor are reported as "<dirfd>".
 std::vector<std::string> WrittenPaths(const std::string& log, const std::string& program,
                                       bool& started) {
   std::vector<std::string> paths;
@@ -175,7 +176,7 @@ std::vector<std::string> WrittenPaths(const std::string& log, const std::string&
         if (args[q] == '\\' && q + 1 < args.size()) path += args[q++];
         path += args[q];
       }
-      paths.push_back(path);
+      if (name != "linkat" || path.rfind("/proc/self/fd/", 0) != 0) paths.push_back(path);
     }
   }
   return paths;
@@ -235,7 +236,8 @@ TEST_F(UnprivilegedExport, WritesABareNameBesideItselfOnly) {
     for (const std::string& p : paths) {
       const std::string name = p.rfind("./", 0) == 0 ? p.substr(2) : p;
       EXPECT_EQ(name.find('/'), std::string::npos) << p << " is not beside the output";
-      if (name.rfind(".hill.", 0) == 0) ++temporaries;
+      // A named temporary, or the folder opened for one without a name.
+      if (name.rfind(".hill.", 0) == 0 || name == ".") ++temporaries;
     }
     EXPECT_GE(temporaries, static_cast<int>(c.Files.size())) << "no temporary file was seen";
     EXPECT_EQ(folder_.Entries(), c.Files);

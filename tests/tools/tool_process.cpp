@@ -3,10 +3,12 @@
 #include "tool_process.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -46,9 +48,23 @@ ToolResult RunTool(const std::string& program, const std::vector<std::string>& a
   }
   ToolResult result;
   int status = 0;
-  if (pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status)) {
-    result.Status = WEXITSTATUS(status);
+  bool ended = false;
+  if (pid > 0 && setting.DeadlineSeconds > 0) {
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::seconds(setting.DeadlineSeconds);
+    while (!ended && std::chrono::steady_clock::now() < deadline) {
+      ended = ::waitpid(pid, &status, WNOHANG) == pid;
+      if (!ended) ::usleep(2000);
+    }
+    if (!ended) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &status, 0);
+      status = -1;
+      ended = true;
+    }
   }
+  if (pid > 0 && !ended) ended = ::waitpid(pid, &status, 0) == pid;
+  if (ended && status != -1 && WIFEXITED(status)) result.Status = WEXITSTATUS(status);
   ::close(outFd);
   ::close(errFd);
   result.Out = ReadWholeFile(outName);
@@ -56,6 +72,43 @@ ToolResult RunTool(const std::string& program, const std::vector<std::string>& a
   ::unlink(outName);
   ::unlink(errName);
   return result;
+}
+
+pid_t StartTool(const std::vector<std::string>& args, int ignored, bool stopped) {
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    for (const int s : {SIGINT, SIGTERM, SIGHUP}) ::signal(s, s == ignored ? SIG_IGN : SIG_DFL);
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    if (stopped) ::raise(SIGSTOP);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+  }
+  if (pid > 0 && stopped) {
+    int status = 0;
+    ::waitpid(pid, &status, WUNTRACED);
+  }
+  return pid;
+}
+
+bool WritingInto(pid_t pid, const std::filesystem::path& folder, std::uint64_t bytes) {
+  const std::filesystem::path fds = "/proc/" + std::to_string(pid) + "/fd";
+  const std::string inside = folder.string() + "/";
+  std::error_code failed;
+  for (const auto& entry : std::filesystem::directory_iterator(fds, failed)) {
+    const std::string target = std::filesystem::read_symlink(entry.path(), failed).string();
+    if (failed || target.rfind(inside, 0) != 0) continue;
+    std::ifstream info("/proc/" + std::to_string(pid) + "/fdinfo/" +
+                       entry.path().filename().string());
+    std::string key;
+    std::uint64_t position = 0;
+    if (info >> key >> position && key == "pos:" && position >= bytes) return true;
+  }
+  return false;
 }
 
 ScratchFolder::ScratchFolder() {

@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "decimal_number.h"
+#include "file_descriptor.h"
 
 namespace hillmesh {
 
@@ -29,14 +30,6 @@ std::string Quoted(const std::string& token) {
   return token.size() > 40 ? "'" + token.substr(0, 40) + "...'" : "'" + token + "'";
 }
 
-// Owns the descriptor so that every early return closes it.
-struct FileDescriptor {
-  int fd = -1;
-  ~FileDescriptor() {
-    if (fd >= 0) ::close(fd);
-  }
-};
-
 }  // namespace
 
 bool ReadHeightsFile(const std::string& path, std::size_t count, std::vector<float>& heights,
@@ -50,15 +43,31 @@ bool ReadHeightsFile(const std::string& path, std::size_t count, std::vector<flo
     return false;
   };
   const bool standardInput = path == StandardInput;
-  // Non-blocking so that a FIFO given by mistake is refused instead of waited on; standard
-  // input is read as it comes, from a pipe as well.
-  FileDescriptor file{standardInput ? ::dup(0)
-                                    : ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
-  if (file.fd < 0) return fail(std::string("cannot open: ") + std::strerror(errno));
+  // Non-blocking, so that what is neither a file nor a pipe is refused before anything waits.
+  FileDescriptor file(standardInput ? ::dup(0)
+                                    : ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  if (!file.Valid()) return fail(std::string("cannot open: ") + std::strerror(errno));
   struct stat info = {};
-  if (::fstat(file.fd, &info) != 0)
+  if (::fstat(file.Get(), &info) != 0) {
     return fail(std::string("cannot read: ") + std::strerror(errno));
-  if (!standardInput && !S_ISREG(info.st_mode)) return fail("not a regular file");
+  }
+  if (!standardInput && S_ISDIR(info.st_mode)) return fail("is a folder, not a file");
+  if (!standardInput && S_ISFIFO(info.st_mode)) {
+    // A pipe or FIFO (a shell's "<(...)" among them) is read as it comes, as standard input
+    // is. Opened without waiting, a FIFO whose writer has not come yet reads as empty: the
+    // second open waits for the writer, as a shell's redirection does.
+    file.Reset(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat opened = {};
+    if (!file.Valid()) return fail(std::string("cannot open: ") + std::strerror(errno));
+    if (::fstat(file.Get(), &opened) != 0) {
+      return fail(std::string("cannot read: ") + std::strerror(errno));
+    }
+    if (opened.st_dev != info.st_dev || opened.st_ino != info.st_ino) {
+      return fail("replaced by another file while it was opened");
+    }
+  } else if (!standardInput && !S_ISREG(info.st_mode)) {
+    return fail("not a regular file, a pipe or a FIFO");
+  }
 
   std::size_t line = 1;
   std::size_t tokenLine = 1;
@@ -83,7 +92,7 @@ bool ReadHeightsFile(const std::string& path, std::size_t count, std::vector<flo
   bool inComment = false;
   char buffer[65536];
   for (;;) {
-    const ssize_t got = ::read(file.fd, buffer, sizeof buffer);
+    const ssize_t got = ::read(file.Get(), buffer, sizeof buffer);
     if (got < 0) {
       if (errno == EINTR) continue;
       return fail(std::string("cannot read: ") + std::strerror(errno));

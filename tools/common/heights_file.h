@@ -1,6 +1,7 @@
 // Reads a control grid written as decimal numbers separated by white space, first index outer:
 // H(0,0), H(0,1), ..., H(0,N), H(1,0), ... A UTF-8 byte-order mark at the start is skipped and
-// '#' begins a comment to the end of its line. Checks every token; does not know the patch record.
+// '#' begins a comment to the end of its line. Reads a regular file, a pipe or a FIFO, or
+// standard input. Checks every token; does not know the patch record.
 #pragma once
 
 #include <cstddef>

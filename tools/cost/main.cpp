@@ -1,8 +1,8 @@
 // hillmesh-cost: measures what the geometry update costs for every degree and level, beside
 // the literal per-corner evaluation it must match byte for byte. It draws nothing.
-#include <cerrno>
+#include <unistd.h>
+
 #include <cstdio>
-#include <cstring>
 #include <exception>
 #include <string>
 #include <vector>
@@ -22,18 +22,10 @@ namespace {
 constexpr const char* ProgramName = "hillmesh-cost";
 
 bool WriteText(const std::string& path, const std::string& text, std::string& error) {
-  if (path == StandardOutput) {
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    errno = 0;
-    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
-      error =
-          std::string("standard output: cannot write: ") + std::strerror(errno != 0 ? errno : EIO);
-      return false;
-    }
-    return true;
-  }
   OutputFile output;
-  if (!output.Open(path, error)) return false;
+  if (!(path == StandardOutput ? output.OpenStandardOutput(error) : output.Open(path, error))) {
+    return false;
+  }
   std::fwrite(text.data(), 1, text.size(), output.Stream());
   return output.Commit(error);
 }
@@ -57,6 +49,8 @@ int main(int argc, char** argv) {
     return ExitOk;
   }
 
+  // On a terminal one line is rewritten in place; in a file or a pipe each step is a line.
+  const bool terminal = ::isatty(STDERR_FILENO) == 1;
   MeasureLimits limits;
   limits.BudgetSeconds = options.ReferenceBudget;
   std::vector<CostCell> cells;
@@ -64,17 +58,21 @@ int main(int argc, char** argv) {
   try {
     for (const int degree : SupportedDegrees) {
       MeasureDegree(degree, options.LODs, limits, cells, [&](std::int32_t lod) {
-        std::fprintf(stderr, "\rmeasuring degree %d, LOD %d (%zu of %zu)   ", degree,
-                     static_cast<int>(lod), cells.size() + 1, total);
+        std::fprintf(stderr,
+                     terminal ? "\rmeasuring degree %d, LOD %d (%zu of %zu)   "
+                              : "measuring degree %d, LOD %d (%zu of %zu)\n",
+                     degree, static_cast<int>(lod), cells.size() + 1, total);
         std::fflush(stderr);
       });
     }
   } catch (const std::exception& e) {
-    std::fputc('\n', stderr);
+    if (terminal) std::fputc('\n', stderr);
     return ReportToolFailure(ProgramName, ExitFailure,
                              std::string("measurement failed: ") + e.what());
   }
-  std::fputs("\rmeasured all cells.                                \n", stderr);
+  std::fputs(terminal ? "\rmeasured all cells.                                \n"
+                      : "measured all cells.\n",
+             stderr);
 
   // Standard output carries the CSV or the chart when one of them is "-": no table then.
   if (options.CsvPath != StandardOutput && options.PlotPath != StandardOutput) {

@@ -11,6 +11,7 @@
 
 #include "command_line.h"
 #include "option_reader.h"
+#include "path_names.h"
 
 namespace hillmesh {
 
@@ -93,11 +94,6 @@ const ExportFormatRow& ParseFormat(const std::string& text) {
   throw UsageError("--format: '" + text + "' is not one of " + FormatNames(", "));
 }
 
-std::string Folder(const std::string& path) {
-  const auto slash = path.rfind('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
 }  // namespace
 
 const ExportFormatRow* FormatFromExtension(const std::string& path) {
@@ -111,11 +107,6 @@ const ExportFormatRow* FormatFromExtension(const std::string& path) {
   return nullptr;
 }
 
-std::string FileName(const std::string& path) {
-  const auto slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 std::string MaterialPath(const std::string& objPath) {
   const std::string_view obj = ".obj";
   const std::string name = FileName(objPath);
@@ -126,7 +117,7 @@ std::string MaterialPath(const std::string& objPath) {
 }
 
 std::string TextureCopyPath(const std::string& objPath, const std::string& texturePath) {
-  return Folder(objPath) + FileName(texturePath);
+  return Beside(objPath, FileName(texturePath));
 }
 
 ExportOptions ParseExportOptions(int argc, char** argv) {

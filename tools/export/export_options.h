@@ -37,8 +37,6 @@ const ExportFormatRow* FormatFromExtension(const std::string& path);
 std::string MaterialPath(const std::string& objPath);
 // Where --texture's picture is copied: beside the OBJ output, under the picture's own name.
 std::string TextureCopyPath(const std::string& objPath, const std::string& texturePath);
-// The last component of a path.
-std::string FileName(const std::string& path);
 
 std::string ExportUsage();
 

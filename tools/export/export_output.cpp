@@ -13,40 +13,28 @@
 #include <vector>
 
 #include "command_line.h"
+#include "file_descriptor.h"
 #include "output_file.h"
+#include "path_names.h"
 #include "picture_kind.h"
 
 namespace hillmesh {
 
 namespace {
 
-// Owns the descriptor so that every early return closes it.
-struct FileDescriptor {
-  int fd = -1;
-  ~FileDescriptor() {
-    if (fd >= 0) ::close(fd);
-  }
-};
-
 int WriteToStandardOutput(const ExportOptions& options, const ExportSurface& surface,
                           std::string& error) {
-  // Before any output: the writers hand over one row at a time.
-  std::setvbuf(stdout, nullptr, _IOFBF, 1 << 20);
-  options.Format->Write(surface, stdout);
-  errno = 0;
-  if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
-    const int reason = errno != 0 ? errno : EIO;
-    error = std::string("standard output: cannot write: ") + std::strerror(reason);
-    return ExitFailure;
-  }
-  return ExitOk;
+  OutputFile output;
+  if (!output.OpenStandardOutput(error)) return ExitFailure;
+  options.Format->Write(surface, output.Stream());
+  return output.Commit(error) ? ExitOk : ExitFailure;
 }
 
 // True when the open file `a` of `size` bytes holds the same bytes as the file at `path`.
 bool SameBytes(int a, std::uint64_t size, const std::string& path) {
-  FileDescriptor b{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
+  const FileDescriptor b(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   struct stat info = {};
-  if (b.fd < 0 || ::fstat(b.fd, &info) != 0 || !S_ISREG(info.st_mode) ||
+  if (!b.Valid() || ::fstat(b.Get(), &info) != 0 || !S_ISREG(info.st_mode) ||
       static_cast<std::uint64_t>(info.st_size) != size) {
     return false;
   }
@@ -58,7 +46,7 @@ bool SameBytes(int a, std::uint64_t size, const std::string& path) {
     if (got == 0) return true;
     for (ssize_t have = 0; have < got;) {
       const ssize_t more =
-          ::pread(b.fd, right + have, static_cast<std::size_t>(got - have), at + have);
+          ::pread(b.Get(), right + have, static_cast<std::size_t>(got - have), at + have);
       if (more <= 0) return false;
       have += more;
     }
@@ -99,15 +87,15 @@ int WriteExport(const ExportOptions& options, ExportSurface& surface, std::strin
       return ExitUsage;
     };
     // Non-blocking so that a FIFO given by mistake is refused instead of waited on.
-    picture.fd = ::open(options.TexturePath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (picture.fd < 0) return fail(std::string("cannot open: ") + std::strerror(errno));
+    picture.Reset(::open(options.TexturePath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (!picture.Valid()) return fail(std::string("cannot open: ") + std::strerror(errno));
     struct stat source = {};
-    if (::fstat(picture.fd, &source) != 0) {
+    if (::fstat(picture.Get(), &source) != 0) {
       return fail(std::string("cannot read: ") + std::strerror(errno));
     }
     if (!S_ISREG(source.st_mode)) return fail("not a regular file");
     unsigned char header[PictureHeaderBytes];
-    const ssize_t got = ::pread(picture.fd, header, sizeof header, 0);
+    const ssize_t got = ::pread(picture.Get(), header, sizeof header, 0);
     if (got < 0) return fail(std::string("cannot read: ") + std::strerror(errno));
     const auto size = static_cast<std::uint64_t>(source.st_size);
     if (RecognisePicture(header, static_cast<std::size_t>(got), size) == PictureKind::None) {
@@ -118,7 +106,7 @@ int WriteExport(const ExportOptions& options, ExportSurface& surface, std::strin
       // Already beside the output, itself or the same bytes: the material names it there.
       // Anything else of that name is someone's file, and stays as it is.
       const bool same = (there.st_dev == source.st_dev && there.st_ino == source.st_ino) ||
-                        SameBytes(picture.fd, size, copyPath);
+                        SameBytes(picture.Get(), size, copyPath);
       if (!same) {
         error = "--texture: " + copyPath + ": a different file of that name is already there";
         return ExitUsage;
@@ -137,14 +125,17 @@ int WriteExport(const ExportOptions& options, ExportSurface& surface, std::strin
     if (!library.Open(libraryPath, error)) return ExitFailure;
     surface.MaterialLibrary = FileName(libraryPath);
     WriteMaterialLibrary(options.TexturePath.empty() ? "" : FileName(copyPath), library.Stream());
+    // The small files take their room first, so that a full disk is met by the large one.
+    if (!library.Finish(error)) return ExitFailure;
   }
   if (copyPicture) {
     if (!copy.Open(copyPath, error)) return ExitFailure;
     std::string reason;
-    if (!CopyPicture(picture.fd, copy.Stream(), reason)) {
+    if (!CopyPicture(picture.Get(), copy.Stream(), reason)) {
       error = "--texture: " + options.TexturePath + ": " + reason;
       return ExitUsage;
     }
+    if (!copy.Finish(error)) return ExitFailure;
   }
   options.Format->Write(surface, output.Stream());
   std::vector<OutputFile*> together;
