@@ -324,6 +324,37 @@ const std::vector<RuleCase> Cases = {
   {"PresentIntoAnotherWindow", R::PartialPresent, [](RuleScene& s) {
      return s.D().Present(nullptr, nullptr, s.Bench.Window(), nullptr); }},
 
+  // A reset: outside a scene, with CreateDevice's rules, the depth buffer as it is.
+  {"ResetInsideScene", R::ResetInsideScene, [](RuleScene& s) {
+     if (Result begun = s.D().BeginScene(); begun.Failed()) return begun;
+     D3DPRESENT_PARAMETERS p = s.Parameters();
+     const Result reset = s.D().Reset(p);
+     (void)s.D().EndScene();
+     return reset; }},
+  {"ResetWithoutTheDepthBuffer", R::DepthBufferChanged, [](RuleScene& s) {
+     D3DPRESENT_PARAMETERS p = s.Parameters();
+     p.EnableAutoDepthStencil = 0;
+     return s.D().Reset(p); }},
+  {"ResetFullScreen", R::NotWindowed, [](RuleScene& s) {
+     D3DPRESENT_PARAMETERS p = s.Parameters();
+     p.Windowed = 0;
+     return s.D().Reset(p); }},
+  {"ResetWithTwoBackBuffers", R::MoreThanOneBackBuffer, [](RuleScene& s) {
+     D3DPRESENT_PARAMETERS p = s.Parameters();
+     p.BackBufferCount = 2;
+     return s.D().Reset(p); }},
+  {"ResetToAnotherSizeThenDraw", R::None, [](RuleScene& s) {
+     D3DPRESENT_PARAMETERS p = s.Parameters();
+     p.BackBufferWidth = 32;
+     p.BackBufferHeight = 24;
+     if (Result reset = s.D().Reset(p); reset.Failed()) return reset;
+     return Draw(s, 0, 2); }},
+  {"ResetToTheWindowsSize", R::None, [](RuleScene& s) {
+     D3DPRESENT_PARAMETERS p = s.Parameters();
+     p.BackBufferWidth = 0;
+     p.BackBufferHeight = 0;
+     return s.D().Reset(p); }},
+
   // A vertex buffer's lock.
   {"LockWithoutPointer", R::NoLockPointer, [](RuleScene& s) {
      return s.Buffer->Lock(0, 0, nullptr, 0); }},

@@ -10,7 +10,6 @@
 #include <memory>
 #include <string>
 
-#include "platform/device_rule_items.h"
 #include "viewer/load.h"
 #include "viewer/scripted_app.h"
 
@@ -112,24 +111,6 @@ TEST(ResolutionChange, AFailedResetKeepsTheOldParametersAndStillRemakesTheFont) 
   s.Window.ProcessPendingEvents();
   ASSERT_EQ(s.Graphics.Resets().size(), 1u);
   EXPECT_EQ(s.App.PresentParameters.BackBufferWidth, 800u);
-}
-
-TEST(DeviceReset, IsRefusedInsideASceneAndWhenTheDepthBufferWouldComeOrGo) {
-  DegreeThree s;
-  ASSERT_TRUE(StartUp(s.App));
-  IDirect3DDevice8& device = *s.App.Device;
-  D3DPRESENT_PARAMETERS parameters = s.App.PresentParameters;
-  ASSERT_TRUE(device.BeginScene().Succeeded());
-  EXPECT_EQ(device.Reset(parameters).Rule, DeviceRule::ResetInsideScene);
-  ASSERT_TRUE(device.EndScene().Succeeded());
-  parameters.EnableAutoDepthStencil = 0;
-  EXPECT_EQ(device.Reset(parameters).Rule, DeviceRule::DepthBufferChanged);
-  parameters = s.App.PresentParameters;
-  parameters.Windowed = 0;
-  EXPECT_EQ(device.Reset(parameters).Rule, DeviceRule::NotWindowed);
-  parameters = s.App.PresentParameters;
-  EXPECT_TRUE(device.Reset(parameters).Succeeded());
-  EXPECT_EQ(s.Graphics.Resets().size(), 1u);
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
-// What differs between the display systems the programs run on, decided once at start-up
-// (sdl_window_system.cpp) and read everywhere else in the SDL floor: which system it is, how
-// its resolution is read and the window sized, how captions reach the title bar, and whether
-// OpenGL is there and why not. Key letters are read alike on every system (key_codes.h).
-// Pure C++: it asks no server; the window system hands these rules what SDL and X report.
+// What differs between the display systems the programs run on, one table (TraitsOfSystem)
+// that the main window of each system (system_window.h) is made and run by: which system it
+// is, how the window is sized and its size held, whether it asks for the keyboard, how captions
+// reach the title bar, and whether OpenGL is there and why not. Key letters are read alike on
+// every system (key_codes.h). Pure C++: it asks no server.
 #pragma once
 
 #include <string>
@@ -33,7 +33,7 @@ struct OpenGlTraits {
 
 struct DisplayTraits {
   DisplaySystem System = DisplaySystem::Other;
-  float Dpi = 96.0f;  // the desktop's resolution, dots per inch
+  float Dpi = 96.0f;  // the desktop's resolution as the window is made, dots per inch
   // Wayland: SDL sizes a window in the output's logical units, and its buffer has the
   // output's pixels (high-DPI), which is the size asked in pixels; elsewhere in pixels.
   bool SizedInLogicalUnits = false;

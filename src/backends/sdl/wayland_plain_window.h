@@ -17,7 +17,7 @@ namespace hillmesh {
 
 class WaylandPlainWindow final : public SystemWindow {
  public:
-  ~WaylandPlainWindow();
+  ~WaylandPlainWindow() override;
   WaylandPlainWindow(const WaylandPlainWindow&) = delete;
   WaylandPlainWindow& operator=(const WaylandPlainWindow&) = delete;
 

@@ -123,7 +123,7 @@ class WaylandSystemWindow final : public SdlSystemWindow {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (SDL_GetWindowWMInfo(window_, &info) && info.subsystem == SDL_SYSWM_WAYLAND) {
-      surface_ = info.info.wl.surface;
+      wlSurface_ = info.info.wl.surface;
       outputs_ = std::make_unique<OutputWatch>(info.info.wl.display);
     }
   }
@@ -149,12 +149,12 @@ class WaylandSystemWindow final : public SdlSystemWindow {
   // output again: SDL then takes the output's scale as it is now.
   void RepeatOutputEntry(int display) {
     wl_output* output = OutputOf(display);
-    if (output == nullptr || surface_ == nullptr) return;
+    if (output == nullptr || wlSurface_ == nullptr) return;
     void* data = nullptr;
-    const auto* listener = SdlListener<wl_surface_listener>(surface_, data);
+    const auto* listener = SdlListener<wl_surface_listener>(wlSurface_, data);
     if (listener == nullptr || listener->leave == nullptr || listener->enter == nullptr) return;
-    listener->leave(data, surface_, output);
-    listener->enter(data, surface_, output);
+    listener->leave(data, wlSurface_, output);
+    listener->enter(data, wlSurface_, output);
   }
 
   // SDL's own handler of an output's completed description, once more for each output: SDL
@@ -173,7 +173,7 @@ class WaylandSystemWindow final : public SdlSystemWindow {
   }
 
   bool shown_ = false;
-  wl_surface* surface_ = nullptr;         // SDL's, once shown
+  wl_surface* wlSurface_ = nullptr;       // SDL's, once shown
   std::unique_ptr<OutputWatch> outputs_;  // once shown
   int display_ = -1;                      // SDL's display the window was on at the last look
   float outputDpi_ = 0.0f;                // that display's resolution then

@@ -221,20 +221,21 @@ class X11SystemWindow final : public SdlSystemWindow {
     if (message == nullptr || message->subsystem != SDL_SYSWM_X11) return 0;
     const XEvent& x = message->msg.x11.event;
     const Window root = DefaultRootWindow(window.x11_.Connection);
-    if (x.type == PropertyNotify && x.xproperty.window == root &&
-        x.xproperty.atom == XA_RESOURCE_MANAGER) {
-      window.resourcesChanged_ = true;
-    } else if (x.type == PropertyNotify && x.xproperty.window == window.settingsOwner_ &&
-               x.xproperty.atom == window.atoms_.Settings) {
-      window.resourcesChanged_ = true;
-    } else if (x.type == DestroyNotify && x.xdestroywindow.window == window.settingsOwner_ &&
-               window.settingsOwner_ != None) {
-      window.settingsMoved_ = true;
-    } else if (x.type == ClientMessage && x.xclient.window == root &&
-               x.xclient.message_type == window.atoms_.Manager &&
-               static_cast<Atom>(x.xclient.data.l[1]) == window.atoms_.SettingsSelection) {
-      window.settingsMoved_ = true;
-    }
+    // New resources on the root window, or new settings on the manager's window.
+    const bool newResources =
+        x.type == PropertyNotify &&
+        ((x.xproperty.window == root && x.xproperty.atom == XA_RESOURCE_MANAGER) ||
+         (x.xproperty.window == window.settingsOwner_ &&
+          x.xproperty.atom == window.atoms_.Settings));
+    // The manager gone, or a manager that takes the settings selection.
+    const bool managerMoved =
+        (x.type == DestroyNotify && window.settingsOwner_ != None &&
+         x.xdestroywindow.window == window.settingsOwner_) ||
+        (x.type == ClientMessage && x.xclient.window == root &&
+         x.xclient.message_type == window.atoms_.Manager &&
+         static_cast<Atom>(x.xclient.data.l[1]) == window.atoms_.SettingsSelection);
+    if (newResources) window.resourcesChanged_ = true;
+    if (managerMoved) window.settingsMoved_ = true;
     return 0;  // none of SDL's business
   }
 
