@@ -190,7 +190,7 @@ Result CreateSdlWindowSystem(std::unique_ptr<SdlWindowSystem>& out) {
   const std::optional<X11Window> x11 = X11WindowOf(system->window_);
   if (x11) {
     SetUpX11Window(*x11);
-    WatchForWindowLoss(*x11);  // another client's destroying it is a close
+    WatchForWindowLoss(*x11);  // another client's destroying it ends the program as a close
     system->x11Caption_ = FindX11Caption(*x11);
   } else if (display.System == DisplaySystem::X11) {
     // SDL did not hand over the X11 window: its own title then, at once.
@@ -237,7 +237,7 @@ std::int32_t SdlWindowSystem::GetTickCount() {
 std::int32_t SdlWindowSystem::GetInputState() {
   PassCaptionMoment(CaptionMoment::InputCheck);
   if (!open_) return 0;  // a hidden window has no input
-  if (closeSignalled_ || TakeCloseSignal() || TakeWindowLoss()) {
+  if (closeSignalled_ || TakeCloseSignal()) {
     closeSignalled_ = true;  // held for the event pass that follows
     return 1;
   }
@@ -264,7 +264,7 @@ std::int32_t SdlWindowSystem::GetInputState() {
 void SdlWindowSystem::ProcessPendingEvents() {
   PassCaptionMoment(CaptionMoment::EventPass);
   const bool plainClose = plainWindow_ && plainWindow_->CloseRequested();
-  if (open_ && (plainClose || closeSignalled_ || TakeCloseSignal() || TakeWindowLoss())) {
+  if (open_ && (plainClose || closeSignalled_ || TakeCloseSignal())) {
     // A close signal, or the plain window's close, is a close request like the close button's.
     closeSignalled_ = false;
     if (handlers_.QueryUnload) handlers_.QueryUnload();

@@ -5,7 +5,8 @@
 // display_choice.h picks (on Wayland without EGL, a plain window: wayland_plain_window.h),
 // with what differs between them decided once as the window is made (display_traits.h); the
 // close signals (close_signals.h), also while a message box is up (message_box_wait.h), and
-// on X11 the window's loss to another client (x11_window_loss.h). One instance per process.
+// on X11 the window's loss to another client, which ends the program (x11_window_loss.h).
+// One instance per process.
 // Its helper threads: one reads the font configuration while the window is shown and the
 // device made (font_resolution.h), one waits for each message box while it is up.
 // It draws nothing; Surface() is the window's GL surface (sdl_gl_surface.h), which main hands
