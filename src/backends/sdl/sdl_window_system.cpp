@@ -115,8 +115,7 @@ void SdlWindowSystem::ProcessPendingEvents() {
   PassCaptionMoment(CaptionMoment::EventPass);
   if (open_ && (window_->CloseRequested() || closeSignalled_ || TakeCloseSignal())) {
     // A close signal, or a close the display system asked outside SDL's events (the plain
-    // window's close, the X11 window destroyed by another client), is a close request like the
-    // close button's.
+    // window's close), is a close request like the close button's.
     closeSignalled_ = false;
     if (handlers_.QueryUnload) handlers_.QueryUnload();
     Close();

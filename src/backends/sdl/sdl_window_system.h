@@ -4,8 +4,8 @@
 // itself (hidden until shown, centred, fixed size, black, a normal window with a close button
 // only and no taskbar entry, with the desktop entry's class and the project's icon:
 // window_identity.h) is the display system's (system_window.h), chosen once as
-// display_choice.h picks the system; on X11 its loss to another client is a close
-// (x11_window_loss.h). One instance per process.
+// display_choice.h picks the system; on X11 its loss to another client ends the program as
+// a close does (x11_window_loss.h). One instance per process.
 // Its helper threads: one reads the font configuration while the window is shown and the
 // device made (font_resolution.h), one waits for each message box while it is up.
 // It draws nothing; Surface() is the window's GL surface (sdl_gl_surface.h), which main hands

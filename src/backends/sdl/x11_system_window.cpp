@@ -125,7 +125,7 @@ class X11SystemWindow final : public SdlSystemWindow {
       : SdlSystemWindow(window, traits, dpi), x11_(x11), atoms_(LookUpAtoms(x11.Connection)) {
     SetUp();
     WatchResolution();
-    WatchForWindowLoss(x11_);  // another client's destroying it is a close
+    WatchForWindowLoss(x11_);  // another client's destroying it ends the program as a close
   }
   ~X11SystemWindow() override {
     SDL_SetEventFilter(nullptr, nullptr);
@@ -133,11 +133,6 @@ class X11SystemWindow final : public SdlSystemWindow {
     // The errors of destroying a window that is already gone are the watch's to take.
     DestroyWindow();
     StopWatchingForWindowLoss();
-  }
-
-  bool CloseRequested() override {
-    lost_ = lost_ || TakeWindowLoss();  // held until the close is taken
-    return lost_;
   }
 
   void NewCaption(const std::string& caption) override {
@@ -243,7 +238,6 @@ class X11SystemWindow final : public SdlSystemWindow {
   X11Atoms atoms_;
   Window settingsOwner_ = None;
   bool resourcesChanged_ = false;
-  bool lost_ = false;  // destroyed by another client
   bool settingsMoved_ = false;
 };
 

@@ -1,23 +1,22 @@
-// The main window destroyed by another client (a "close window" tool, xkill) as a close
-// request. The server then answers every request on the window with an error naming it, which
-// Xlib's own handler prints and ends the process for; while the watch lives, such an error on
-// SDL's connection is taken as the window's loss instead, and every other error goes on to the
-// handler that was there before. When another client has the server close SDL's connection
-// along with the window (xkill), the program ends at once with status 0, as a close ends it.
+// The main window destroyed by another client (a "close window" tool), or its connection closed
+// by the server along with it (xkill), ends the program at once with status 0, as a close
+// ends it, and without Xlib's report. The server answers every request on a destroyed window
+// with an error naming it; Xlib's own handler prints that and ends the process with status 1.
+// The program cannot go on drawing instead: the GL driver takes the window's size from a
+// request whose failure it does not check, and draws with what it finds. While the watch
+// lives, an error on SDL's connection naming the window ends the program before the driver
+// sees the failure; every other error goes on to the handler that was there before.
 #pragma once
 
 #include "backends/sdl/x11_window.h"
 
 namespace hillmesh {
 
-// From now on, until StopWatchingForWindowLoss: `window`'s loss is noted. Watching another
-// window replaces the one watched.
+// From now on, until StopWatchingForWindowLoss, `window`'s loss ends the program. Watching
+// another window replaces the one watched.
 void WatchForWindowLoss(const X11Window& window);
-// Waits for the errors of the requests made so far, then puts the handler from before the watch
-// back; once the window is gone, before SDL closes its connection.
+// Waits for the errors of the requests made so far, then puts the handlers from before the
+// watch back; once the window is gone, before SDL closes its connection.
 void StopWatchingForWindowLoss();
-
-// Whether the watched window was lost since the last call; takes the note.
-bool TakeWindowLoss();
 
 }  // namespace hillmesh
