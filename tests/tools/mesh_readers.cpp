@@ -194,12 +194,13 @@ bool ReadMaterial(const std::string& text, const std::string& name, MeshMaterial
     if (kind == "newmtl") {
       inside = rest.size() == 1 && rest[0] == name;
       found = found || inside;
-    } else if (inside && kind == "Kd") {
+    } else if (inside && (kind == "Kd" || kind == "Ka")) {
       if (rest.size() != 3) {
-        error = "bad Kd";
+        error = "bad " + kind;
         return false;
       }
-      for (std::size_t k = 0; k < 3; ++k) ParseFloat(rest[k], material.Diffuse[k]);
+      std::array<float, 3>& colour = kind == "Kd" ? material.Diffuse : material.Ambient;
+      for (std::size_t k = 0; k < 3; ++k) ParseFloat(rest[k], colour[k]);
     } else if (inside && kind == "map_Kd") {
       if (rest.size() != 1) {
         error = "bad map_Kd";

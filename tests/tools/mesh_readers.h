@@ -26,9 +26,10 @@ struct Mesh {
   std::string Material;         // OBJ: the usemtl in force at every face; empty: none
 };
 
-// One material of an MTL file: its diffuse colour and the picture map_Kd names.
+// One material of an MTL file: its diffuse and ambient colours and the picture map_Kd names.
 struct MeshMaterial {
   std::array<float, 3> Diffuse{};
+  std::array<float, 3> Ambient = {-1.0f, -1.0f, -1.0f};  // none given
   std::string DiffuseMap;
 };
 

@@ -1,7 +1,7 @@
 // The output forms of hillmesh-export, one row each: the name --format takes, the file
-// extensions that imply it, the line of the usage text, and the writer. A new form is one row
-// here and its writer in export_writers.cpp; the options, the messages and the usage read the
-// rows.
+// extensions that imply it, the line of the usage text, what the form can hold (a frame to
+// choose, a material, files beside it) and the writer. A new form is one row here and its
+// writer in export_writers.cpp; the options, the messages and the usage read the rows.
 #pragma once
 
 #include <array>
@@ -15,6 +15,9 @@
 
 namespace hillmesh {
 
+// The viewer's world scale (50, 10, 50) as factors on a square kept 1 wide.
+inline constexpr std::array<double, 3> ViewerProportions = {1.0, 0.2, 1.0};
+
 // The surface being written, whatever its degree: the control grid in the patch's layout
 // ((i, j) at i + j * (Degree + 1)) and the sampler's tables at the chosen level.
 struct ExportSurface {
@@ -24,6 +27,21 @@ struct ExportSurface {
   GridTables Tables;
   std::string MaterialLibrary;  // obj: the file name of its .mtl; empty: none
   bool ViewerFrame = false;     // ply and obj: the viewer's own frame, not the formats'.
+  // Factors on the viewer's x, height and z; by default the proportions the viewer draws the
+  // surface in (its world scale, 50 : 10 : 50), the square kept 1 wide.
+  std::array<double, 3> Scale = ViewerProportions;
+  bool UpZ = false;  // z up (right-handed, x kept) in place of y up
+};
+
+// What a form can hold besides the triangles; the options a form cannot use are refused.
+struct FormatAbilities {
+  bool Scale = false;        // --scale
+  bool UpAxis = false;       // --up
+  bool ViewerFrame = false;  // --viewer-frame
+  bool Material = false;     // --texture
+  // A file the output names, written beside it: obj's material library (and the picture's
+  // copy with --texture); none where the output holds everything itself.
+  std::string_view CompanionExtension;
 };
 
 // A failed write shows in the stream's error flag.
@@ -33,6 +51,7 @@ struct ExportFormatRow {
   std::string_view Name;
   std::array<std::string_view, 2> Extensions;  // the second may be empty
   std::string_view Description;
+  FormatAbilities Abilities;
   ExportWriter Write;
 };
 
@@ -41,24 +60,33 @@ void WritePly(const ExportSurface& surface, std::FILE* out);
 void WriteObj(const ExportSurface& surface, std::FILE* out);
 void WriteGrid(const ExportSurface& surface, std::FILE* out);
 
-// The material library an obj names: the viewers' patch material (white ambient and diffuse,
-// no specular) showing the picture `textureName`, a name relative to the library's folder;
+// The material library an obj names: the viewers' patch material (white diffuse, no
+// specular; no ambient of its own, as the viewer lights it with little) showing the picture `textureName`, a name relative to the library's folder;
 // an empty name: no picture.
 void WriteMaterialLibrary(const std::string& textureName, std::FILE* out);
 // The one material's name in the library and the obj.
 inline constexpr const char* MaterialName = "terrain";
 
+// Scale, up axis, viewer frame, material, companion's extension.
+inline constexpr FormatAbilities Fixed = {false, false, false, false, ""};
+
 inline constexpr ExportFormatRow ExportFormats[] = {
     {"raw",
      {".bin", ".raw"},
      "the viewer's vertex buffer: 96 bytes per triangle, little-endian",
+     Fixed,
      WriteRawTriangles},
-    {"ply", {".ply", ""}, "binary little-endian PLY, right-handed: points and triangles", WritePly},
+    {"ply",
+     {".ply", ""},
+     "binary little-endian PLY, right-handed: points and triangles",
+     {true, true, true, false, ""},
+     WritePly},
     {"obj",
      {".obj", ""},
      "Wavefront OBJ, right-handed: positions, texture coordinates, normals",
+     {true, true, true, true, ".mtl"},
      WriteObj},
-    {"grid", {".txt", ""}, "the control grid, in the form --heights reads", WriteGrid},
+    {"grid", {".txt", ""}, "the control grid, in the form --heights reads", Fixed, WriteGrid},
 };
 
 // "raw, ply, obj, grid" with `separator` between the names.

@@ -2,12 +2,14 @@
 // so that --help and --version work whatever else is on the line.
 #include "export_options.h"
 
+#include <array>
 #include <initializer_list>
 #include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "command_line.h"
 #include "option_reader.h"
@@ -24,6 +26,8 @@ enum ExportOption : std::size_t {
   Output,
   Texture,
   ViewerFrame,
+  Scale,
+  Up,
   Help,
   Version
 };
@@ -32,7 +36,8 @@ enum ExportOption : std::size_t {
 constexpr OptionEntry ExportOptionEntries[] = {
     {"degree", 0, true},        {"lod", 0, true},      {"heights", 0, true},
     {"format", 0, true},        {"output", 'o', true}, {"texture", 0, true},
-    {"viewer-frame", 0, false}, {"help", 'h', false},  {"version", 0, false},
+    {"viewer-frame", 0, false}, {"scale", 0, true},    {"up", 0, true},
+    {"help", 'h', false},       {"version", 0, false},
 };
 static_assert(std::size(ExportOptionEntries) == Version + 1);
 
@@ -40,7 +45,8 @@ static_assert(std::size(ExportOptionEntries) == Version + 1);
 // ExportUsage fills in from the tables.
 constexpr std::string_view ExportUsageText = R"(
 Usage: hillmesh-export --degree N --lod L [--heights FILE] [--format {names}]
-                       [--texture PICTURE] [--viewer-frame] -o OUT
+                       [--texture PICTURE] [--scale X,Y,Z] [--up y|z]
+                       [--viewer-frame] -o OUT
 
 Writes the surface the viewer of degree N draws at level of detail L.
 
@@ -60,8 +66,13 @@ Writes the surface the viewer of degree N draws at level of detail L.
                  obj only: a BMP, PNG or JPEG picture for the material, copied
                  beside OUT (a different file of that name there is an error);
                  default: the material names no picture
-  --viewer-frame ply and obj in the viewer's own frame (left-handed, clockwise
-                 front faces seen from above, its lighting normals), not theirs
+  --scale X,Y,Z  {scaled}: factors on the viewer's x, height and z;
+                 default 1,0.2,1, the proportions the viewer draws (50 : 10 : 50)
+  --up y|z       {upped}: the up axis, default y; z up is right-handed too, x
+                 kept, faces counter-clockwise seen from +z
+  --viewer-frame {framed} in the viewer's own frame (left-handed, faces
+                 counter-clockwise seen from above, its lighting normals, its
+                 proportions), not theirs
   -h, --help     this text
   --version      the version
 
@@ -91,6 +102,49 @@ const ExportFormatRow& ParseFormat(const std::string& text) {
     if (SameLetters(text, row.Name)) return row;
   }
   throw UsageError("--format: '" + text + "' is not one of " + FormatNames(", "));
+}
+
+// "X,Y,Z": three numbers greater than zero.
+std::array<double, 3> ParseScale(const std::string& text) {
+  std::array<double, 3> scale{};
+  std::size_t from = 0;
+  for (std::size_t k = 0; k < 3; ++k) {
+    const std::size_t comma = text.find(',', from);
+    if ((k < 2) != (comma != std::string::npos)) {
+      throw UsageError("--scale: '" + text + "' is not three numbers X,Y,Z");
+    }
+    const std::size_t end = k < 2 ? comma : text.size();
+    scale[k] = ParsePositiveNumber("--scale", std::string_view(text).substr(from, end - from));
+    from = end + 1;
+  }
+  return scale;
+}
+
+bool ParseUp(const std::string& text) {
+  if (SameLetters(text, "y")) return false;
+  if (SameLetters(text, "z")) return true;
+  throw UsageError("--up: '" + text + "' is not y or z");
+}
+
+// "ply or obj": the formats that have `ability`, in the table's order.
+std::string FormatsWith(bool FormatAbilities::*ability) {
+  std::vector<std::string_view> names;
+  for (const ExportFormatRow& row : ExportFormats) {
+    if (row.Abilities.*ability) names.push_back(row.Name);
+  }
+  std::string text;
+  for (std::size_t k = 0; k < names.size(); ++k) {
+    if (k > 0) text += k + 1 == names.size() ? " or " : ", ";
+    text += names[k];
+  }
+  return text;
+}
+
+// "only a ply or obj output".
+std::string OnlyFormatsWith(bool FormatAbilities::*ability) {
+  const std::string names = FormatsWith(ability);
+  const bool vowel = std::string_view("aeiou").find(names.front()) != std::string_view::npos;
+  return (vowel ? "only an " : "only a ") + names + " output";
 }
 
 std::string Folder(const std::string& path) {
@@ -131,7 +185,7 @@ std::string TextureCopyPath(const std::string& objPath, const std::string& textu
 
 ExportOptions ParseExportOptions(int argc, char** argv) {
   ExportOptions options;
-  std::optional<std::string> degree, lod, format, output;
+  std::optional<std::string> degree, lod, format, output, scale, up;
   auto path = [](const GivenOption& given, const OptionEntry& entry) {
     if (given.Value.empty()) throw UsageError(OptionName(entry) + ": empty file name");
     return given.Value;
@@ -146,6 +200,8 @@ ExportOptions ParseExportOptions(int argc, char** argv) {
       case Output: output = path(given, entry); break;
       case Texture: options.TexturePath = path(given, entry); break;
       case ViewerFrame: options.ViewerFrame = true; break;
+      case Scale: scale = given.Value; break;
+      case Up: up = given.Value; break;
       case Help: options.Help = true; break;
       case Version: options.Version = true; break;
     }
@@ -168,13 +224,31 @@ ExportOptions ParseExportOptions(int argc, char** argv) {
     throw UsageError("--format: missing, and '" + *output + "' has none of the extensions " +
                      FormatExtensions(", ", ", "));
   }
-  const bool mesh = options.Format->Write == WritePly || options.Format->Write == WriteObj;
-  if (options.ViewerFrame && !mesh) {
-    throw UsageError("--viewer-frame: only a ply or obj output has a frame to choose");
+  const FormatAbilities& can = options.Format->Abilities;
+  if (options.ViewerFrame && !can.ViewerFrame) {
+    throw UsageError("--viewer-frame: " + OnlyFormatsWith(&FormatAbilities::ViewerFrame) +
+                     " has a frame to choose");
+  }
+  if (scale) {
+    if (!can.Scale) {
+      throw UsageError("--scale: " + OnlyFormatsWith(&FormatAbilities::Scale) +
+                       " has proportions to choose");
+    }
+    if (options.ViewerFrame) throw UsageError("--scale: --viewer-frame keeps the viewer's own");
+    options.Scale = ParseScale(*scale);
+  }
+  if (up) {
+    if (!can.UpAxis) {
+      throw UsageError("--up: " + OnlyFormatsWith(&FormatAbilities::UpAxis) +
+                       " has an up axis to choose");
+    }
+    if (options.ViewerFrame) throw UsageError("--up: --viewer-frame keeps the viewer's own");
+    options.UpZ = ParseUp(*up);
   }
   if (!options.TexturePath.empty()) {
-    if (options.Format->Write != WriteObj) {
-      throw UsageError("--texture: only an obj output has a material");
+    if (!can.Material) {
+      throw UsageError("--texture: " + OnlyFormatsWith(&FormatAbilities::Material) +
+                       " has a material");
     }
     if (standardOutput) {
       throw UsageError("--texture: standard output has no folder to copy the picture into");
@@ -196,7 +270,11 @@ std::string ExportUsage() {
     formats += std::string(row.Name.size() < 4 ? 5 - row.Name.size() : 1, ' ');
     formats += row.Description;
   }
+  const auto with = FormatsWith;
   return FilledIn(ExportUsageText.substr(1), {{"{names}", FormatNames("|")},
+                                              {"{scaled}", with(&FormatAbilities::Scale)},
+                                              {"{upped}", with(&FormatAbilities::UpAxis)},
+                                              {"{framed}", with(&FormatAbilities::ViewerFrame)},
                                               {"{degrees}", DegreeList()},
                                               {"{max lod}", std::to_string(MaxExportLOD)},
                                               {"{formats}", formats},

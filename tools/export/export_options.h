@@ -2,6 +2,7 @@
 // Only parses and checks the arguments; reading the heights file and writing are elsewhere.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -17,6 +18,8 @@ struct ExportOptions {
   std::string Output;        // StandardOutput: written to standard output
   std::string TexturePath;   // empty: the material names no picture
   bool ViewerFrame = false;  // ply and obj in the viewer's frame
+  std::array<double, 3> Scale = ViewerProportions;  // --scale
+  bool UpZ = false;                                 // --up z
   bool Help = false;
   bool Version = false;
 };

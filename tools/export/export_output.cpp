@@ -86,7 +86,7 @@ bool CopyPicture(int source, std::FILE* copy, std::string& reason) {
 
 int WriteExport(const ExportOptions& options, ExportSurface& surface, std::string& error) {
   if (options.Output == StandardOutput) return WriteToStandardOutput(options, surface, error);
-  const bool obj = options.Format->Write == WriteObj;
+  const bool obj = !options.Format->Abilities.CompanionExtension.empty();
 
   // The picture is input: it is checked before any output exists.
   FileDescriptor picture;

@@ -3,6 +3,8 @@
 // vertices come from the same sampler as the viewers' geometry update, so the bytes are the ones
 // they draw. Nothing here opens files or reports errors: a failed write shows in the stream's
 // error flag.
+#include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -33,11 +35,30 @@ PatchVertex MakeGridVertex(std::int32_t a, std::int32_t b, std::int32_t s, const
 // mirrored, so the viewer's corner order becomes counter-clockwise seen from above; the
 // surface's own upward normal, which is the viewer's lighting normal with x mirrored (that one
 // is mirrored in x and z); texture v counted from the picture's bottom row, so the picture lies
-// on the surface as in the viewer. 0 - x rather than -x: no negative zeros in the files.
+// on the surface as in the viewer. Then the surface's proportions: positions times the scale,
+// normals divided by it and made unit again, as a scaled surface's normals are. With z up the
+// frame turns a quarter about x, (x, y, z) to (x, -z, y): still right-handed, the faces
+// counter-clockwise seen from +z. 0 - x rather than -x: no negative zeros in the files.
 // In the viewer's frame the vertex is the viewer's own.
-PatchVertex MeshVertex(const PatchVertex& v, bool viewerFrame) {
-  if (viewerFrame) return v;
-  return PatchVertex{v.X,  v.Y,        0.0f - v.Z, Vec3{0.0f - v.Normal.x, v.Normal.y, v.Normal.z},
+PatchVertex MeshVertex(const PatchVertex& v, const ExportSurface& surface) {
+  if (surface.ViewerFrame) return v;
+  const std::array<double, 3>& k = surface.Scale;
+  const double x = static_cast<double>(v.X) * k[0];
+  const double height = static_cast<double>(v.Y) * k[1];
+  const double depth = static_cast<double>(v.Z) * k[2];  // -z with y up, y with z up
+  double nx = (0.0 - static_cast<double>(v.Normal.x)) / k[0];
+  double nHeight = static_cast<double>(v.Normal.y) / k[1];
+  double nDepth = static_cast<double>(v.Normal.z) / k[2];  // the viewer's z, not mirrored
+  const double length = std::sqrt(nx * nx + nHeight * nHeight + nDepth * nDepth);
+  nx /= length;
+  nHeight /= length;
+  nDepth /= length;
+  const auto f = [](double value) { return static_cast<float>(value); };
+  if (surface.UpZ) {
+    return PatchVertex{f(x),  f(depth),       f(height), Vec3{f(nx), f(0.0 - nDepth), f(nHeight)},
+                       v.TU, 1.0f - v.TV};
+  }
+  return PatchVertex{f(x),  f(height),      f(0.0 - depth), Vec3{f(nx), f(nHeight), f(nDepth)},
                      v.TU, 1.0f - v.TV};
 }
 
@@ -128,7 +149,7 @@ void WritePly(const ExportSurface& surface, std::FILE* out) {
     bytes.clear();
     for (std::int32_t b = 0; b <= s; ++b) {
       AppendVertex(bytes, MeshVertex(MakeGridVertex(a, b, s, row[static_cast<std::size_t>(b)]),
-                                     surface.ViewerFrame));
+                                     surface));
     }
     WriteBytes(out, bytes);
   });
@@ -159,7 +180,7 @@ void WriteObj(const ExportSurface& surface, std::FILE* out) {
   ForEachGridRow(surface, [&](std::int32_t a, const std::vector<GridPoint>& row) {
     for (std::int32_t b = 0; b <= s; ++b) {
       const PatchVertex v = MeshVertex(MakeGridVertex(a, b, s, row[static_cast<std::size_t>(b)]),
-                                       surface.ViewerFrame);
+                                       surface);
       std::fprintf(out, "v %.9g %.9g %.9g\nvt %.9g %.9g\nvn %.9g %.9g %.9g\n",
                    static_cast<double>(v.X), static_cast<double>(v.Y), static_cast<double>(v.Z),
                    static_cast<double>(v.TU), static_cast<double>(v.TV),
@@ -189,7 +210,7 @@ void WriteMaterialLibrary(const std::string& textureName, std::FILE* out) {
   std::fprintf(out,
                "# hillmesh patch material\n"
                "newmtl %s\n"
-               "Ka 1 1 1\nKd 1 1 1\nKs 0 0 0\n"
+               "Ka 0 0 0\nKd 1 1 1\nKs 0 0 0\n"
                "illum 1\n",
                MaterialName);
   if (!textureName.empty()) std::fprintf(out, "map_Kd %s\n", textureName.c_str());
