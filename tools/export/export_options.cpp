@@ -63,9 +63,10 @@ Writes the surface the viewer of degree N draws at level of detail L.
                  written in place, a link is followed; '-' writes to standard
                  output (then --format is needed)
   --texture PICTURE
-                 obj only: a BMP, PNG or JPEG picture for the material, copied
-                 beside OUT (a different file of that name there is an error);
-                 default: the material names no picture
+                 {pictured}: a BMP, PNG or JPEG picture for the material; obj
+                 and gltf copy it beside OUT (gltf a BMP as PNG: glTF takes no
+                 BMP), glb holds it; a different file of the copy's name there
+                 is an error; default: the material shows no picture
   --scale X,Y,Z  {scaled}: factors on the viewer's x, height and z;
                  default 1,0.2,1, the proportions the viewer draws (50 : 10 : 50)
   --up y|z       {upped}: the up axis, default y; z up is right-handed too, x
@@ -76,9 +77,11 @@ Writes the surface the viewer of degree N draws at level of detail L.
   -h, --help     this text
   --version      the version
 
-An obj output comes with a material library beside it: OUT with .mtl for .obj.
-ply and obj are right-handed (the viewer's z mirrored), faces counter-clockwise
-seen from above, with the surface's upward normals; raw is the viewer's own.
+An obj output comes with a material library beside it: OUT with .mtl for .obj;
+a gltf output with its buffer: OUT with .bin for .gltf.
+ply, obj and glTF are right-handed (the viewer's z mirrored), faces
+counter-clockwise seen from above, with the surface's upward normals, in the
+viewer's proportions; raw is the viewer's own.
 Options may be written --name=value and abbreviated; -- ends the options.
 
 Exit status: 0 done, 1 the output could not be written, 2 bad arguments or input.
@@ -126,11 +129,17 @@ bool ParseUp(const std::string& text) {
   throw UsageError("--up: '" + text + "' is not y or z");
 }
 
+using Ability = bool (*)(const FormatAbilities&);
+bool CanScale(const FormatAbilities& a) { return a.Scale; }
+bool CanTurn(const FormatAbilities& a) { return a.UpAxis; }
+bool CanKeepTheViewersFrame(const FormatAbilities& a) { return a.ViewerFrame; }
+bool HasMaterial(const FormatAbilities& a) { return a.Picture != MaterialPicture::None; }
+
 // "ply or obj": the formats that have `ability`, in the table's order.
-std::string FormatsWith(bool FormatAbilities::*ability) {
+std::string FormatsWith(Ability ability) {
   std::vector<std::string_view> names;
   for (const ExportFormatRow& row : ExportFormats) {
-    if (row.Abilities.*ability) names.push_back(row.Name);
+    if (ability(row.Abilities)) names.push_back(row.Name);
   }
   std::string text;
   for (std::size_t k = 0; k < names.size(); ++k) {
@@ -141,7 +150,7 @@ std::string FormatsWith(bool FormatAbilities::*ability) {
 }
 
 // "only a ply or obj output".
-std::string OnlyFormatsWith(bool FormatAbilities::*ability) {
+std::string OnlyFormatsWith(Ability ability) {
   const std::string names = FormatsWith(ability);
   const bool vowel = std::string_view("aeiou").find(names.front()) != std::string_view::npos;
   return (vowel ? "only an " : "only a ") + names + " output";
@@ -153,6 +162,14 @@ std::string Folder(const std::string& path) {
 }
 
 }  // namespace
+
+void CheckPictureCopy(const ExportOptions& options, const std::string& copy) {
+  const bool beside = options.Format->Abilities.Beside != Companion::None;
+  if (FileName(copy) == FileName(options.Output) ||
+      (beside && FileName(copy) == FileName(CompanionPath(options.Output, *options.Format)))) {
+    throw UsageError("--texture: its copy '" + copy + "' would replace the output");
+  }
+}
 
 const ExportFormatRow* FormatFromExtension(const std::string& path) {
   const std::string_view ext = Extension(path);
@@ -170,13 +187,16 @@ std::string FileName(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-std::string MaterialPath(const std::string& objPath) {
-  const std::string_view obj = ".obj";
-  const std::string name = FileName(objPath);
-  if (name.size() > obj.size() && SameLetters(Extension(name), obj)) {
-    return objPath.substr(0, objPath.size() - obj.size()) + ".mtl";
+std::string CompanionPath(const std::string& output, const ExportFormatRow& format) {
+  const std::string name = FileName(output);
+  const std::string_view ext = Extension(name);
+  for (const std::string_view known : format.Extensions) {
+    if (!known.empty() && name.size() > ext.size() && SameLetters(ext, known)) {
+      return output.substr(0, output.size() - ext.size()) +
+             std::string(format.Abilities.BesideExtension);
+    }
   }
-  return objPath + ".mtl";
+  return output + std::string(format.Abilities.BesideExtension);
 }
 
 std::string TextureCopyPath(const std::string& objPath, const std::string& texturePath) {
@@ -226,12 +246,12 @@ ExportOptions ParseExportOptions(int argc, char** argv) {
   }
   const FormatAbilities& can = options.Format->Abilities;
   if (options.ViewerFrame && !can.ViewerFrame) {
-    throw UsageError("--viewer-frame: " + OnlyFormatsWith(&FormatAbilities::ViewerFrame) +
+    throw UsageError("--viewer-frame: " + OnlyFormatsWith(CanKeepTheViewersFrame) +
                      " has a frame to choose");
   }
   if (scale) {
     if (!can.Scale) {
-      throw UsageError("--scale: " + OnlyFormatsWith(&FormatAbilities::Scale) +
+      throw UsageError("--scale: " + OnlyFormatsWith(CanScale) +
                        " has proportions to choose");
     }
     if (options.ViewerFrame) throw UsageError("--scale: --viewer-frame keeps the viewer's own");
@@ -239,25 +259,25 @@ ExportOptions ParseExportOptions(int argc, char** argv) {
   }
   if (up) {
     if (!can.UpAxis) {
-      throw UsageError("--up: " + OnlyFormatsWith(&FormatAbilities::UpAxis) +
+      throw UsageError("--up: " + OnlyFormatsWith(CanTurn) +
                        " has an up axis to choose");
     }
     if (options.ViewerFrame) throw UsageError("--up: --viewer-frame keeps the viewer's own");
     options.UpZ = ParseUp(*up);
   }
   if (!options.TexturePath.empty()) {
-    if (!can.Material) {
-      throw UsageError("--texture: " + OnlyFormatsWith(&FormatAbilities::Material) +
+    if (!HasMaterial(can)) {
+      throw UsageError("--texture: " + OnlyFormatsWith(HasMaterial) +
                        " has a material");
     }
-    if (standardOutput) {
+    if (standardOutput && !can.PictureInside) {
       throw UsageError("--texture: standard output has no folder to copy the picture into");
     }
-    const std::string copy = TextureCopyPath(options.Output, options.TexturePath);
-    if (FileName(copy) == FileName(options.Output) ||
-        FileName(copy) == FileName(MaterialPath(options.Output))) {
-      throw UsageError("--texture: its copy '" + copy + "' would replace the output");
-    }
+    if (!can.PictureInside) CheckPictureCopy(options, TextureCopyPath(options.Output, options.TexturePath));
+  }
+  if (standardOutput && can.Beside == Companion::Buffer) {
+    throw UsageError("-o: standard output has no folder for the " +
+                     std::string(options.Format->Name) + " output's buffer (glb holds its own)");
   }
   return options;
 }
@@ -272,9 +292,10 @@ std::string ExportUsage() {
   }
   const auto with = FormatsWith;
   return FilledIn(ExportUsageText.substr(1), {{"{names}", FormatNames("|")},
-                                              {"{scaled}", with(&FormatAbilities::Scale)},
-                                              {"{upped}", with(&FormatAbilities::UpAxis)},
-                                              {"{framed}", with(&FormatAbilities::ViewerFrame)},
+                                              {"{scaled}", with(CanScale)},
+                                              {"{upped}", with(CanTurn)},
+                                              {"{framed}", with(CanKeepTheViewersFrame)},
+                                              {"{pictured}", with(HasMaterial)},
                                               {"{degrees}", DegreeList()},
                                               {"{max lod}", std::to_string(MaxExportLOD)},
                                               {"{formats}", formats},

@@ -35,11 +35,15 @@ ExportOptions ParseExportOptions(int argc, char** argv);
 // The format a file name's extension implies; null for any other extension.
 const ExportFormatRow* FormatFromExtension(const std::string& path);
 
-// The material library written beside an OBJ output: its name with ".obj" replaced by (or,
-// without it, followed by) ".mtl".
-std::string MaterialPath(const std::string& objPath);
+// The file written beside an output of `format` (an obj's material library, a gltf's
+// buffer): its name with the format's extension replaced by (or, without it, followed by)
+// the companion's.
+std::string CompanionPath(const std::string& output, const ExportFormatRow& format);
 // Where --texture's picture is copied: beside the OBJ output, under the picture's own name.
 std::string TextureCopyPath(const std::string& objPath, const std::string& texturePath);
+// Throws UsageError when the picture's copy at `copy` would take the name of the output or
+// of the file beside it.
+void CheckPictureCopy(const ExportOptions& options, const std::string& copy);
 // The last component of a path.
 std::string FileName(const std::string& path);
 

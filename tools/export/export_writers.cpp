@@ -13,6 +13,7 @@
 
 #include "export_formats.h"
 #include "little_endian.h"
+#include "mesh_points.h"
 #include "mesh/grid_order.h"
 #include "model/grid_sampler.h"
 #include "records/patch_vertex.h"
@@ -27,40 +28,6 @@ void AppendVertex(std::vector<unsigned char>& out, const PatchVertex& v) {
   }
 }
 
-PatchVertex MakeGridVertex(std::int32_t a, std::int32_t b, std::int32_t s, const GridPoint& point) {
-  return GridVertex(GridCoordinate(a, s), GridCoordinate(b, s), point);
-}
-
-// A vertex of the viewer's left-handed frame in the right-handed frame of PLY and OBJ: z
-// mirrored, so the viewer's corner order becomes counter-clockwise seen from above; the
-// surface's own upward normal, which is the viewer's lighting normal with x mirrored (that one
-// is mirrored in x and z); texture v counted from the picture's bottom row, so the picture lies
-// on the surface as in the viewer. Then the surface's proportions: positions times the scale,
-// normals divided by it and made unit again, as a scaled surface's normals are. With z up the
-// frame turns a quarter about x, (x, y, z) to (x, -z, y): still right-handed, the faces
-// counter-clockwise seen from +z. 0 - x rather than -x: no negative zeros in the files.
-// In the viewer's frame the vertex is the viewer's own.
-PatchVertex MeshVertex(const PatchVertex& v, const ExportSurface& surface) {
-  if (surface.ViewerFrame) return v;
-  const std::array<double, 3>& k = surface.Scale;
-  const double x = static_cast<double>(v.X) * k[0];
-  const double height = static_cast<double>(v.Y) * k[1];
-  const double depth = static_cast<double>(v.Z) * k[2];  // -z with y up, y with z up
-  double nx = (0.0 - static_cast<double>(v.Normal.x)) / k[0];
-  double nHeight = static_cast<double>(v.Normal.y) / k[1];
-  double nDepth = static_cast<double>(v.Normal.z) / k[2];  // the viewer's z, not mirrored
-  const double length = std::sqrt(nx * nx + nHeight * nHeight + nDepth * nDepth);
-  nx /= length;
-  nHeight /= length;
-  nDepth /= length;
-  const auto f = [](double value) { return static_cast<float>(value); };
-  if (surface.UpZ) {
-    return PatchVertex{f(x),  f(depth),       f(height), Vec3{f(nx), f(0.0 - nDepth), f(nHeight)},
-                       v.TU, 1.0f - v.TV};
-  }
-  return PatchVertex{f(x),  f(height),      f(0.0 - depth), Vec3{f(nx), f(nHeight), f(nDepth)},
-                     v.TU, 1.0f - v.TV};
-}
 
 // Said in the file's header, so that a reader of a file in the viewer's frame can tell.
 const char* FrameNote(const ExportSurface& surface) {
@@ -96,36 +63,6 @@ void WriteRawTriangles(const ExportSurface& surface, std::FILE* out) {
   }
 }
 
-namespace {
-
-// Grid point (a, b) is vertex a * (s + 1) + b; the faces keep the viewer's corner order, which
-// MeshVertex's mirrored z turns counter-clockwise seen from above (in the viewer's frame they
-// stay the viewer's clockwise front faces).
-template <class EmitFace>
-void ForEachTriangle(std::int32_t lod, EmitFace&& emit) {
-  const std::uint32_t side = static_cast<std::uint32_t>(lod) + 2;
-  const auto index = [side](std::uint32_t i, std::uint32_t j, const CellCorner& c) {
-    return (i + static_cast<std::uint32_t>(c.di)) * side + j + static_cast<std::uint32_t>(c.dj);
-  };
-  for (std::uint32_t i = 0; i + 1 < side; ++i) {
-    for (std::uint32_t j = 0; j + 1 < side; ++j) {
-      emit(index(i, j, CellCorners[0]), index(i, j, CellCorners[1]), index(i, j, CellCorners[2]));
-      emit(index(i, j, CellCorners[3]), index(i, j, CellCorners[4]), index(i, j, CellCorners[5]));
-    }
-  }
-}
-
-// Calls emit(a, points) for the rows a = 0..s of grid points, in order.
-template <class EmitRow>
-void ForEachGridRow(const ExportSurface& surface, EmitRow&& emit) {
-  std::vector<GridPoint> row(static_cast<std::size_t>(surface.LOD) + 2);
-  for (std::int32_t a = 0; a <= surface.LOD + 1; ++a) {
-    SampleGridRow(surface.Tables, a, row.data());
-    emit(a, row);
-  }
-}
-
-}  // namespace
 
 // Binary little-endian PLY: (L + 2)^2 points with position, normal and texture coordinates,
 // then 2 (L + 1)^2 triangles.
