@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "small_pictures.h"
 #include "tool_process.h"
 
 namespace hillmesh {
@@ -33,7 +34,8 @@ enum class Setup {
 
 struct BadInput {
   const char* Name;
-  // "@OUT", "@OBJ", "@HEIGHTS" and "@PICTURE" stand for paths in the scratch folder.
+  // "@OUT", "@OBJ", "@GLTF", "@HEIGHTS", "@PICTURE" and the others Substitute knows stand for
+  // paths in the scratch folder.
   std::vector<std::string> Args;
   Setup Prepare;
   int Status;
@@ -191,6 +193,15 @@ const BadInput BadInputs[] = {
      "--scale: '-1'"},
     {"ScaleInTheViewersFrame", With(Degree2, {"--viewer-frame", "--scale", "1,1,1", "-o", "@OBJ"}),
      Setup::Nothing, 2, "", "--scale: --viewer-frame keeps the viewer's own"},
+    // glTF takes no BMP: the picture is decoded first, and a damaged one is refused.
+    {"PictureIsATruncatedBmpForGltf", With(Degree2, {"--texture", "@PICTURE", "-o", "@GLTF"}),
+     Setup::PictureFile, 2, SmallBmp().substr(0, 60),
+     "--texture: @PICTURE: truncated pixel data"},
+    {"GltfOnStandardOutput", With(Degree2, {"--format", "gltf", "-o", "-"}), Setup::Nothing, 2, "",
+     "-o: standard output has no folder for the gltf output's buffer (glb holds its own)"},
+    {"PictureCopyOverTheBuffer",
+     With(Degree2, {"--texture", "/elsewhere/hill.bin", "-o", "@GLTF"}), Setup::Nothing, 2, "",
+     "--texture: its copy '@BIN' would replace the output"},
     {"MaterialLibraryIsAFolder", With(Degree2, {"-o", "@OBJ"}), Setup::MaterialLibraryIsFolder, 1,
      "", "@MTL: is a folder, not a file"},
     {"OutputFolderMissing", With(Degree2, {"-o", "@OUT/none/mesh.bin"}), Setup::Nothing, 1, "",
@@ -207,6 +218,8 @@ std::string Substitute(std::string text, const ScratchFolder& folder) {
   for (const auto& [mark, name] : {std::pair<std::string, std::string>{"@OUT", "out.bin"},
                                    {"@OBJ", "hill.obj"},
                                    {"@MTL", "hill.mtl"},
+                                   {"@GLTF", "hill.gltf"},
+                                   {"@BIN", "hill.bin"},
                                    {"@HEIGHTS", "heights.txt"},
                                    {"@PICTURE", "picture.bmp"}}) {
     for (std::size_t at; (at = text.find(mark)) != std::string::npos;) {

@@ -137,9 +137,8 @@ TEST_P(MeshExport, ReadsBackToTheViewersTriangles) {
       const double nz = static_cast<double>(v.Normal.z);
       const double length = std::sqrt(nx * nx + ny * ny + nz * nz);
       ASSERT_TRUE(SameBits(p.x, v.X) && Near(p.y, static_cast<double>(v.Y) * relief) &&
-                  SameBits(p.z, 0.0f - v.Z) && Near(n.x, nx / length) &&
-                  Near(n.y, ny / length) && Near(n.z, nz / length) && SameBits(uv[0], v.TU) &&
-                  SameBits(uv[1], 1.0f - v.TV))
+                  SameBits(p.z, 0.0f - v.Z) && Near(n.x, nx / length) && Near(n.y, ny / length) &&
+                  Near(n.z, nz / length) && SameBits(uv[0], v.TU) && SameBits(uv[1], 1.0f - v.TV))
           << "triangle " << t << " corner " << k;
     }
   }

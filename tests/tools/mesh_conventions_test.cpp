@@ -1,7 +1,7 @@
-// PLY and OBJ as other programs take them: right-handed, every face counter-clockwise seen from
-// above (+y, or +z with --up z), at every point a unit normal that points up and agrees with the
-// faces around it, and the viewer's proportions (or those --scale gives), for every degree; read
-// by the tests' own readers and by an outside one (assimp).
+// PLY, OBJ and glTF as other programs take them: right-handed, every face counter-clockwise seen
+// from above (+y, or +z with --up z), at every point a unit normal that points up and agrees with
+// the faces around it, and the viewer's proportions (or those --scale gives), for every degree;
+// read by the tests' own readers and by an outside one (assimp).
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "gltf_reader.h"
 #include "mesh_readers.h"
 #include "tool_process.h"
 #include "viewer_reference.h"
@@ -35,8 +36,8 @@ struct ConventionFigures {
   std::size_t Clockwise = 0;  // faces whose normal by the right-hand rule points down or sideways
   std::array<double, 3> Low = {1e30, 1e30, 1e30};  // the bounding box
   std::array<double, 3> High = {-1e30, -1e30, -1e30};
-  double WorstLength = 0.0;   // largest | |n| - 1 | of the point normals
-  std::size_t Downward = 0;   // point normals with y <= 0
+  double WorstLength = 0.0;  // largest | |n| - 1 | of the point normals
+  std::size_t Downward = 0;  // point normals with y <= 0
   // Points whose faces agree among themselves (each within FacesAgree of their mean): there the
   // triangles follow the surface and the point's normal must agree with them as well.
   std::size_t Resolved = 0;
@@ -95,7 +96,8 @@ ConventionFigures Measure(const Triangles& t, int up) {
     // On the border the faces lie on one side only and stand half a cell away: not compared.
     const auto& q = t.Positions[p];
     bool border = false;
-    for (int k = 0; k < 3; ++k) border = border || (k != up && (q[k] == f.Low[k] || q[k] == f.High[k]));
+    for (int k = 0; k < 3; ++k)
+      border = border || (k != up && (q[k] == f.Low[k] || q[k] == f.High[k]));
     if (!border && spread[p] <= FacesAgree) {
       ++f.Resolved;
       f.WorstResolved = std::max(f.WorstResolved, DegreesBetween(n, around[p]));
@@ -142,20 +144,6 @@ Triangles Joined(const std::vector<std::array<double, 3>>& positions,
   return t;
 }
 
-// The numbers between <Tag ...> and </Tag> in assimp's XML dump.
-std::vector<double> Numbers(const std::string& xml, const std::string& tag, std::size_t from) {
-  const std::size_t open = xml.find("<" + tag + " ", from);
-  const std::size_t start = xml.find('>', open);
-  const std::size_t end = xml.find("</" + tag + ">", start);
-  std::vector<double> values;
-  if (open == std::string::npos || start == std::string::npos || end == std::string::npos) {
-    return values;
-  }
-  std::istringstream in(xml.substr(start + 1, end - start - 1));
-  for (double v; in >> v;) values.push_back(v);
-  return values;
-}
-
 // A file as assimp reads it: its one mesh's positions, normals and faces.
 bool ReadThroughAssimp(const std::string& file, const ScratchFolder& folder, Triangles& t,
                        std::string& error) {
@@ -165,31 +153,17 @@ bool ReadThroughAssimp(const std::string& file, const ScratchFolder& folder, Tri
     error = "assimp dump failed: " + run.Err + run.Out;
     return false;
   }
-  const std::string xml = ReadWholeFile(dump);
-  if (xml.find("<Mesh ") != xml.rfind("<Mesh ")) {
-    error = "more than one mesh";
-    return false;
-  }
-  const std::size_t mesh = xml.find("<MeshList");
-  std::vector<std::array<std::uint32_t, 3>> faces;
-  for (std::size_t at = xml.find("<Face num=\"3\">", mesh); at != std::string::npos;
-       at = xml.find("<Face num=\"3\">", at + 1)) {
-    std::istringstream in(xml.substr(at + 15, 64));
-    std::array<std::uint32_t, 3> f{};
-    in >> f[0] >> f[1] >> f[2];
-    faces.push_back(f);
-  }
-  const std::vector<double> p = Numbers(xml, "Positions", mesh);
-  const std::vector<double> n = Numbers(xml, "Normals", mesh);
-  if (p.empty() || p.size() != n.size() || p.size() % 3 != 0) {
-    error = "positions and normals do not pair up";
-    return false;
-  }
+  Mesh mesh;
+  if (!ReadAssimpDump(ReadWholeFile(dump), mesh, error)) return false;
   std::vector<std::array<double, 3>> positions, normals;
-  for (std::size_t k = 0; k + 2 < p.size(); k += 3) {
-    positions.push_back({p[k], p[k + 1], p[k + 2]});
-    normals.push_back({n[k], n[k + 1], n[k + 2]});
+  for (std::size_t k = 0; k < mesh.Positions.size(); ++k) {
+    const Vec3& p = mesh.Positions[k];
+    const Vec3& n = mesh.Normals[k];
+    positions.push_back({p.x, p.y, p.z});
+    normals.push_back({n.x, n.y, n.z});
   }
+  std::vector<std::array<std::uint32_t, 3>> faces;
+  for (const auto& f : mesh.Faces) faces.push_back({f[0].Position, f[1].Position, f[2].Position});
   t = Joined(positions, normals, faces);
   return true;
 }
@@ -231,7 +205,9 @@ void ExpectProportions(const ConventionFigures& f, const ConventionCase& c, int 
   }
   const int up = c.UpZ ? 2 : 1;
   const int depth = c.UpZ ? 1 : 2;
-  const auto near = [](double a, double b) { return std::abs(a - b) <= 1e-5 * std::max(1.0, std::abs(b)); };
+  const auto near = [](double a, double b) {
+    return std::abs(a - b) <= 1e-5 * std::max(1.0, std::abs(b));
+  };
   EXPECT_TRUE(near(f.Low[0], 0.0) && near(f.High[0], scale[0])) << f.Low[0] << " " << f.High[0];
   EXPECT_TRUE(c.UpZ ? near(f.Low[depth], 0.0) && near(f.High[depth], scale[2])
                     : near(f.Low[depth], -scale[2]) && near(f.High[depth], 0.0))
@@ -268,8 +244,15 @@ TEST_P(MeshConventions, FacesUpWithTheSurfacesOwnNormals) {
   ASSERT_EQ(run.Status, 0) << run.Err;
   Mesh mesh;
   std::string error;
-  const bool ply = std::string(c.Extension) == ".ply";
-  ASSERT_TRUE((ply ? ReadPly : ReadObj)(ReadWholeFile(out), mesh, error)) << error;
+  const std::string extension = c.Extension;
+  if (extension == ".glb" || extension == ".gltf") {
+    GltfScene scene;
+    ASSERT_TRUE(ReadGltf(out, scene, error)) << error;
+    mesh = scene.Points;
+  } else {
+    ASSERT_TRUE((extension == ".ply" ? ReadPly : ReadObj)(ReadWholeFile(out), mesh, error))
+        << error;
+  }
   const std::size_t points = (lod + 2) * (lod + 2);
   ExpectConventions(FromMesh(mesh), c, lod, points / 3, 2.0);
 }
@@ -296,7 +279,7 @@ TEST_P(MeshConventions, AnOutsideReaderSeesTheSame) {
 // of three different factors, so that an axis scaled or turned in place of another shows.
 std::vector<ConventionCase> ConventionCases() {
   std::vector<ConventionCase> cases;
-  for (const char* extension : {".ply", ".obj"}) {
+  for (const char* extension : {".ply", ".obj", ".glb", ".gltf"}) {
     for (const int degree : {2, 3, 4, 5, 10, 20, 50}) {
       cases.push_back({degree, extension});
       cases.push_back({degree, extension, true, "2,0.5,3"});

@@ -40,7 +40,7 @@ struct ExportSurface {
   std::array<double, 3> Scale = ViewerProportions;
   bool UpZ = false;  // z up (right-handed, x kept) in place of y up
   ExportPicture Picture;
-  std::string BufferName;              // gltf: the file name of its .bin
+  std::string BufferName;             // gltf: the file name of its .bin
   std::FILE* BufferStream = nullptr;  // gltf: where the .bin's bytes go
 };
 
@@ -53,9 +53,9 @@ enum class MaterialPicture { None, AsGiven, PngOrJpeg };
 
 // What a form can hold besides the triangles; the options a form cannot use are refused.
 struct FormatAbilities {
-  bool Scale;        // --scale
-  bool UpAxis;       // --up
-  bool ViewerFrame;  // --viewer-frame
+  bool Scale;               // --scale
+  bool UpAxis;              // --up
+  bool ViewerFrame;         // --viewer-frame
   MaterialPicture Picture;  // --texture
   bool PictureInside;       // the picture in the output itself, not beside it
   Companion Beside;
@@ -82,16 +82,15 @@ void WriteGltf(const ExportSurface& surface, std::FILE* out);
 void WriteGlb(const ExportSurface& surface, std::FILE* out);
 
 // The material library an obj names: the viewers' patch material (white diffuse, no
-// specular; no ambient of its own, as the viewer lights it with little) showing the picture `textureName`, a name relative to the library's folder;
-// an empty name: no picture.
+// specular; no ambient of its own, as the viewer lights it with little) showing the picture
+// `textureName`, a name relative to the library's folder; an empty name: no picture.
 void WriteMaterialLibrary(const std::string& textureName, std::FILE* out);
 // The one material's name in the library and the obj.
 inline constexpr const char* MaterialName = "terrain";
 
 // In the order of FormatAbilities' fields.
-inline constexpr FormatAbilities Fixed = {
-    false, false, false, MaterialPicture::None, false, Companion::None, ""};
-
+inline constexpr FormatAbilities Fixed = {false, false,           false, MaterialPicture::None,
+                                          false, Companion::None, ""};
 
 inline constexpr ExportFormatRow ExportFormats[] = {
     {"raw",

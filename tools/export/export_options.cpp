@@ -34,10 +34,9 @@ enum ExportOption : std::size_t {
 
 // In the order of ExportOption.
 constexpr OptionEntry ExportOptionEntries[] = {
-    {"degree", 0, true},        {"lod", 0, true},      {"heights", 0, true},
-    {"format", 0, true},        {"output", 'o', true}, {"texture", 0, true},
-    {"viewer-frame", 0, false}, {"scale", 0, true},    {"up", 0, true},
-    {"help", 'h', false},       {"version", 0, false},
+    {"degree", 0, true},   {"lod", 0, true},     {"heights", 0, true},       {"format", 0, true},
+    {"output", 'o', true}, {"texture", 0, true}, {"viewer-frame", 0, false}, {"scale", 0, true},
+    {"up", 0, true},       {"help", 'h', false}, {"version", 0, false},
 };
 static_assert(std::size(ExportOptionEntries) == Version + 1);
 
@@ -251,29 +250,27 @@ ExportOptions ParseExportOptions(int argc, char** argv) {
   }
   if (scale) {
     if (!can.Scale) {
-      throw UsageError("--scale: " + OnlyFormatsWith(CanScale) +
-                       " has proportions to choose");
+      throw UsageError("--scale: " + OnlyFormatsWith(CanScale) + " has proportions to choose");
     }
     if (options.ViewerFrame) throw UsageError("--scale: --viewer-frame keeps the viewer's own");
     options.Scale = ParseScale(*scale);
   }
   if (up) {
     if (!can.UpAxis) {
-      throw UsageError("--up: " + OnlyFormatsWith(CanTurn) +
-                       " has an up axis to choose");
+      throw UsageError("--up: " + OnlyFormatsWith(CanTurn) + " has an up axis to choose");
     }
     if (options.ViewerFrame) throw UsageError("--up: --viewer-frame keeps the viewer's own");
     options.UpZ = ParseUp(*up);
   }
   if (!options.TexturePath.empty()) {
     if (!HasMaterial(can)) {
-      throw UsageError("--texture: " + OnlyFormatsWith(HasMaterial) +
-                       " has a material");
+      throw UsageError("--texture: " + OnlyFormatsWith(HasMaterial) + " has a material");
     }
     if (standardOutput && !can.PictureInside) {
       throw UsageError("--texture: standard output has no folder to copy the picture into");
     }
-    if (!can.PictureInside) CheckPictureCopy(options, TextureCopyPath(options.Output, options.TexturePath));
+    if (!can.PictureInside)
+      CheckPictureCopy(options, TextureCopyPath(options.Output, options.TexturePath));
   }
   if (standardOutput && can.Beside == Companion::Buffer) {
     throw UsageError("-o: standard output has no folder for the " +

@@ -15,9 +15,9 @@ struct ExportOptions {
   std::int32_t LOD = 0;
   std::string HeightsPath;  // empty: the viewer's own grid; "-": standard input
   const ExportFormatRow* Format = &ExportFormats[0];
-  std::string Output;        // StandardOutput: written to standard output
-  std::string TexturePath;   // empty: the material names no picture
-  bool ViewerFrame = false;  // ply and obj in the viewer's frame
+  std::string Output;                               // StandardOutput: written to standard output
+  std::string TexturePath;                          // empty: the material names no picture
+  bool ViewerFrame = false;                         // ply and obj in the viewer's frame
   std::array<double, 3> Scale = ViewerProportions;  // --scale
   bool UpZ = false;                                 // --up z
   bool Help = false;

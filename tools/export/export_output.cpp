@@ -87,7 +87,6 @@ bool CopyPicture(int source, std::FILE* copy, std::string& reason) {
   }
 }
 
-
 // Reads the whole open file `fd` into `bytes`; false with the reason when a read fails or the
 // file is larger than `limit`.
 bool ReadPicture(int fd, std::uint64_t limit, std::vector<unsigned char>& bytes,
@@ -213,11 +212,10 @@ int WriteExport(const ExportOptions& options, ExportSurface& surface, std::strin
     } else if (::stat(copyPath.c_str(), &there) == 0) {
       // Already beside the output, itself or the same bytes: the material names it there.
       // Anything else of that name is someone's file, and stays as it is.
-      const bool same =
-          can.Picture == MaterialPicture::PngOrJpeg
-              ? HoldsBytes(copyPath, surface.Picture.Bytes)
-              : (there.st_dev == source.st_dev && there.st_ino == source.st_ino) ||
-                    SameBytes(picture.fd, size, copyPath);
+      const bool same = can.Picture == MaterialPicture::PngOrJpeg
+                            ? HoldsBytes(copyPath, surface.Picture.Bytes)
+                            : (there.st_dev == source.st_dev && there.st_ino == source.st_ino) ||
+                                  SameBytes(picture.fd, size, copyPath);
       if (!same) {
         error = "--texture: " + copyPath + ": a different file of that name is already there";
         return ExitUsage;

@@ -28,7 +28,6 @@ void AppendVertex(std::vector<unsigned char>& out, const PatchVertex& v) {
   }
 }
 
-
 // Said in the file's header, so that a reader of a file in the viewer's frame can tell.
 const char* FrameNote(const ExportSurface& surface) {
   return surface.ViewerFrame ? ", the viewer's left-handed frame" : "";
@@ -63,7 +62,6 @@ void WriteRawTriangles(const ExportSurface& surface, std::FILE* out) {
   }
 }
 
-
 // Binary little-endian PLY: (L + 2)^2 points with position, normal and texture coordinates,
 // then 2 (L + 1)^2 triangles.
 void WritePly(const ExportSurface& surface, std::FILE* out) {
@@ -85,8 +83,8 @@ void WritePly(const ExportSurface& surface, std::FILE* out) {
   ForEachGridRow(surface, [&](std::int32_t a, const std::vector<GridPoint>& row) {
     bytes.clear();
     for (std::int32_t b = 0; b <= s; ++b) {
-      AppendVertex(bytes, MeshVertex(MakeGridVertex(a, b, s, row[static_cast<std::size_t>(b)]),
-                                     surface));
+      AppendVertex(bytes,
+                   MeshVertex(MakeGridVertex(a, b, s, row[static_cast<std::size_t>(b)]), surface));
     }
     WriteBytes(out, bytes);
   });
@@ -116,8 +114,8 @@ void WriteObj(const ExportSurface& surface, std::FILE* out) {
   }
   ForEachGridRow(surface, [&](std::int32_t a, const std::vector<GridPoint>& row) {
     for (std::int32_t b = 0; b <= s; ++b) {
-      const PatchVertex v = MeshVertex(MakeGridVertex(a, b, s, row[static_cast<std::size_t>(b)]),
-                                       surface);
+      const PatchVertex v =
+          MeshVertex(MakeGridVertex(a, b, s, row[static_cast<std::size_t>(b)]), surface);
       std::fprintf(out, "v %.9g %.9g %.9g\nvt %.9g %.9g\nvn %.9g %.9g %.9g\n",
                    static_cast<double>(v.X), static_cast<double>(v.Y), static_cast<double>(v.Z),
                    static_cast<double>(v.TU), static_cast<double>(v.TV),

@@ -112,7 +112,8 @@ json Document(const ExportSurface& surface, const GltfBuffer& buffer, bool holds
                                        {vec3Bytes, ArrayBuffer},
                                        {vec3Bytes, ArrayBuffer},
                                        {vec2Bytes, ArrayBuffer}}) {
-    views.push_back({{"buffer", 0}, {"byteOffset", at}, {"byteLength", length}, {"target", target}});
+    views.push_back(
+        {{"buffer", 0}, {"byteOffset", at}, {"byteLength", length}, {"target", target}});
     at += length;
   }
   const std::uint32_t lastPoint = static_cast<std::uint32_t>(buffer.Points - 1);
@@ -143,9 +144,8 @@ json Document(const ExportSurface& surface, const GltfBuffer& buffer, bool holds
        {"max", Numbers(buffer.TexCoord.High)}},
   });
   // The viewers' patch material: white, not metallic, without highlights.
-  json colour = {{"baseColorFactor", {1.0, 1.0, 1.0, 1.0}},
-                 {"metallicFactor", 0.0},
-                 {"roughnessFactor", 1.0}};
+  json colour = {
+      {"baseColorFactor", {1.0, 1.0, 1.0, 1.0}}, {"metallicFactor", 0.0}, {"roughnessFactor", 1.0}};
   json document = {
       {"asset", {{"version", "2.0"}, {"generator", "hillmesh-export"}}},
       {"scene", 0},

@@ -21,10 +21,10 @@ PatchVertex MeshVertex(const PatchVertex& v, const ExportSurface& surface) {
   nDepth /= length;
   const auto f = [](double value) { return static_cast<float>(value); };
   if (surface.UpZ) {
-    return PatchVertex{f(x),  f(depth),       f(height), Vec3{f(nx), f(0.0 - nDepth), f(nHeight)},
+    return PatchVertex{f(x), f(depth),   f(height), Vec3{f(nx), f(0.0 - nDepth), f(nHeight)},
                        v.TU, 1.0f - v.TV};
   }
-  return PatchVertex{f(x),  f(height),      f(0.0 - depth), Vec3{f(nx), f(nHeight), f(nDepth)},
+  return PatchVertex{f(x), f(height),  f(0.0 - depth), Vec3{f(nx), f(nHeight), f(nDepth)},
                      v.TU, 1.0f - v.TV};
 }
 

@@ -13,7 +13,8 @@
 
 namespace hillmesh {
 
-inline PatchVertex MakeGridVertex(std::int32_t a, std::int32_t b, std::int32_t s, const GridPoint& point) {
+inline PatchVertex MakeGridVertex(std::int32_t a, std::int32_t b, std::int32_t s,
+                                  const GridPoint& point) {
   return GridVertex(GridCoordinate(a, s), GridCoordinate(b, s), point);
 }
 
@@ -54,6 +55,5 @@ void ForEachGridRow(const ExportSurface& surface, EmitRow&& emit) {
     emit(a, row);
   }
 }
-
 
 }  // namespace hillmesh

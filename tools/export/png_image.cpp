@@ -77,8 +77,8 @@ bool EncodePng(const PngPicture& picture, std::vector<unsigned char>& out, std::
     texts[k].text = const_cast<png_charp>(picture.Texts[k].second.c_str());
   }
   const png_byte* rows = picture.Grey16 ? grey.data() : picture.Rgb.data();
-  const std::size_t rowBytes = static_cast<std::size_t>(picture.Width) * samples *
-                               (picture.Grey16 ? 2 : 1);
+  const std::size_t rowBytes =
+      static_cast<std::size_t>(picture.Width) * samples * (picture.Grey16 ? 2 : 1);
 
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &error, OnError, OnWarning);
   if (png == nullptr) {
