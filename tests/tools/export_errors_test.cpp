@@ -80,7 +80,7 @@ const BadInput BadInputs[] = {
     {"LevelEmpty", {"--degree", "2", "--lod", "", "-o", "@OUT"}, Setup::Nothing, 2, "",
      "--lod: '' is not an integer"},
     {"UnknownFormat", With(Degree2, {"--format", "stl", "-o", "@OUT"}), Setup::Nothing, 2, "",
-     "--format: 'stl' is not one of raw, ply, obj, glb, gltf, grid"},
+     "--format: 'stl' is not one of raw, ply, obj, glb, gltf, png, grid"},
     {"NoFormatFromExtension", With(Degree2, {"-o", "@OUT.stl"}), Setup::Nothing, 2, "",
      "--format: missing"},
     {"HeightsMissing", Heights(), Setup::Nothing, 2, "",
@@ -178,7 +178,7 @@ const BadInput BadInputs[] = {
      "--viewer-frame: only a ply or obj output has a frame to choose"},
     // raw and grid hold the viewer's own numbers: nothing to scale or turn.
     {"ScaleForRaw", With(Degree2, {"--scale", "1,1,1", "-o", "@OUT"}), Setup::Nothing, 2, "",
-     "--scale: only a ply, obj, glb or gltf output has proportions to choose"},
+     "--scale: only a ply, obj, glb, gltf or png output has proportions to choose"},
     {"UpForAGrid", With(Degree2, {"--up", "z", "-o", "@OUT.txt"}), Setup::Nothing, 2, "",
      "--up: only a ply, obj, glb or gltf output has an up axis to choose"},
     {"UpNotAnAxis", With(Degree2, {"--up", "x", "-o", "@OBJ"}), Setup::Nothing, 2, "",

@@ -80,6 +80,8 @@ void WriteGrid(const ExportSurface& surface, std::FILE* out);
 // glTF 2.0: the JSON, its buffer in BufferStream (gltf) or both in one binary file (glb).
 void WriteGltf(const ExportSurface& surface, std::FILE* out);
 void WriteGlb(const ExportSurface& surface, std::FILE* out);
+// A 16-bit grey PNG, one pixel per grid point, the lowest height 0 and the highest 65535.
+void WriteHeightMap(const ExportSurface& surface, std::FILE* out);
 
 // The material library an obj names: the viewers' patch material (white diffuse, no
 // specular; no ambient of its own, as the viewer lights it with little) showing the picture
@@ -118,6 +120,11 @@ inline constexpr ExportFormatRow ExportFormats[] = {
      "glTF 2.0 as JSON with its buffer beside it (OUT with .bin for .gltf)",
      {true, true, false, MaterialPicture::PngOrJpeg, false, Companion::Buffer, ".bin"},
      WriteGltf},
+    {"png",
+     {".png", ""},
+     "height map: 16-bit grey PNG, a pixel per grid point, lowest 0, highest 65535",
+     {true, false, false, MaterialPicture::None, false, Companion::None, ""},
+     WriteHeightMap},
     {"grid", {".txt", ""}, "the control grid, in the form --heights reads", Fixed, WriteGrid},
 };
 
