@@ -3,8 +3,10 @@
 // built in memory, since the JSON that comes first gives its lengths and the positions' bounds.
 // Opens no files: the gltf's buffer goes to the stream the caller gives.
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstdio>
+#include <initializer_list>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -75,28 +77,31 @@ void BuildBuffer(const ExportSurface& surface, bool holdsPicture, GltfBuffer& bu
     AppendUint32(bytes, q);
     AppendUint32(bytes, r);
   });
-  std::vector<unsigned char> normals;
-  std::vector<unsigned char> texCoords;
-  normals.reserve(12 * buffer.Points);
-  texCoords.reserve(8 * buffer.Points);
+  // The three attributes are filled in place, each part at its offset, so that the buffer is
+  // the only copy.
+  std::size_t position = bytes.size();
+  std::size_t normal = position + 12 * buffer.Points;
+  std::size_t texCoord = normal + 12 * buffer.Points;
+  bytes.resize(texCoord + 8 * buffer.Points);
+  const auto put = [&bytes](std::size_t& at, float value) {
+    const auto bits = std::bit_cast<std::uint32_t>(value);
+    for (unsigned shift = 0; shift < 32; shift += 8) {
+      bytes[at++] = static_cast<unsigned char>((bits >> shift) & 0xFFU);
+    }
+  };
   ForEachGridRow(surface, [&](std::int32_t a, const std::vector<GridPoint>& row) {
     for (std::int32_t b = 0; b <= s; ++b) {
       const PatchVertex grid = MakeGridVertex(a, b, s, row[static_cast<std::size_t>(b)]);
       const PatchVertex v = MeshVertex(grid, surface);
-      const std::array<float, 3> position = {v.X, v.Y, v.Z};
-      const std::array<float, 3> normal = {v.Normal.x, v.Normal.y, v.Normal.z};
+      buffer.Position.Take({v.X, v.Y, v.Z});
+      buffer.Normal.Take({v.Normal.x, v.Normal.y, v.Normal.z});
       // glTF counts v from the picture's top row, as the viewer does.
-      const std::array<float, 2> texCoord = {grid.TU, grid.TV};
-      buffer.Position.Take(position);
-      buffer.Normal.Take(normal);
-      buffer.TexCoord.Take(texCoord);
-      for (const float f : position) AppendFloat(bytes, f);
-      for (const float f : normal) AppendFloat(normals, f);
-      for (const float f : texCoord) AppendFloat(texCoords, f);
+      buffer.TexCoord.Take({grid.TU, grid.TV});
+      for (const float f : {v.X, v.Y, v.Z}) put(position, f);
+      for (const float f : {v.Normal.x, v.Normal.y, v.Normal.z}) put(normal, f);
+      for (const float f : {grid.TU, grid.TV}) put(texCoord, f);
     }
   });
-  bytes.insert(bytes.end(), normals.begin(), normals.end());
-  bytes.insert(bytes.end(), texCoords.begin(), texCoords.end());
   if (holdsPicture) {
     bytes.insert(bytes.end(), surface.Picture.Bytes.begin(), surface.Picture.Bytes.end());
   }
