@@ -219,13 +219,20 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
-// One binary file needs no folder: standard output gets the same bytes.
+// One binary file needs no folder: standard output gets the same bytes, the picture included.
 TEST(GltfOutput, AGlbOnStandardOutputIsTheFile) {
   ScratchFolder folder;
-  ASSERT_EQ(RunTool(Export, With(Surface(4, 5), {"-o", folder.File("a.glb")})).Status, 0);
-  const ToolResult piped = RunTool(Export, With(Surface(4, 5), {"--format", "glb", "-o", "-"}));
+  folder.Write("grass.bmp", SmallBmp());
+  const std::vector<std::string> args =
+      With(Surface(4, 5), {"--texture", folder.File("grass.bmp")});
+  ASSERT_EQ(RunTool(Export, With(args, {"-o", folder.File("a.glb")})).Status, 0);
+  const ToolResult piped = RunTool(Export, With(args, {"--format", "glb", "-o", "-"}));
   ASSERT_EQ(piped.Status, 0) << piped.Err;
   EXPECT_TRUE(piped.Out == ReadWholeFile(folder.File("a.glb")));
+  GltfScene scene;
+  std::string error;
+  ASSERT_TRUE(ReadGltf(folder.File("a.glb"), scene, error)) << error;
+  EXPECT_EQ(scene.PictureMime, "image/png");
 }
 
 // Where the validator is: in the checkout's cache, where the install step puts it with npm.
