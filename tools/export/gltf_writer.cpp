@@ -10,6 +10,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "export_formats.h"
@@ -122,65 +123,59 @@ json Document(const ExportSurface& surface, const GltfBuffer& buffer, bool holds
     at += length;
   }
   const std::uint32_t lastPoint = static_cast<std::uint32_t>(buffer.Points - 1);
-  json accessors = json::array({
-      {{"bufferView", 0},
-       {"componentType", UnsignedInt},
-       {"count", buffer.Indices},
-       {"type", "SCALAR"},
-       {"min", {0}},
-       {"max", {lastPoint}}},
-      {{"bufferView", 1},
-       {"componentType", Float},
-       {"count", buffer.Points},
-       {"type", "VEC3"},
-       {"min", Numbers(buffer.Position.Low)},
-       {"max", Numbers(buffer.Position.High)}},
-      {{"bufferView", 2},
-       {"componentType", Float},
-       {"count", buffer.Points},
-       {"type", "VEC3"},
-       {"min", Numbers(buffer.Normal.Low)},
-       {"max", Numbers(buffer.Normal.High)}},
-      {{"bufferView", 3},
-       {"componentType", Float},
-       {"count", buffer.Points},
-       {"type", "VEC2"},
-       {"min", Numbers(buffer.TexCoord.Low)},
-       {"max", Numbers(buffer.TexCoord.High)}},
-  });
-  // The viewers' patch material: white, not metallic, without highlights.
-  json colour = {
-      {"baseColorFactor", {1.0, 1.0, 1.0, 1.0}}, {"metallicFactor", 0.0}, {"roughnessFactor", 1.0}};
-  json document = {
-      {"asset", {{"version", "2.0"}, {"generator", "hillmesh-export"}}},
-      {"scene", 0},
-      {"scenes", {{{"nodes", {0}}}}},
-      {"nodes", {{{"mesh", 0}, {"name", "terrain"}}}},
-      {"meshes",
-       {{{"name", "terrain"},
-         {"primitives",
-          {{{"attributes", {{"POSITION", 1}, {"NORMAL", 2}, {"TEXCOORD_0", 3}}},
-            {"indices", 0},
-            {"material", 0},
-            {"mode", Triangles}}}}}}},
-      {"accessors", accessors},
+  json accessors = json::array();
+  accessors.push_back(json::object({{"bufferView", 0},
+                                    {"componentType", UnsignedInt},
+                                    {"count", buffer.Indices},
+                                    {"type", "SCALAR"},
+                                    {"min", json::array({0})},
+                                    {"max", json::array({lastPoint})}}));
+  const auto floats = [&accessors, &buffer](int view, const char* type, json low, json high) {
+    accessors.push_back(json::object({{"bufferView", view},
+                                      {"componentType", Float},
+                                      {"count", buffer.Points},
+                                      {"type", type},
+                                      {"min", std::move(low)},
+                                      {"max", std::move(high)}}));
   };
+  floats(1, "VEC3", Numbers(buffer.Position.Low), Numbers(buffer.Position.High));
+  floats(2, "VEC3", Numbers(buffer.Normal.Low), Numbers(buffer.Normal.High));
+  floats(3, "VEC2", Numbers(buffer.TexCoord.Low), Numbers(buffer.TexCoord.High));
+  // The viewers' patch material: white, not metallic, without highlights. Every list is made
+  // with json::array: a braced list of one element could be taken for a copy of it.
+  json colour = json::object({{"baseColorFactor", json::array({1.0, 1.0, 1.0, 1.0})},
+                              {"metallicFactor", 0.0},
+                              {"roughnessFactor", 1.0}});
+  const json attributes = json::object({{"POSITION", 1}, {"NORMAL", 2}, {"TEXCOORD_0", 3}});
+  const json primitive = json::object(
+      {{"attributes", attributes}, {"indices", 0}, {"material", 0}, {"mode", Triangles}});
+  json document = json::object();
+  document["asset"] = json::object({{"version", "2.0"}, {"generator", "hillmesh-export"}});
+  document["scene"] = 0;
+  document["scenes"] = json::array({json::object({{"nodes", json::array({0})}})});
+  document["nodes"] = json::array({json::object({{"mesh", 0}, {"name", "terrain"}})});
+  document["meshes"] =
+      json::array({json::object({{"name", "terrain"}, {"primitives", json::array({primitive})}})});
+  document["accessors"] = accessors;
   const ExportPicture& picture = surface.Picture;
   if (!picture.Name.empty()) {
-    colour["baseColorTexture"] = {{"index", 0}};
-    document["textures"] = {{{"source", 0}}};
+    colour["baseColorTexture"] = json::object({{"index", 0}});
+    document["textures"] = json::array({json::object({{"source", 0}})});
     if (holdsPicture) {
-      views.push_back({{"buffer", 0}, {"byteOffset", at}, {"byteLength", picture.Bytes.size()}});
-      document["images"] = {{{"bufferView", 4}, {"mimeType", picture.MimeType}}};
+      views.push_back(
+          json::object({{"buffer", 0}, {"byteOffset", at}, {"byteLength", picture.Bytes.size()}}));
+      document["images"] =
+          json::array({json::object({{"bufferView", 4}, {"mimeType", picture.MimeType}})});
     } else {
-      document["images"] = {{{"uri", picture.Name}}};
+      document["images"] = json::array({json::object({{"uri", picture.Name}})});
     }
   }
-  document["materials"] = {{{"name", MaterialName}, {"pbrMetallicRoughness", colour}}};
+  document["materials"] =
+      json::array({json::object({{"name", MaterialName}, {"pbrMetallicRoughness", colour}})});
   document["bufferViews"] = views;
-  json bufferEntry = {{"byteLength", buffer.Bytes.size()}};
+  json bufferEntry = json::object({{"byteLength", buffer.Bytes.size()}});
   if (!holdsPicture) bufferEntry["uri"] = surface.BufferName;
-  document["buffers"] = {bufferEntry};
+  document["buffers"] = json::array({bufferEntry});
   return document;
 }
 
