@@ -30,6 +30,8 @@ put tests/backends/gl/gl_test_device.cpp '#include "backends/gl/gl_device.h"' '#
 put src/viewer/frm_main.h '#include "mesh/tessellate.h"' '#include "platform/d3d8.h"'
 put src/viewer/main.cpp '#include "viewer/frm_main.h"' '#include "backends/gl/gl_device.h"'
 put tools/export/main.cpp '#include "mesh/tessellate.h"'
+# The export tool decodes a BMP with the viewers' texture reader.
+put tools/export/export_output.cpp '#include "backends/texture_file/texture_file.h"'
 put tests/support/probe.h '#pragma once'
 put tests/mesh/tessellate_test.cpp '#include "mesh/tessellate.h"' '#include "support/probe.h"'
 put tests/viewer/programs_test.cpp '#include "viewer/frm_main.h"' '#include "backends/gl/gl_device.h"' '#include <X11/Xlib.h>'
@@ -43,7 +45,7 @@ put src/backends/desktop/font_resolution.cpp '#include <fontconfig/fontconfig.h>
 "$check" "$work" >/dev/null || { echo "the clean tree was refused"; exit 1; }
 
 # One planted fault per rule: upward, sideways, the application state below the viewer, a
-# backend outside main, a tool beyond the mesh, a missing file, a platform header in the model,
+# backend outside main, a tool beyond the mesh (a platform header, a window system's backend), a missing file, a platform header in the model,
 # a window system's header in the OpenGL backend, a font library's header outside the backends.
 put src/model/surface.h '#include "records/vectors.h"' '#include "mesh/tessellate.h"'
 put src/records/matrix.h '#include "platform/d3d8.h"'
@@ -51,6 +53,7 @@ put src/mesh/vertex_list.h '#include "viewer/frm_main.h"'
 put src/backends/sdl/font.h '#include "backends/gl/gl_device.h"'
 put src/viewer/load.h '#include "backends/sdl/sdl_window_system.h"'
 put tools/cost/main.cpp '#include "platform/d3d8.h"'
+put tools/cost/cost_report.cpp '#include "backends/sdl/sdl_window_system.h"'
 put tests/mesh/vertex_list_test.cpp '#include "viewer/frm_main.h"'
 put src/platform/window_system.h '#include "platform/nowhere.h"'
 put src/model/normals.h '#include <GL/gl.h>'
@@ -95,6 +98,7 @@ expected=$(printf '%s\n' \
   "src/viewer/overlay_font.h:1" \
   "tests/mesh/vertex_list_test.cpp:1" \
   "tests/support/font_probe.h:1" \
+  "tools/cost/cost_report.cpp:1" \
   "tools/cost/main.cpp:1")
 
 status=0

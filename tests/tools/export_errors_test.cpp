@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "small_pictures.h"
 #include "tool_process.h"
 
 namespace hillmesh {
@@ -30,7 +31,8 @@ enum class Setup {
 
 struct BadInput {
   const char* Name;
-  // "@OUT", "@OBJ", "@HEIGHTS" and "@PICTURE" stand for paths in the scratch folder.
+  // "@OUT", "@OBJ", "@GLTF", "@HEIGHTS", "@PICTURE" and the others Substitute knows stand for
+  // paths in the scratch folder.
   std::vector<std::string> Args;
   Setup Prepare;
   int Status;
@@ -75,7 +77,7 @@ const BadInput BadInputs[] = {
     {"LevelEmpty", {"--degree", "2", "--lod", "", "-o", "@OUT"}, Setup::Nothing, 2, "",
      "--lod: '' is not an integer"},
     {"UnknownFormat", With(Degree2, {"--format", "stl", "-o", "@OUT"}), Setup::Nothing, 2, "",
-     "--format: 'stl' is not one of raw, ply, obj, grid"},
+     "--format: 'stl' is not one of raw, ply, obj, glb, gltf, png, grid"},
     {"NoFormatFromExtension", With(Degree2, {"-o", "@OUT.stl"}), Setup::Nothing, 2, "",
      "--format: missing"},
     {"HeightsMissing", Heights(), Setup::Nothing, 2, "",
@@ -164,13 +166,39 @@ const BadInput BadInputs[] = {
     {"PictureIsAPngSignatureOnly", With(Degree2, {"--texture", "@PICTURE", "-o", "@OBJ"}),
      Setup::PictureFile, 2, "\x89PNG\r\n\x1a\n", "--texture: @PICTURE: not a picture"},
     {"PictureForAPly", With(Degree2, {"--texture", "@PICTURE", "-o", "@OUT.ply"}),
-     Setup::PictureFolder, 2, "", "--texture: only an obj output has a material"},
+     Setup::PictureFolder, 2, "", "--texture: only an obj, glb or gltf output has a material"},
     {"PictureOnStandardOutput", With(Degree2, {"--texture", "@PICTURE", "--format=obj", "-o", "-"}),
      Setup::PictureFolder, 2, "", "--texture: standard output has no folder"},
     {"PictureCopyOverTheLibrary", With(Degree2, {"--texture", "/elsewhere/hill.mtl", "-o", "@OBJ"}),
      Setup::Nothing, 2, "", "--texture: its copy '@MTL' would replace the output"},
     {"ViewerFrameForRaw", With(Degree2, {"--viewer-frame", "-o", "@OUT"}), Setup::Nothing, 2, "",
      "--viewer-frame: only a ply or obj output has a frame to choose"},
+    // raw and grid hold the viewer's own numbers: nothing to scale or turn.
+    {"ScaleForRaw", With(Degree2, {"--scale", "1,1,1", "-o", "@OUT"}), Setup::Nothing, 2, "",
+     "--scale: only a ply, obj, glb, gltf or png output has proportions to choose"},
+    {"UpForAGrid", With(Degree2, {"--up", "z", "-o", "@OUT.txt"}), Setup::Nothing, 2, "",
+     "--up: only a ply, obj, glb or gltf output has an up axis to choose"},
+    {"UpNotAnAxis", With(Degree2, {"--up", "x", "-o", "@OBJ"}), Setup::Nothing, 2, "",
+     "--up: 'x' is not y or z"},
+    {"ScaleOfTwoNumbers", With(Degree2, {"--scale", "1,2", "-o", "@OBJ"}), Setup::Nothing, 2, "",
+     "--scale: '1,2' is not three numbers X,Y,Z"},
+    {"ScaleOfFourNumbers", With(Degree2, {"--scale", "1,2,3,4", "-o", "@OBJ"}), Setup::Nothing, 2,
+     "", "--scale: '1,2,3,4' is not three numbers X,Y,Z"},
+    {"ScaleZero", With(Degree2, {"--scale", "1,0,1", "-o", "@OBJ"}), Setup::Nothing, 2, "",
+     "--scale: '0' must be greater than zero"},
+    {"ScaleNegative", With(Degree2, {"--scale", "-1,1,1", "-o", "@OBJ"}), Setup::Nothing, 2, "",
+     "--scale: '-1'"},
+    {"ScaleInTheViewersFrame", With(Degree2, {"--viewer-frame", "--scale", "1,1,1", "-o", "@OBJ"}),
+     Setup::Nothing, 2, "", "--scale: --viewer-frame keeps the viewer's own"},
+    // glTF takes no BMP: the picture is decoded first, and a damaged one is refused.
+    {"PictureIsATruncatedBmpForGltf", With(Degree2, {"--texture", "@PICTURE", "-o", "@GLTF"}),
+     Setup::PictureFile, 2, SmallBmp().substr(0, 60),
+     "--texture: @PICTURE: truncated pixel data"},
+    {"GltfOnStandardOutput", With(Degree2, {"--format", "gltf", "-o", "-"}), Setup::Nothing, 2, "",
+     "-o: standard output has no folder for the gltf output's buffer (glb holds its own)"},
+    {"PictureCopyOverTheBuffer",
+     With(Degree2, {"--texture", "/elsewhere/hill.bin", "-o", "@GLTF"}), Setup::Nothing, 2, "",
+     "--texture: its copy '@BIN' would replace the output"},
     {"MaterialLibraryIsAFolder", With(Degree2, {"-o", "@OBJ"}), Setup::MaterialLibraryIsFolder, 1,
      "", "@MTL: is a folder, not a file"},
     {"OutputFolderMissing", With(Degree2, {"-o", "@OUT/none/mesh.bin"}), Setup::Nothing, 1, "",
@@ -187,6 +215,8 @@ std::string Substitute(std::string text, const ScratchFolder& folder) {
   for (const auto& [mark, name] : {std::pair<std::string, std::string>{"@OUT", "out.bin"},
                                    {"@OBJ", "hill.obj"},
                                    {"@MTL", "hill.mtl"},
+                                   {"@GLTF", "hill.gltf"},
+                                   {"@BIN", "hill.bin"},
                                    {"@HEIGHTS", "heights.txt"},
                                    {"@PICTURE", "picture.bmp"}}) {
     for (std::size_t at; (at = text.find(mark)) != std::string::npos;) {

@@ -136,6 +136,8 @@ TEST(ExportMaterial, WithoutAPictureTheMaterialNamesNone) {
   EXPECT_EQ(ReadWholeFile(folder.File("hill.mtl")).find("map_"), std::string::npos);
   // The viewers' patch material: white, so a picture would show in its own colours.
   EXPECT_EQ(m.Properties.Diffuse, (std::array<float, 3>{1.0f, 1.0f, 1.0f}));
+  // No ambient colour: a reader that adds it in full (VTK) would show the surface unshaded.
+  EXPECT_EQ(m.Properties.Ambient, (std::array<float, 3>{0.0f, 0.0f, 0.0f}));
   EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"hill.mtl", "hill.obj"}));
 }
 

@@ -88,10 +88,17 @@ void PrintTo(const MeshCase& c, std::ostream* os) {
 
 class MeshExport : public ::testing::TestWithParam<MeshCase> {};
 
+// Within float rounding of a value worked in double.
+bool Near(float got, double expected) {
+  return std::abs(static_cast<double>(got) - expected) <= 1e-6 * std::max(1.0, std::abs(expected));
+}
+
 // Every triangle of the viewer's list, corner by corner, must be the face of the same number
 // with the same corner order, in the right-handed frame of PLY and OBJ: the position with z
-// mirrored, the surface's upward normal (the viewer's lighting normal with x mirrored), texture
-// v counted from the picture's bottom row; bit for bit, as the formats' floats carry them.
+// mirrored and the height in the viewer's proportions (its world scale, 50 : 10 : 50), the
+// surface's upward normal (the viewer's lighting normal with x mirrored) for those proportions,
+// texture v counted from the picture's bottom row. In the viewer's frame, bit for bit the
+// viewer's vertex.
 TEST_P(MeshExport, ReadsBackToTheViewersTriangles) {
   const MeshCase c = GetParam();
   ScratchFolder folder;
@@ -109,6 +116,7 @@ TEST_P(MeshExport, ReadsBackToTheViewersTriangles) {
   EXPECT_EQ(mesh.Positions.size(), side * side) << "one point per distinct grid point";
   const VertexList list = ViewerTriangles(c.Degree, c.LOD, ViewerHeights(c.Degree));
   ASSERT_EQ(mesh.Faces.size() * 3, list.size());
+  const double relief = 10.0 / 50.0;
   for (std::size_t t = 0; t < mesh.Faces.size(); ++t) {
     for (std::size_t k = 0; k < 3; ++k) {
       const PatchVertex& v = list[3 * t + k];
@@ -116,12 +124,21 @@ TEST_P(MeshExport, ReadsBackToTheViewersTriangles) {
       const Vec3& p = mesh.Positions[corner.Position];
       const Vec3& n = mesh.Normals[corner.Normal];
       const auto& uv = mesh.TexCoords[corner.TexCoord];
-      const bool mirror = !c.ViewerFrame;
-      ASSERT_TRUE(SameBits(p.x, v.X) && SameBits(p.y, v.Y) &&
-                  SameBits(p.z, mirror ? 0.0f - v.Z : v.Z) &&
-                  SameBits(n.x, mirror ? 0.0f - v.Normal.x : v.Normal.x) &&
-                  SameBits(n.y, v.Normal.y) && SameBits(n.z, v.Normal.z) && SameBits(uv[0], v.TU) &&
-                  SameBits(uv[1], mirror ? 1.0f - v.TV : v.TV))
+      if (c.ViewerFrame) {
+        ASSERT_TRUE(SameBits(p.x, v.X) && SameBits(p.y, v.Y) && SameBits(p.z, v.Z) &&
+                    SameBits(n.x, v.Normal.x) && SameBits(n.y, v.Normal.y) &&
+                    SameBits(n.z, v.Normal.z) && SameBits(uv[0], v.TU) && SameBits(uv[1], v.TV))
+            << "triangle " << t << " corner " << k;
+        continue;
+      }
+      // A surface whose heights are scaled by r has the normal (nx, ny / r, nz), made unit.
+      const double nx = -static_cast<double>(v.Normal.x);
+      const double ny = static_cast<double>(v.Normal.y) / relief;
+      const double nz = static_cast<double>(v.Normal.z);
+      const double length = std::sqrt(nx * nx + ny * ny + nz * nz);
+      ASSERT_TRUE(SameBits(p.x, v.X) && Near(p.y, static_cast<double>(v.Y) * relief) &&
+                  SameBits(p.z, 0.0f - v.Z) && Near(n.x, nx / length) && Near(n.y, ny / length) &&
+                  Near(n.z, nz / length) && SameBits(uv[0], v.TU) && SameBits(uv[1], 1.0f - v.TV))
           << "triangle " << t << " corner " << k;
     }
   }

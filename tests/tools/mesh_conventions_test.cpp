@@ -1,6 +1,7 @@
-// PLY and OBJ as other programs take them: right-handed, every face counter-clockwise seen from
-// above (+y), and at every point a unit normal that points up and agrees with the faces around
-// it, for every degree; read by the tests' own readers and by an outside one (assimp).
+// PLY, OBJ and glTF as other programs take them: right-handed, every face counter-clockwise seen
+// from above (+y, or +z with --up z), at every point a unit normal that points up and agrees with
+// the faces around it, and the viewer's proportions (or those --scale gives), for every degree;
+// read by the tests' own readers and by an outside one (assimp).
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -13,8 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "gltf_reader.h"
 #include "mesh_readers.h"
 #include "tool_process.h"
+#include "viewer_reference.h"
 
 namespace hillmesh {
 
@@ -31,8 +34,10 @@ struct Triangles {
 
 struct ConventionFigures {
   std::size_t Clockwise = 0;  // faces whose normal by the right-hand rule points down or sideways
-  double WorstLength = 0.0;   // largest | |n| - 1 | of the point normals
-  std::size_t Downward = 0;   // point normals with y <= 0
+  std::array<double, 3> Low = {1e30, 1e30, 1e30};  // the bounding box
+  std::array<double, 3> High = {-1e30, -1e30, -1e30};
+  double WorstLength = 0.0;  // largest | |n| - 1 | of the point normals
+  std::size_t Downward = 0;  // point normals with y <= 0
   // Points whose faces agree among themselves (each within FacesAgree of their mean): there the
   // triangles follow the surface and the point's normal must agree with them as well.
   std::size_t Resolved = 0;
@@ -54,8 +59,15 @@ double DegreesBetween(const std::array<double, 3>& a, const std::array<double, 3
   return std::acos(std::clamp(cosine, -1.0, 1.0)) * 180.0 / M_PI;
 }
 
-ConventionFigures Measure(const Triangles& t) {
+// `up`: the index of the up axis.
+ConventionFigures Measure(const Triangles& t, int up) {
   ConventionFigures f;
+  for (const auto& q : t.Positions) {
+    for (int k = 0; k < 3; ++k) {
+      f.Low[k] = std::min(f.Low[k], q[k]);
+      f.High[k] = std::max(f.High[k], q[k]);
+    }
+  }
   std::vector<std::array<double, 3>> faceNormals;
   std::vector<std::array<double, 3>> around(t.Positions.size(), {0.0, 0.0, 0.0});
   for (const auto& face : t.Faces) {
@@ -63,7 +75,7 @@ ConventionFigures Measure(const Triangles& t) {
     const auto v = Minus(t.Positions[face[2]], t.Positions[face[0]]);
     std::array<double, 3> n = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2],
                                u[0] * v[1] - u[1] * v[0]};
-    if (!(n[1] > 0.0)) ++f.Clockwise;
+    if (!(n[up] > 0.0)) ++f.Clockwise;
     const double length = Length(n);
     for (double& c : n) c /= length;
     faceNormals.push_back(n);
@@ -80,10 +92,12 @@ ConventionFigures Measure(const Triangles& t) {
   for (std::size_t p = 0; p < t.Positions.size(); ++p) {
     const auto& n = t.Normals[p];
     f.WorstLength = std::max(f.WorstLength, std::abs(Length(n) - 1.0));
-    if (!(n[1] > 0.0)) ++f.Downward;
+    if (!(n[up] > 0.0)) ++f.Downward;
     // On the border the faces lie on one side only and stand half a cell away: not compared.
     const auto& q = t.Positions[p];
-    const bool border = q[0] == 0.0 || q[0] == 1.0 || q[2] == 0.0 || q[2] == -1.0;
+    bool border = false;
+    for (int k = 0; k < 3; ++k)
+      border = border || (k != up && (q[k] == f.Low[k] || q[k] == f.High[k]));
     if (!border && spread[p] <= FacesAgree) {
       ++f.Resolved;
       f.WorstResolved = std::max(f.WorstResolved, DegreesBetween(n, around[p]));
@@ -130,20 +144,6 @@ Triangles Joined(const std::vector<std::array<double, 3>>& positions,
   return t;
 }
 
-// The numbers between <Tag ...> and </Tag> in assimp's XML dump.
-std::vector<double> Numbers(const std::string& xml, const std::string& tag, std::size_t from) {
-  const std::size_t open = xml.find("<" + tag + " ", from);
-  const std::size_t start = xml.find('>', open);
-  const std::size_t end = xml.find("</" + tag + ">", start);
-  std::vector<double> values;
-  if (open == std::string::npos || start == std::string::npos || end == std::string::npos) {
-    return values;
-  }
-  std::istringstream in(xml.substr(start + 1, end - start - 1));
-  for (double v; in >> v;) values.push_back(v);
-  return values;
-}
-
 // A file as assimp reads it: its one mesh's positions, normals and faces.
 bool ReadThroughAssimp(const std::string& file, const ScratchFolder& folder, Triangles& t,
                        std::string& error) {
@@ -153,31 +153,17 @@ bool ReadThroughAssimp(const std::string& file, const ScratchFolder& folder, Tri
     error = "assimp dump failed: " + run.Err + run.Out;
     return false;
   }
-  const std::string xml = ReadWholeFile(dump);
-  if (xml.find("<Mesh ") != xml.rfind("<Mesh ")) {
-    error = "more than one mesh";
-    return false;
-  }
-  const std::size_t mesh = xml.find("<MeshList");
-  std::vector<std::array<std::uint32_t, 3>> faces;
-  for (std::size_t at = xml.find("<Face num=\"3\">", mesh); at != std::string::npos;
-       at = xml.find("<Face num=\"3\">", at + 1)) {
-    std::istringstream in(xml.substr(at + 15, 64));
-    std::array<std::uint32_t, 3> f{};
-    in >> f[0] >> f[1] >> f[2];
-    faces.push_back(f);
-  }
-  const std::vector<double> p = Numbers(xml, "Positions", mesh);
-  const std::vector<double> n = Numbers(xml, "Normals", mesh);
-  if (p.empty() || p.size() != n.size() || p.size() % 3 != 0) {
-    error = "positions and normals do not pair up";
-    return false;
-  }
+  Mesh mesh;
+  if (!ReadAssimpDump(ReadWholeFile(dump), mesh, error)) return false;
   std::vector<std::array<double, 3>> positions, normals;
-  for (std::size_t k = 0; k + 2 < p.size(); k += 3) {
-    positions.push_back({p[k], p[k + 1], p[k + 2]});
-    normals.push_back({n[k], n[k + 1], n[k + 2]});
+  for (std::size_t k = 0; k < mesh.Positions.size(); ++k) {
+    const Vec3& p = mesh.Positions[k];
+    const Vec3& n = mesh.Normals[k];
+    positions.push_back({p.x, p.y, p.z});
+    normals.push_back({n.x, n.y, n.z});
   }
+  std::vector<std::array<std::uint32_t, 3>> faces;
+  for (const auto& f : mesh.Faces) faces.push_back({f[0].Position, f[1].Position, f[2].Position});
   t = Joined(positions, normals, faces);
   return true;
 }
@@ -185,20 +171,60 @@ bool ReadThroughAssimp(const std::string& file, const ScratchFolder& folder, Tri
 struct ConventionCase {
   int Degree;
   const char* Extension;
+  bool UpZ = false;
+  const char* Scale = nullptr;  // --scale's value; null: the default
 };
 
 void PrintTo(const ConventionCase& c, std::ostream* os) {
-  *os << c.Extension << " degree " << c.Degree;
+  *os << c.Extension << " degree " << c.Degree << (c.UpZ ? " z up" : "")
+      << (c.Scale ? std::string(" scale ") + c.Scale : "");
+}
+
+std::vector<std::string> Arguments(const ConventionCase& c, int lod, const std::string& out) {
+  std::vector<std::string> args = {
+      "--degree", std::to_string(c.Degree), "--lod", std::to_string(lod), "-o", out};
+  if (c.UpZ) args.insert(args.end(), {"--up", "z"});
+  if (c.Scale) args.insert(args.end(), {"--scale", c.Scale});
+  return args;
+}
+
+// Where the file's points must lie: x over [0, X], the viewer's z over [-Z, 0] with y up and
+// over [0, Z] with z up, the heights those of the viewer's triangles times Y. By default X, Y, Z
+// are the viewer's world scale (50, 10, 50) over 50, the square kept 1 wide.
+void ExpectProportions(const ConventionFigures& f, const ConventionCase& c, int lod) {
+  std::array<double, 3> scale = {1.0, 10.0 / 50.0, 1.0};
+  if (c.Scale) {
+    char comma = 0;
+    std::istringstream(c.Scale) >> scale[0] >> comma >> scale[1] >> comma >> scale[2];
+  }
+  double lowest = 1e30;
+  double highest = -1e30;
+  for (const PatchVertex& v : ViewerTriangles(c.Degree, lod, ViewerHeights(c.Degree))) {
+    lowest = std::min(lowest, static_cast<double>(v.Y));
+    highest = std::max(highest, static_cast<double>(v.Y));
+  }
+  const int up = c.UpZ ? 2 : 1;
+  const int depth = c.UpZ ? 1 : 2;
+  const auto near = [](double a, double b) {
+    return std::abs(a - b) <= 1e-5 * std::max(1.0, std::abs(b));
+  };
+  EXPECT_TRUE(near(f.Low[0], 0.0) && near(f.High[0], scale[0])) << f.Low[0] << " " << f.High[0];
+  EXPECT_TRUE(c.UpZ ? near(f.Low[depth], 0.0) && near(f.High[depth], scale[2])
+                    : near(f.Low[depth], -scale[2]) && near(f.High[depth], 0.0))
+      << f.Low[depth] << " " << f.High[depth];
+  EXPECT_TRUE(near(f.Low[up], lowest * scale[1]) && near(f.High[up], highest * scale[1]))
+      << f.Low[up] << " " << f.High[up] << " heights " << lowest << " " << highest;
 }
 
 class MeshConventions : public ::testing::TestWithParam<ConventionCase> {};
 
-void ExpectConventions(const Triangles& t, int lod, std::size_t pointsResolvedAtLeast,
-                       double degreesAtMost) {
+void ExpectConventions(const Triangles& t, const ConventionCase& c, int lod,
+                       std::size_t pointsResolvedAtLeast, double degreesAtMost) {
   const std::size_t side = static_cast<std::size_t>(lod) + 2;
   EXPECT_EQ(t.Positions.size(), side * side);
   EXPECT_EQ(t.Faces.size(), 2 * (side - 1) * (side - 1));
-  const ConventionFigures f = Measure(t);
+  const ConventionFigures f = Measure(t, c.UpZ ? 2 : 1);
+  ExpectProportions(f, c, lod);
   EXPECT_EQ(f.Clockwise, 0u) << "faces clockwise seen from above";
   EXPECT_EQ(f.Downward, 0u) << "normals pointing down";
   EXPECT_LT(f.WorstLength, 1e-5) << "normals not of unit length";
@@ -214,15 +240,21 @@ TEST_P(MeshConventions, FacesUpWithTheSurfacesOwnNormals) {
   const int lod = FineLevel(c.Degree);
   ScratchFolder folder;
   const std::string out = folder.File(std::string("m") + c.Extension);
-  const ToolResult run = RunTool(
-      Export, {"--degree", std::to_string(c.Degree), "--lod", std::to_string(lod), "-o", out});
+  const ToolResult run = RunTool(Export, Arguments(c, lod, out));
   ASSERT_EQ(run.Status, 0) << run.Err;
   Mesh mesh;
   std::string error;
-  const bool ply = std::string(c.Extension) == ".ply";
-  ASSERT_TRUE((ply ? ReadPly : ReadObj)(ReadWholeFile(out), mesh, error)) << error;
+  const std::string extension = c.Extension;
+  if (extension == ".glb" || extension == ".gltf") {
+    GltfScene scene;
+    ASSERT_TRUE(ReadGltf(out, scene, error)) << error;
+    mesh = scene.Points;
+  } else {
+    ASSERT_TRUE((extension == ".ply" ? ReadPly : ReadObj)(ReadWholeFile(out), mesh, error))
+        << error;
+  }
   const std::size_t points = (lod + 2) * (lod + 2);
-  ExpectConventions(FromMesh(mesh), lod, points / 3, 2.0);
+  ExpectConventions(FromMesh(mesh), c, lod, points / 3, 2.0);
 }
 
 // assimp, the importer behind many modelling programs, reads the same: the faces and normals it
@@ -233,28 +265,34 @@ TEST_P(MeshConventions, AnOutsideReaderSeesTheSame) {
   const int lod = 200;
   ScratchFolder folder;
   const std::string out = folder.File(std::string("m") + c.Extension);
-  const ToolResult run = RunTool(
-      Export, {"--degree", std::to_string(c.Degree), "--lod", std::to_string(lod), "-o", out});
+  const ToolResult run = RunTool(Export, Arguments(c, lod, out));
   ASSERT_EQ(run.Status, 0) << run.Err;
   Triangles t;
   std::string error;
   ASSERT_TRUE(ReadThroughAssimp(out, folder, t, error)) << error;
   // A coarser level, to keep assimp's text dump small: degree 50's triangles there follow the
   // surface less closely.
-  ExpectConventions(t, lod, 1000, 5.0);
+  ExpectConventions(t, c, lod, 1000, 5.0);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryDegree, MeshConventions,
-                         ::testing::Values(ConventionCase{2, ".ply"}, ConventionCase{3, ".ply"},
-                                           ConventionCase{4, ".ply"}, ConventionCase{5, ".ply"},
-                                           ConventionCase{10, ".ply"}, ConventionCase{20, ".ply"},
-                                           ConventionCase{50, ".ply"}, ConventionCase{2, ".obj"},
-                                           ConventionCase{3, ".obj"}, ConventionCase{4, ".obj"},
-                                           ConventionCase{5, ".obj"}, ConventionCase{10, ".obj"},
-                                           ConventionCase{20, ".obj"}, ConventionCase{50, ".obj"}),
+// Every degree and format with y up in the viewer's proportions, and with z up in proportions
+// of three different factors, so that an axis scaled or turned in place of another shows.
+std::vector<ConventionCase> ConventionCases() {
+  std::vector<ConventionCase> cases;
+  for (const char* extension : {".ply", ".obj", ".glb", ".gltf"}) {
+    for (const int degree : {2, 3, 4, 5, 10, 20, 50}) {
+      cases.push_back({degree, extension});
+      cases.push_back({degree, extension, true, "2,0.5,3"});
+    }
+  }
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryDegree, MeshConventions, ::testing::ValuesIn(ConventionCases()),
                          [](const auto& info) {
                            return std::string(info.param.Extension + 1) + "_d" +
-                                  std::to_string(info.param.Degree);
+                                  std::to_string(info.param.Degree) +
+                                  (info.param.UpZ ? "_zup" : "");
                          });
 
 }  // namespace

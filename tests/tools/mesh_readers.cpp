@@ -42,7 +42,61 @@ bool ParseIndex(const std::string& token, std::size_t count, std::uint32_t& inde
   return true;
 }
 
+// The numbers between <Tag ...> and </Tag> in assimp's XML dump, from `from` on.
+std::vector<double> DumpNumbers(const std::string& xml, const std::string& tag, std::size_t from) {
+  const std::size_t open = xml.find("<" + tag + " ", from);
+  const std::size_t start = xml.find('>', open);
+  const std::size_t end = xml.find("</" + tag + ">", start);
+  std::vector<double> values;
+  if (open == std::string::npos || start == std::string::npos || end == std::string::npos) {
+    return values;
+  }
+  std::istringstream in(xml.substr(start + 1, end - start - 1));
+  for (double v; in >> v;) values.push_back(v);
+  return values;
+}
+
 }  // namespace
+
+bool ReadAssimpDump(const std::string& xml, Mesh& mesh, std::string& error) {
+  mesh = Mesh{};
+  const std::size_t list = xml.find("<MeshList");
+  if (list == std::string::npos || xml.find("<Mesh ") != xml.rfind("<Mesh ")) {
+    error = "not one mesh";
+    return false;
+  }
+  const std::vector<double> p = DumpNumbers(xml, "Positions", list);
+  const std::vector<double> n = DumpNumbers(xml, "Normals", list);
+  const std::vector<double> t = DumpNumbers(xml, "TextureCoords", list);
+  const std::size_t points = p.size() / 3;
+  if (p.empty() || p.size() != n.size() || p.size() % 3 != 0 ||
+      (!t.empty() && t.size() != 2 * points)) {
+    error = "positions, normals and texture coordinates do not pair up";
+    return false;
+  }
+  for (std::size_t k = 0; k < points; ++k) {
+    const auto f = [](double v) { return static_cast<float>(v); };
+    mesh.Positions.push_back(Vec3{f(p[3 * k]), f(p[3 * k + 1]), f(p[3 * k + 2])});
+    mesh.Normals.push_back(Vec3{f(n[3 * k]), f(n[3 * k + 1]), f(n[3 * k + 2])});
+    if (!t.empty()) mesh.TexCoords.push_back({f(t[2 * k]), f(t[2 * k + 1])});
+  }
+  const std::string faceTag = "<Face num=\"3\">";
+  for (std::size_t at = xml.find(faceTag, list); at != std::string::npos;
+       at = xml.find(faceTag, at + 1)) {
+    std::istringstream in(xml.substr(at + faceTag.size(), 64));
+    std::array<MeshCorner, 3> face{};
+    for (MeshCorner& c : face) {
+      std::uint32_t i = 0;
+      if (!(in >> i) || i >= points) {
+        error = "a face's index out of range";
+        return false;
+      }
+      c = {i, i, i};
+    }
+    mesh.Faces.push_back(face);
+  }
+  return true;
+}
 
 bool ReadPly(const std::string& bytes, Mesh& mesh, std::string& error) {
   mesh = Mesh{};
@@ -194,12 +248,13 @@ bool ReadMaterial(const std::string& text, const std::string& name, MeshMaterial
     if (kind == "newmtl") {
       inside = rest.size() == 1 && rest[0] == name;
       found = found || inside;
-    } else if (inside && kind == "Kd") {
+    } else if (inside && (kind == "Kd" || kind == "Ka")) {
       if (rest.size() != 3) {
-        error = "bad Kd";
+        error = "bad " + kind;
         return false;
       }
-      for (std::size_t k = 0; k < 3; ++k) ParseFloat(rest[k], material.Diffuse[k]);
+      std::array<float, 3>& colour = kind == "Kd" ? material.Diffuse : material.Ambient;
+      for (std::size_t k = 0; k < 3; ++k) ParseFloat(rest[k], colour[k]);
     } else if (inside && kind == "map_Kd") {
       if (rest.size() != 1) {
         error = "bad map_Kd";

@@ -26,9 +26,10 @@ struct Mesh {
   std::string Material;         // OBJ: the usemtl in force at every face; empty: none
 };
 
-// One material of an MTL file: its diffuse colour and the picture map_Kd names.
+// One material of an MTL file: its diffuse and ambient colours and the picture map_Kd names.
 struct MeshMaterial {
   std::array<float, 3> Diffuse{};
+  std::array<float, 3> Ambient = {-1.0f, -1.0f, -1.0f};  // none given
   std::string DiffuseMap;
 };
 
@@ -36,6 +37,9 @@ struct MeshMaterial {
 // range and bytes left over. The OBJ reader also refuses faces under different materials.
 bool ReadPly(const std::string& bytes, Mesh& mesh, std::string& error);
 bool ReadObj(const std::string& text, Mesh& mesh, std::string& error);
+// The one mesh of assimp's XML dump (`assimp dump FILE OUT.assxml`): its positions, normals,
+// first set of texture coordinates (none when it has none) and faces, one index for all three.
+bool ReadAssimpDump(const std::string& xml, Mesh& mesh, std::string& error);
 // The material named `name` in an MTL file's text; false when it is not defined there.
 bool ReadMaterial(const std::string& text, const std::string& name, MeshMaterial& material,
                   std::string& error);

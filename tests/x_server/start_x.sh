@@ -98,7 +98,8 @@ done
 # configuration; a window mapped meanwhile can stay unmapped until something else happens on
 # the display, and SDL waits for that map. So the fixture waits for openbox's own start-up
 # command, which it runs once it is ready for windows.
-ready=$state/openbox.ready
+# An absolute path: openbox runs the command from its own working folder, not this one.
+ready=$(cd "$state" && pwd)/openbox.ready
 rm -f "$ready"
 DISPLAY=$display setsid openbox --sm-disable --startup "touch $(printf %q "$ready")" \
   >"$state/openbox.log" 2>&1 </dev/null &

@@ -3,6 +3,8 @@
 // vertices come from the same sampler as the viewers' geometry update, so the bytes are the ones
 // they draw. Nothing here opens files or reports errors: a failed write shows in the stream's
 // error flag.
+#include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -11,6 +13,7 @@
 
 #include "export_formats.h"
 #include "little_endian.h"
+#include "mesh_points.h"
 #include "mesh/grid_order.h"
 #include "model/grid_sampler.h"
 #include "records/patch_vertex.h"
@@ -23,22 +26,6 @@ void AppendVertex(std::vector<unsigned char>& out, const PatchVertex& v) {
   for (const float f : {v.X, v.Y, v.Z, v.Normal.x, v.Normal.y, v.Normal.z, v.TU, v.TV}) {
     AppendFloat(out, f);
   }
-}
-
-PatchVertex MakeGridVertex(std::int32_t a, std::int32_t b, std::int32_t s, const GridPoint& point) {
-  return GridVertex(GridCoordinate(a, s), GridCoordinate(b, s), point);
-}
-
-// A vertex of the viewer's left-handed frame in the right-handed frame of PLY and OBJ: z
-// mirrored, so the viewer's corner order becomes counter-clockwise seen from above; the
-// surface's own upward normal, which is the viewer's lighting normal with x mirrored (that one
-// is mirrored in x and z); texture v counted from the picture's bottom row, so the picture lies
-// on the surface as in the viewer. 0 - x rather than -x: no negative zeros in the files.
-// In the viewer's frame the vertex is the viewer's own.
-PatchVertex MeshVertex(const PatchVertex& v, bool viewerFrame) {
-  if (viewerFrame) return v;
-  return PatchVertex{v.X,  v.Y,        0.0f - v.Z, Vec3{0.0f - v.Normal.x, v.Normal.y, v.Normal.z},
-                     v.TU, 1.0f - v.TV};
 }
 
 // Said in the file's header, so that a reader of a file in the viewer's frame can tell.
@@ -75,37 +62,6 @@ void WriteRawTriangles(const ExportSurface& surface, std::FILE* out) {
   }
 }
 
-namespace {
-
-// Grid point (a, b) is vertex a * (s + 1) + b; the faces keep the viewer's corner order, which
-// MeshVertex's mirrored z turns counter-clockwise seen from above (in the viewer's frame they
-// stay the viewer's clockwise front faces).
-template <class EmitFace>
-void ForEachTriangle(std::int32_t lod, EmitFace&& emit) {
-  const std::uint32_t side = static_cast<std::uint32_t>(lod) + 2;
-  const auto index = [side](std::uint32_t i, std::uint32_t j, const CellCorner& c) {
-    return (i + static_cast<std::uint32_t>(c.di)) * side + j + static_cast<std::uint32_t>(c.dj);
-  };
-  for (std::uint32_t i = 0; i + 1 < side; ++i) {
-    for (std::uint32_t j = 0; j + 1 < side; ++j) {
-      emit(index(i, j, CellCorners[0]), index(i, j, CellCorners[1]), index(i, j, CellCorners[2]));
-      emit(index(i, j, CellCorners[3]), index(i, j, CellCorners[4]), index(i, j, CellCorners[5]));
-    }
-  }
-}
-
-// Calls emit(a, points) for the rows a = 0..s of grid points, in order.
-template <class EmitRow>
-void ForEachGridRow(const ExportSurface& surface, EmitRow&& emit) {
-  std::vector<GridPoint> row(static_cast<std::size_t>(surface.LOD) + 2);
-  for (std::int32_t a = 0; a <= surface.LOD + 1; ++a) {
-    SampleGridRow(surface.Tables, a, row.data());
-    emit(a, row);
-  }
-}
-
-}  // namespace
-
 // Binary little-endian PLY: (L + 2)^2 points with position, normal and texture coordinates,
 // then 2 (L + 1)^2 triangles.
 void WritePly(const ExportSurface& surface, std::FILE* out) {
@@ -127,8 +83,8 @@ void WritePly(const ExportSurface& surface, std::FILE* out) {
   ForEachGridRow(surface, [&](std::int32_t a, const std::vector<GridPoint>& row) {
     bytes.clear();
     for (std::int32_t b = 0; b <= s; ++b) {
-      AppendVertex(bytes, MeshVertex(MakeGridVertex(a, b, s, row[static_cast<std::size_t>(b)]),
-                                     surface.ViewerFrame));
+      AppendVertex(bytes,
+                   MeshVertex(MakeGridVertex(a, b, s, row[static_cast<std::size_t>(b)]), surface));
     }
     WriteBytes(out, bytes);
   });
@@ -158,8 +114,8 @@ void WriteObj(const ExportSurface& surface, std::FILE* out) {
   }
   ForEachGridRow(surface, [&](std::int32_t a, const std::vector<GridPoint>& row) {
     for (std::int32_t b = 0; b <= s; ++b) {
-      const PatchVertex v = MeshVertex(MakeGridVertex(a, b, s, row[static_cast<std::size_t>(b)]),
-                                       surface.ViewerFrame);
+      const PatchVertex v =
+          MeshVertex(MakeGridVertex(a, b, s, row[static_cast<std::size_t>(b)]), surface);
       std::fprintf(out, "v %.9g %.9g %.9g\nvt %.9g %.9g\nvn %.9g %.9g %.9g\n",
                    static_cast<double>(v.X), static_cast<double>(v.Y), static_cast<double>(v.Z),
                    static_cast<double>(v.TU), static_cast<double>(v.TV),
@@ -189,7 +145,7 @@ void WriteMaterialLibrary(const std::string& textureName, std::FILE* out) {
   std::fprintf(out,
                "# hillmesh patch material\n"
                "newmtl %s\n"
-               "Ka 1 1 1\nKd 1 1 1\nKs 0 0 0\n"
+               "Ka 0 0 0\nKd 1 1 1\nKs 0 0 0\n"
                "illum 1\n",
                MaterialName);
   if (!textureName.empty()) std::fprintf(out, "map_Kd %s\n", textureName.c_str());

@@ -42,6 +42,8 @@ int Export(int degree, const ExportOptions& options) {
   surface.Degree = degree;
   surface.LOD = options.LOD;
   surface.ViewerFrame = options.ViewerFrame;
+  surface.Scale = options.Scale;
+  surface.UpZ = options.UpZ;
   surface.Heights.assign(patch.Heights.begin(),
                          patch.Heights.begin() + static_cast<std::ptrdiff_t>(patch.HeightCount()));
   BuildGridTables(surface.Heights.data(), degree, options.LOD, FastestSamplerKernel(),
