@@ -20,6 +20,19 @@ inline int FirstLineAmber(const RgbImage& image, int right = facts::FirstLineRig
   return count;
 }
 
+// The rows from the first to the last with amber in the first overlay line's rectangle (75 x 15
+// at 96 dpi, 18 rows with the line's gap) in a picture drawn at `scale` times that resolution.
+inline int FirstLineGlyphHeight(const RgbImage& image, double scale) {
+  int top = -1, bottom = -1;
+  for (int y = 0; y < 18 * scale && y < image.Height; ++y)
+    for (int x = 0; x < 75 * scale && x < image.Width; ++x)
+      if (NearColour(image.At(x, y), facts::OverlayRgb, 60)) {
+        if (top < 0) top = y;
+        bottom = y;
+      }
+  return top < 0 ? 0 : bottom - top + 1;
+}
+
 // Pixels below the overlay (from `firstRow`) whose colours differ by more than 8 in a channel;
 // pictures of different sizes differ everywhere.
 inline int DifferingBelowOverlay(const RgbImage& a, const RgbImage& b, int firstRow = OverlayRows) {

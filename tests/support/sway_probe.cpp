@@ -193,6 +193,18 @@ bool Command(const std::string& command, std::string& error) {
   return ok;
 }
 
+SwayWindow WindowOf(long pid) {
+  std::string error;
+  for (const SwayWindow& window : Windows(error))
+    if (window.Pid == pid) return window;
+  return {};
+}
+
+RgbImage CaptureWindowOf(long pid) {
+  std::string error;
+  return Capture(WindowOf(pid).Inner, error);
+}
+
 RgbImage Capture(const OutputRect& rect, std::string& error) {
   const std::string geometry = std::to_string(rect.X) + "," + std::to_string(rect.Y) + " " +
                                std::to_string(rect.Width) + "x" + std::to_string(rect.Height);

@@ -43,6 +43,10 @@ std::vector<SwayWindow> Windows(std::string& error);
 // The same of `tree`, the text of the compositor's get_tree answer; empty, with the reason in
 // `error`, when it is not JSON.
 std::vector<SwayWindow> WindowsInTree(const std::string& tree, std::string& error);
+// The window of process `pid` now; an empty record when it has none.
+SwayWindow WindowOf(long pid);
+// The window of process `pid` as the compositor shows it now; empty when it has none.
+RgbImage CaptureWindowOf(long pid);
 // The window of process `pid`, once it is there.
 std::optional<SwayWindow> WaitForWindow(long pid, Millis timeout = DefaultTimeout);
 bool WaitForTitle(long pid, std::string_view title, Millis timeout = DefaultTimeout);

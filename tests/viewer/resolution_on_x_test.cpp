@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 
+#include "support/overlay_pixels.h"
 #include "support/program_on_x.h"
 
 namespace hillmesh {
@@ -37,19 +38,6 @@ bool MergeXftDpi(int dpi) {
   std::ofstream(resources) << "Xft.dpi: " << dpi << "\n";
   const std::string merge = "xrdb -nocpp -merge '" + resources.string() + "'";
   return std::system(merge.c_str()) == 0;
-}
-
-// The rows from the first to the last with amber in the first overlay line's rectangle (75 x 15
-// at 96 dpi) at `scale`.
-int GlyphHeight(const RgbImage& image, double scale) {
-  int top = -1, bottom = -1;
-  for (int y = 0; y < 18 * scale && y < image.Height; ++y)
-    for (int x = 0; x < 75 * scale && x < image.Width; ++x)
-      if (NearColour(image.At(x, y), facts::OverlayRgb, 60)) {
-        if (top < 0) top = y;
-        bottom = y;
-      }
-  return top < 0 ? 0 : bottom - top + 1;
 }
 
 class ResolutionOnX : public ProgramOnX<> {
@@ -83,7 +71,7 @@ class ResolutionOnX : public ProgramOnX<> {
   // The picture once the window is `width` x `height` and still.
   RgbImage SettledAt(int width, int height) {
     EXPECT_TRUE(WaitFor([&](const RgbImage& image) {
-      return image.Width == width && image.Height == height && GlyphHeight(image, 1) > 0;
+      return image.Width == width && image.Height == height && FirstLineGlyphHeight(image, 1) > 0;
     })) << "the window never became "
         << width << " x " << height;
     const x11probe::ScreenRect inner = x11probe::InnerRect(display_.get(), window_);
@@ -121,17 +109,17 @@ class ResolutionOnX : public ProgramOnX<> {
 TEST_F(ResolutionOnX, XftDpiMergedWhileItRunsIsFollowedAndTheStateStays) {
   ASSERT_NO_FATAL_FAILURE(Start());
   const RgbImage at96 = SettledAt(400, 300);
-  const int glyphs96 = GlyphHeight(at96, 1);
+  const int glyphs96 = FirstLineGlyphHeight(at96, 1);
   ASSERT_TRUE(MergeXftDpi(192));
   const RgbImage at192 = SettledAt(800, 600);
   Save("xft_dpi_192_while_running");
-  EXPECT_LE(std::abs(GlyphHeight(at192, 2) - 2 * glyphs96), 1)
-      << "glyphs " << glyphs96 << " and " << GlyphHeight(at192, 2) << " rows high";
+  EXPECT_LE(std::abs(FirstLineGlyphHeight(at192, 2) - 2 * glyphs96), 1)
+      << "glyphs " << glyphs96 << " and " << FirstLineGlyphHeight(at192, 2) << " rows high";
   // Solid and paused still: lit all over, and still.
   EXPECT_GT(LitPixels(at192, 2 * OverlayRows), 4 * LitPixels(at96) * 3 / 4);
   ASSERT_TRUE(MergeXftDpi(96));
   const RgbImage back = SettledAt(400, 300);
-  EXPECT_EQ(GlyphHeight(back, 1), glyphs96);
+  EXPECT_EQ(FirstLineGlyphHeight(back, 1), glyphs96);
   EXPECT_EQ(DifferingBelowOverlay(back, at96), 0) << "the level, angle, pause or fill changed";
 }
 
@@ -141,7 +129,7 @@ TEST_F(ResolutionOnX, XftDpiOfASettingsManagerWinsWhileItRuns) {
   ASSERT_NO_FATAL_FAILURE(StartSettingsManager(144));
   const RgbImage at144 = SettledAt(600, 450);
   Save("xsettings_dpi_144_while_running");
-  EXPECT_LE(std::abs(GlyphHeight(at144, 1.5) - 20), 1);
+  EXPECT_LE(std::abs(FirstLineGlyphHeight(at144, 1.5) - 20), 1);
   // A new setting from the manager, which reads its configuration again on SIGHUP (as a
   // desktop's scale dialog sends one).
   SettingsAt(192);

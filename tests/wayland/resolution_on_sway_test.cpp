@@ -31,19 +31,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-// The rows from the first to the last with amber in the first overlay line's rectangle (75 x 15
-// at scale 1), at `scale`.
-int GlyphHeight(const RgbImage& image, int scale) {
-  int top = -1, bottom = -1;
-  for (int y = 0; y < 18 * scale && y < image.Height; ++y)
-    for (int x = 0; x < 75 * scale && x < image.Width; ++x)
-      if (NearColour(image.At(x, y), facts::OverlayRgb, 60)) {
-        if (top < 0) top = y;
-        bottom = y;
-      }
-  return top < 0 ? 0 : bottom - top + 1;
-}
-
 // Lit pixels below the overlay, whose 80 rows at scale 1 are 160 at scale 2.
 int LitBelowOverlay(const RgbImage& image, int scale) {
   return LitPixels(image, OverlayRows * scale);
@@ -81,17 +68,8 @@ class ResolutionOnSway : public ::testing::Test {
     ASSERT_TRUE(keyboard_->Tap(KEY_P));
   }
 
-  swayprobe::SwayWindow Window() {
-    std::string error;
-    for (const swayprobe::SwayWindow& w : swayprobe::Windows(error))
-      if (w.Pid == program_->Pid()) return w;
-    return {};
-  }
-
-  RgbImage Capture() {
-    std::string error;
-    return swayprobe::Capture(Window().Inner, error);
-  }
+  swayprobe::SwayWindow Window() { return swayprobe::WindowOf(program_->Pid()); }
+  RgbImage Capture() { return swayprobe::CaptureWindowOf(program_->Pid()); }
 
   template <class Predicate>
   bool WaitFor(Predicate&& predicate, std::chrono::milliseconds timeout = 10s) {
@@ -101,7 +79,7 @@ class ResolutionOnSway : public ::testing::Test {
   // The picture at `scale` once the buffer has the output's pixels and two captures agree.
   RgbImage SettledAt(int scale) {
     EXPECT_TRUE(WaitFor([&](const RgbImage& image) {
-      return image.Width == 400 * scale && GlyphHeight(image, scale) > 0;
+      return image.Width == 400 * scale && FirstLineGlyphHeight(image, scale) > 0;
     })) << "the window's picture never came at scale "
         << scale;
     return SettledPicture(
@@ -127,8 +105,8 @@ class ResolutionOnSway : public ::testing::Test {
 
   // The picture at scale 2 is drawn at scale 2 when compared with the one at scale 1.
   static void ExpectDrawnAtTwice(const RgbImage& one, const RgbImage& two) {
-    const int h1 = GlyphHeight(one, 1);
-    const int h2 = GlyphHeight(two, 2);
+    const int h1 = FirstLineGlyphHeight(one, 1);
+    const int h2 = FirstLineGlyphHeight(two, 2);
     EXPECT_GT(h1, 5);
     EXPECT_LE(std::abs(h2 - 2 * h1), 1) << "glyphs " << h1 << " and " << h2 << " rows high";
     const double lit =
@@ -152,7 +130,7 @@ TEST_F(ResolutionOnSway, MovedToTheOutputAtScaleTwoAndBackTheBufferAndFontFollow
   ExpectDrawnAtTwice(one, two);
   ASSERT_TRUE(Move("HEADLESS-1"));
   const RgbImage back = SettledAt(1);
-  EXPECT_EQ(GlyphHeight(back, 1), GlyphHeight(one, 1));
+  EXPECT_EQ(FirstLineGlyphHeight(back, 1), FirstLineGlyphHeight(one, 1));
   // Paused all along: the same picture as before the moves.
   EXPECT_EQ(DifferingBelowOverlay(back, one), 0);
 }

@@ -107,17 +107,8 @@ class ViewerOnSway : public ::testing::Test {
         << "no overlay in the window";
   }
 
-  swayprobe::SwayWindow Window() {
-    std::string error;
-    for (const swayprobe::SwayWindow& w : swayprobe::Windows(error))
-      if (w.Pid == program_->Pid()) return w;
-    return {};
-  }
-
-  RgbImage Capture() {
-    std::string error;
-    return swayprobe::Capture(Window().Inner, error);
-  }
+  swayprobe::SwayWindow Window() { return swayprobe::WindowOf(program_->Pid()); }
+  RgbImage Capture() { return swayprobe::CaptureWindowOf(program_->Pid()); }
 
   void Save(const RgbImage& image, const std::string& name) {
     const fs::path folder = fs::path(HILLMESH_TEST_WORK_DIR) / "screens";
