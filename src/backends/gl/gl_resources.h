@@ -25,6 +25,7 @@ class GlVertexBuffer final : public DeviceVertexBuffer {
   ~GlVertexBuffer() override;
 
   GLuint Name() const { return name_; }
+  const std::shared_ptr<GlContext>& Context() const { return context_; }
 
   // The GL element buffer of the distinct edges of `count` triangles from firstVertex on, as
   // GL_LINES with 32-bit indices, and its index count; built from the buffer's bytes when the
