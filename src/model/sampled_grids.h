@@ -19,9 +19,9 @@ struct SampledGrid {
   std::vector<GridPoint> Points;
 };
 
-// What the grids kept (about 166 kB at level 100) may take together: a dozen of the highest
-// levels, every level below 40.
-inline constexpr std::size_t SampledGridsBudgetBytes = 2 * 1024 * 1024;
+// What the grids kept (about 166 kB at level 100) may take together: the six highest levels,
+// the levels a key steps between, or every level below 55.
+inline constexpr std::size_t SampledGridsBudgetBytes = 1024 * 1024;
 
 struct SampledGrids {
   int Degree = 0;

@@ -8,11 +8,13 @@ namespace hillmesh {
 void UseProgramMallocArenas() { mallopt(M_ARENA_MAX, MallocArenas); }
 
 void FixProgramMallocThresholds() {
-  // Blocks of the renderer's frames and of the buffers' copies are tens of kilobytes to 2 MB.
-  // Under the default sliding threshold they settle in the heap after the first large free and
-  // keep the resident size megabytes above what the program holds. The sliding threshold may
-  // have moved the trim threshold meanwhile: back to its default, where a threshold fixed from
-  // the start would have kept it.
+  // Fixed, not sliding: under glibc's sliding threshold every large block freed (a derived
+  // index, a grown buffer's old store) raises it, and from then on blocks of that size settle
+  // in the heap and keep the resident size megabytes above what the program holds. Above the
+  // software rasteriser's 64 kB scene blocks, which every frame takes and gives back: mapped,
+  // each would cost a frame a map, its page faults and an unmap. The update's own large blocks
+  // are kept from one update to the next and are not at stake. The trim threshold keeps the
+  // heap from shrinking and growing again within a frame.
   mallopt(M_MMAP_THRESHOLD, static_cast<int>(MallocMmapThresholdBytes));
   mallopt(M_TRIM_THRESHOLD, static_cast<int>(MallocTrimThresholdBytes));
 }

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "backends/gl/gl_direct3d.h"
-#include "backends/gl/gl_edge_index.h"
 #include "platform/gl_surface.h"
 #include "platform/result_codes.h"
 
@@ -46,10 +45,6 @@ struct GlContext {
   std::string Renderer;             // GL_RENDERER
   PFNGLCLIPCONTROLPROC ClipControl = nullptr;
   GlVertexStore SpareVertexStore;
-  // What deriving a buffer's edge or triangle index works in, kept between derivations for
-  // the same reason: the tables and the index itself before its upload.
-  EdgeIndexTables IndexTables;
-  std::vector<std::uint32_t> DerivedIndices;
 
   GlContext() = default;
   GlContext(const GlContext&) = delete;

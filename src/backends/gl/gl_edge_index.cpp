@@ -1,6 +1,6 @@
 // Edge derivation in two passes over open-addressing hash tables: each vertex to the number of
 // the first vertex with the same 32 bytes, then each triangle's three edges, kept once.
-// It allocates only its two tables (unless the caller keeps them) and the output.
+// It allocates only its two tables and the output.
 #include "backends/gl/gl_edge_index.h"
 
 #include <bit>
@@ -37,8 +37,7 @@ std::size_t TableSize(std::uint64_t n) {
 }  // namespace
 
 void BuildFirstSameVertices(const std::uint8_t* vertices, std::uint64_t firstVertex,
-                            std::uint64_t triangleCount, std::vector<std::uint32_t>& same,
-                            EdgeIndexTables* tables) {
+                            std::uint64_t triangleCount, std::vector<std::uint32_t>& same) {
   const std::uint64_t first = firstVertex;
   const std::uint64_t count = triangleCount * 3;
   same.resize(static_cast<std::size_t>(count));
@@ -47,9 +46,7 @@ void BuildFirstSameVertices(const std::uint8_t* vertices, std::uint64_t firstVer
   {
     const std::size_t size = TableSize(count);
     const std::size_t mask = size - 1;
-    std::vector<std::uint64_t> own;
-    std::vector<std::uint64_t>& table = tables != nullptr ? tables->Table : own;
-    table.assign(size, 0);
+    std::vector<std::uint64_t> table(size, 0);
     for (std::uint64_t i = 0; i < count; ++i) {
       const std::uint64_t number = first + i;
       const std::uint8_t* v = vertices + number * EdgeVertexBytes;
@@ -74,23 +71,19 @@ void BuildFirstSameVertices(const std::uint8_t* vertices, std::uint64_t firstVer
 }
 
 void BuildEdgeIndex(const std::uint8_t* vertices, std::uint64_t firstVertex,
-                    std::uint64_t triangleCount, std::vector<std::uint32_t>& lines,
-                    EdgeIndexTables* tables) {
+                    std::uint64_t triangleCount, std::vector<std::uint32_t>& lines) {
   lines.clear();
   if (triangleCount == 0) return;
   const std::uint64_t count = triangleCount * 3;
   // Pass 1: every vertex by the first vertex that holds the same bytes.
-  std::vector<std::uint32_t> ownSame;
-  std::vector<std::uint32_t>& same = tables != nullptr ? tables->Same : ownSame;
-  BuildFirstSameVertices(vertices, firstVertex, triangleCount, same, tables);
+  std::vector<std::uint32_t> same;
+  BuildFirstSameVertices(vertices, firstVertex, triangleCount, same);
 
   // Pass 2: the three edges of each triangle by their ends' first numbers, smaller one first
   // as the key; the first appearance is kept with its own direction.
   const std::size_t size = TableSize(count);
   const std::size_t mask = size - 1;
-  std::vector<std::uint64_t> own;
-  std::vector<std::uint64_t>& table = tables != nullptr ? tables->Table : own;
-  table.assign(size, ~std::uint64_t{0});
+  std::vector<std::uint64_t> table(size, ~std::uint64_t{0});
   lines.reserve(static_cast<std::size_t>(count));  // no more than one line per corner
   for (std::uint64_t t = 0; t < count; t += 3) {
     const std::uint32_t corner[3] = {same[t], same[t + 1], same[t + 2]};

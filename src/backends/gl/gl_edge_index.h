@@ -11,13 +11,6 @@ namespace hillmesh {
 
 inline constexpr std::size_t EdgeVertexBytes = 32;  // the one vertex format's stride
 
-// The hash tables the two derivations work in; a caller that keeps them between calls saves
-// asking for (and the system mapping) a megabyte or two each time.
-struct EdgeIndexTables {
-  std::vector<std::uint64_t> Table;
-  std::vector<std::uint32_t> Same;
-};
-
 // Appends to `lines` (cleared first) two vertex numbers per distinct edge of the triangleCount
 // triangles that start at vertex firstVertex of `vertices` (32 bytes a vertex, three a
 // triangle). Each edge keeps the direction and the vertex numbers of its first appearance,
@@ -26,13 +19,10 @@ struct EdgeIndexTables {
 // Sets `same` to one number per vertex of the triangleCount triangles from firstVertex on: the
 // number of the first vertex among them with the same bytes. As a triangle index it draws the
 // same triangles from distinct vertices only. Throws std::bad_alloc like BuildEdgeIndex.
-// Both work in `tables` when given (what they hold before does not matter), else in their own.
 void BuildFirstSameVertices(const std::uint8_t* vertices, std::uint64_t firstVertex,
-                            std::uint64_t triangleCount, std::vector<std::uint32_t>& same,
-                            EdgeIndexTables* tables = nullptr);
+                            std::uint64_t triangleCount, std::vector<std::uint32_t>& same);
 
 void BuildEdgeIndex(const std::uint8_t* vertices, std::uint64_t firstVertex,
-                    std::uint64_t triangleCount, std::vector<std::uint32_t>& lines,
-                    EdgeIndexTables* tables = nullptr);
+                    std::uint64_t triangleCount, std::vector<std::uint32_t>& lines);
 
 }  // namespace hillmesh

@@ -60,9 +60,9 @@ Result GlVertexBuffer::Derived(DerivedIndex& index, IndexBuilder build, const ch
   if (index.Name == 0 || index.First != firstVertex || index.Count != count) {
     if (index.Name != 0) glDeleteBuffers(1, &index.Name);
     index = DerivedIndex{};
-    std::vector<std::uint32_t>& indices = context_->DerivedIndices;
+    std::vector<std::uint32_t> indices;
     try {
-      build(Bytes().data(), firstVertex, count, indices, &context_->IndexTables);
+      build(Bytes().data(), firstVertex, count, indices);
     } catch (const std::bad_alloc&) {
       return Fail(E_OUTOFMEMORY, std::string("DrawPrimitive: no memory for the ") + what);
     }

@@ -48,7 +48,7 @@ class GlVertexBuffer final : public DeviceVertexBuffer {
     GLsizei Indices = 0;
   };
   using IndexBuilder = void (*)(const std::uint8_t*, std::uint64_t, std::uint64_t,
-                                std::vector<std::uint32_t>&, EdgeIndexTables*);
+                                std::vector<std::uint32_t>&);
   Result Derived(DerivedIndex& index, IndexBuilder build, const char* what,
                  std::uint64_t firstVertex, std::uint64_t count, GLuint& name, GLsizei& indexCount);
   void DropDerived();
