@@ -21,7 +21,7 @@ struct SampledGrid {
 
 // What the grids kept (about 166 kB at level 100) may take together: the six highest levels,
 // the levels a key steps between, or every level below 55.
-inline constexpr std::size_t SampledGridsBudgetBytes = 1024 * 1024;
+inline constexpr std::size_t SampledGridsBudgetBytes = std::size_t{1024} * 1024;
 
 struct SampledGrids {
   int Degree = 0;

@@ -8,8 +8,8 @@
 namespace hillmesh {
 
 inline constexpr int MallocArenas = 1;
-inline constexpr std::size_t MallocMmapThresholdBytes = 256 * 1024;
-inline constexpr std::size_t MallocTrimThresholdBytes = 1024 * 1024;
+inline constexpr std::size_t MallocMmapThresholdBytes = std::size_t{256} * 1024;
+inline constexpr std::size_t MallocTrimThresholdBytes = std::size_t{1024} * 1024;
 
 // Before the window system starts: one arena for every thread, the renderer's workers too.
 void UseProgramMallocArenas();
