@@ -13,8 +13,9 @@ void FixProgramMallocThresholds() {
   // in the heap and keep the resident size megabytes above what the program holds. Above the
   // software rasteriser's 64 kB scene blocks, which every frame takes and gives back: mapped,
   // each would cost a frame a map, its page faults and an unmap. The update's own large blocks
-  // are kept from one update to the next and are not at stake. The trim threshold keeps the
-  // heap from shrinking and growing again within a frame.
+  // are kept from one update to the next and are not at stake. The sliding threshold may have
+  // moved the trim threshold meanwhile: back to its default, where a threshold fixed from the
+  // start would have kept it.
   mallopt(M_MMAP_THRESHOLD, static_cast<int>(MallocMmapThresholdBytes));
   mallopt(M_TRIM_THRESHOLD, static_cast<int>(MallocTrimThresholdBytes));
 }

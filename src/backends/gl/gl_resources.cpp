@@ -2,7 +2,6 @@
 // Binding them for drawing is the device's work (gl_device.cpp).
 #include "backends/gl/gl_resources.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <new>
 #include <string>
@@ -112,13 +111,9 @@ Result CreateGlVertexBuffer(const std::shared_ptr<GlContext>& context, UINT leng
     if (context->SpareVertexStore.Name == 0) context->SpareVertexStore = std::move(store);
   };
   const bool grows = store.StoreBytes < length;
-  // Room for the next few levels when the spare store has been outgrown.
-  const UINT room = !grows || store.Name == 0
-                        ? std::max(length, store.StoreBytes)
-                        : static_cast<UINT>(std::min<std::uint64_t>(
-                              GlMaxVertexBufferBytes, std::uint64_t{length} + length / 8));
   try {
-    store.Bytes.reserve(room);
+    // An outgrown copy is not copied into its successor: the fill writes it whole.
+    if (store.Bytes.capacity() < length) store.Bytes.clear();
     store.Bytes.resize(length);
   } catch (const std::bad_alloc&) {
     giveBack();
@@ -131,7 +126,7 @@ Result CreateGlVertexBuffer(const std::shared_ptr<GlContext>& context, UINT leng
   if (grows) {
     // A store of undefined contents: the fill writes what is drawn.
     glBindBuffer(GL_ARRAY_BUFFER, store.Name);
-    glBufferData(GL_ARRAY_BUFFER, room, nullptr, GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, length, nullptr, GL_STATIC_DRAW);
     Result checked = CheckGl("glBufferData");
     if (checked.Failed()) {
       // GL may have left the buffer without a store: it is not kept.
@@ -141,7 +136,7 @@ Result CreateGlVertexBuffer(const std::shared_ptr<GlContext>& context, UINT leng
       giveBack();
       return checked;
     }
-    store.StoreBytes = room;
+    store.StoreBytes = length;
   }
   out = std::make_shared<GlVertexBuffer>(context, store.Name, store.StoreBytes,
                                          std::move(store.Bytes));

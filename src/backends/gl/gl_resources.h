@@ -66,7 +66,7 @@ class GlVertexBuffer final : public DeviceVertexBuffer {
 // bytes are what the context's spare store held (its CPU copy, zeroes past its old length, and
 // the GL store's as they were) until a fill: a new buffer's contents are undefined, and the
 // store is not zeroed only to be written over. The spare store is taken when it is large
-// enough and grown otherwise, with an eighth more room so that the next few levels fit.
+// enough and grown to exactly `length` otherwise.
 Result CreateGlVertexBuffer(const std::shared_ptr<GlContext>& context, UINT length,
                             std::shared_ptr<IDirect3DVertexBuffer8>& out);
 
