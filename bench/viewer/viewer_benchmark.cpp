@@ -55,6 +55,38 @@ BENCHMARK_CAPTURE(BM_UpdateGeometryOpenGL, d3, RowOfDegree(3))
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+// The same update at a level not built before: the grid is sampled afresh (the kept grids are
+// dropped, untimed, before each one); the list and the buffer's store are reused as above.
+void BM_UpdateGeometryOpenGLFirstVisit(benchmark::State& state, const DegreeRow& row) {
+  ViewerOnScreen viewer(row);
+  auto& app = *viewer.App;
+  (void)viewer.Window->ShowWindow();
+  if (!Initialise(app) || !app.Device) {
+    state.SkipWithError("no OpenGL device");
+    return;
+  }
+  FillControlGrid(app.Terrain, [&] { return viewer.Window->NextRandom(); });
+  app.Terrain.LOD = static_cast<std::int32_t>(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    app.Grids = SampledGrids{};
+    state.ResumeTiming();
+    if (!UpdateGeometry(app, app.Terrain)) {
+      state.SkipWithError("update failed");
+      return;
+    }
+    benchmark::DoNotOptimize(app.Terrain.VertexBuffer.get());
+  }
+}
+BENCHMARK_CAPTURE(BM_UpdateGeometryOpenGLFirstVisit, d50, RowOfDegree(50))
+    ->Arg(100)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_UpdateGeometryOpenGLFirstVisit, d50_without_progress, DegreeRow{50, 40, false})
+    ->Arg(100)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
 // Window, device set-up, the start-up update and the first frame: everything up to the first
 // Present, a fresh window each time.
 void BM_StartUpToFirstFrame(benchmark::State& state, const DegreeRow& row) {
