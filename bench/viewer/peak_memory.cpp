@@ -1,6 +1,7 @@
 // Peak resident memory of the viewer at one level: start-up, an update to the level given on
 // the command line, 100 frames, with the peak (VmHWM) before and after the update and after the
-// frames. Run it at 0 and at 100 and compare. Needs a display; prints one line.
+// frames, and the resident set at the end. Run it at 0 and at 100 and compare. Needs a display;
+// prints one line.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -16,15 +17,17 @@ using namespace hillmesh;
 
 namespace {
 
-// Peak resident set so far, kB.
-long PeakKb() {
+// A kB field of /proc/self/status: "VmHWM" (the peak resident set so far), "VmRSS" (now).
+long StatusKb(const std::string& field) {
   std::ifstream status("/proc/self/status");
   std::string line;
+  const std::string key = field + ":";
   while (std::getline(status, line)) {
-    if (line.rfind("VmHWM:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
+    if (line.rfind(key, 0) == 0) return std::strtol(line.c_str() + key.size(), nullptr, 10);
   }
   return -1;
 }
+long PeakKb() { return StatusKb("VmHWM"); }
 
 }  // namespace
 
@@ -45,8 +48,9 @@ int main(int argc, char** argv) {
       if (!RunPass(app, loop)) return 1;
     }
     std::printf(
-        "level %d: peak %ld kB before the update, %ld kB after it, %ld kB after 100 frames\n",
-        level, beforeUpdate, afterUpdate, PeakKb());
+        "level %d: peak %ld kB before the update, %ld kB after it, %ld kB after 100 frames; "
+        "resident %ld kB\n",
+        level, beforeUpdate, afterUpdate, PeakKb(), StatusKb("VmRSS"));
   }
   return 0;
 }

@@ -1,12 +1,16 @@
-// Geometry update on the OpenGL device (build, buffer creation and fill) and start-up to the
-// first presented frame at the start level against level 0. Needs a display; not a test.
+// Geometry update on the OpenGL device (build, buffer creation and fill), a level key to the
+// new frame presented, and start-up to the first presented frame at the start level against
+// level 0; all with the programs' malloc settings. Needs a display; not a test.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <optional>
+#include <thread>
 
 #include "bench/viewer/viewer_on_screen.h"
 #include "viewer/geometry_update.h"
 #include "viewer/initialise.h"
+#include "viewer/key_commands.h"
 #include "viewer/load.h"
 #include "model/degrees.h"
 
@@ -47,6 +51,38 @@ BENCHMARK_CAPTURE(BM_UpdateGeometryOpenGL, d50_without_progress, DegreeRow{50, 4
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK_CAPTURE(BM_UpdateGeometryOpenGL, d3, RowOfDegree(3))
+    ->Arg(100)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The same update at a level not built before: the grid is sampled afresh (the kept grids are
+// dropped, untimed, before each one); the list and the buffer's store are reused as above.
+void BM_UpdateGeometryOpenGLFirstVisit(benchmark::State& state, const DegreeRow& row) {
+  ViewerOnScreen viewer(row);
+  auto& app = *viewer.App;
+  (void)viewer.Window->ShowWindow();
+  if (!Initialise(app) || !app.Device) {
+    state.SkipWithError("no OpenGL device");
+    return;
+  }
+  FillControlGrid(app.Terrain, [&] { return viewer.Window->NextRandom(); });
+  app.Terrain.LOD = static_cast<std::int32_t>(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    app.Grids = SampledGrids{};
+    state.ResumeTiming();
+    if (!UpdateGeometry(app, app.Terrain)) {
+      state.SkipWithError("update failed");
+      return;
+    }
+    benchmark::DoNotOptimize(app.Terrain.VertexBuffer.get());
+  }
+}
+BENCHMARK_CAPTURE(BM_UpdateGeometryOpenGLFirstVisit, d50, RowOfDegree(50))
+    ->Arg(100)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_UpdateGeometryOpenGLFirstVisit, d50_without_progress, DegreeRow{50, 40, false})
     ->Arg(100)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
@@ -103,6 +139,52 @@ void BM_LevelStep(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_LevelStep)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A level key as the user presses it, to the frame that shows the new level: the key's update
+// (list, buffer, fill, captions), then one pass of the run loop, which derives the drawing's
+// index, draws, presents and waits for nothing. Each step goes up to the level from the one
+// below it, as the key does; the step back down, and a frame's time so that the present's
+// pacing owes no wait, are not timed. Wireframe, as the program starts.
+void BM_LevelKeyToNewFrame(benchmark::State& state, const DegreeRow& row) {
+  ViewerOnScreen viewer(row);
+  auto& app = *viewer.App;
+  if (!StartUp(app) || !app.Device) {
+    state.SkipWithError("no OpenGL device");
+    return;
+  }
+  const auto level = static_cast<std::int32_t>(state.range(0));
+  app.Terrain.LOD = level - 1;
+  RunLoopState loop = BeginRunLoop(app);
+  const auto frame = [&] {
+    if (!RunPass(app, loop)) state.SkipWithError("frame failed");
+    return app.Running;
+  };
+  if (!UpdateGeometry(app, app.Terrain) || !frame() || !frame()) {
+    state.SkipWithError("no first frames");
+    return;
+  }
+  for (auto _ : state) {
+    KeyUp(app, KeyLevelUp, 0);
+    if (!frame()) return;
+    state.PauseTiming();
+    KeyUp(app, KeyLevelDown, 0);
+    (void)frame();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    state.ResumeTiming();
+  }
+  state.counters["level"] = level;
+  state.counters["triangles"] = 2.0 * (level + 1) * (level + 1);
+}
+BENCHMARK_CAPTURE(BM_LevelKeyToNewFrame, d3, RowOfDegree(3))
+    ->Arg(40)
+    ->Arg(100)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_LevelKeyToNewFrame, d50, RowOfDegree(50))
+    ->Arg(40)
+    ->Arg(100)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The two window-system calls the progress builds make after every row.
 void BM_ProgressCaption(benchmark::State& state) {

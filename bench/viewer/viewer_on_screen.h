@@ -8,6 +8,7 @@
 
 #include "backends/gl/gl_direct3d.h"
 #include "model/degrees.h"
+#include "viewer/allocator_settings.h"
 #include "viewer/frm_main.h"
 #include "viewer/viewer.h"
 #include "backends/sdl/sdl_window_system.h"
@@ -19,11 +20,14 @@ struct ViewerOnScreen {
   std::unique_ptr<frmMain> App;
 
   // Opens the window for the program of `row`; the viewer has not started yet.
+  // With the programs' malloc settings, set where main sets them.
   explicit ViewerOnScreen(const DegreeRow& row) {
+    UseProgramMallocArenas();
     if (const Result opened = CreateSdlWindowSystem(Window); opened.Failed()) {
       std::fprintf(stderr, "cannot open a window: %s\n", opened.Description.c_str());
       std::exit(1);
     }
+    FixProgramMallocThresholds();
     App = std::make_unique<frmMain>(row);
     App->Window = Window.get();
     GlSurface& surface = Window->Surface();

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -56,15 +57,19 @@ bool ReserveFor(VertexList& list, std::int32_t lod) {
 }  // namespace
 
 bool TessellatePatch(const Patch& patch, std::int32_t lod, VertexList& list,
-                     std::int32_t& triangleCount, const AfterRowHook& afterRow) {
+                     std::int32_t& triangleCount, const AfterRowHook& afterRow,
+                     SampledGrids* grids) {
   if (lod < 0) {
     return true;
   }
   if (!Addressable(lod, triangleCount)) {
     return false;
   }
-  const GridSampler sampler(patch, lod);
-  const std::int32_t s = sampler.Cells();
+  // Either the kept grid of the level or a sampler of its own; the same points either way.
+  const SampledGrid* grid = grids != nullptr ? &SampledGridOf(*grids, patch, lod) : nullptr;
+  std::optional<GridSampler> sampler;
+  if (grid == nullptr) sampler.emplace(patch, lod);
+  const std::int32_t s = lod + 1;
   const auto m = static_cast<std::size_t>(s) + 1;
   std::vector<float> coordinate(m);
   for (std::size_t a = 0; a < m; ++a) {
@@ -72,14 +77,19 @@ bool TessellatePatch(const Patch& patch, std::int32_t lod, VertexList& list,
   }
   // Row i of cells needs grid rows i and i + 1; each grid row is sampled and turned into
   // vertices once, and every corner is a copy of one of them.
-  std::vector<GridPoint> points(m);
+  std::vector<GridPoint> points(grid == nullptr ? m : 0);
   std::vector<PatchVertex> lower(m);
   std::vector<PatchVertex> upper(m);
   const auto sampleRow = [&](std::int32_t a, std::vector<PatchVertex>& vertices) {
-    sampler.SampleRow(a, points.data());
+    const GridPoint* row = points.data();
+    if (grid != nullptr) {
+      row = grid->Points.data() + static_cast<std::size_t>(a) * m;
+    } else {
+      sampler->SampleRow(a, points.data());
+    }
     const float x = coordinate[static_cast<std::size_t>(a)];
     for (std::size_t b = 0; b < m; ++b) {
-      vertices[b] = GridVertex(x, coordinate[b], points[b]);
+      vertices[b] = GridVertex(x, coordinate[b], row[b]);
     }
   };
   sampleRow(0, upper);

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "model/patch.h"
+#include "model/sampled_grids.h"
 #include "mesh/vertex_list.h"
 
 namespace hillmesh {
@@ -20,9 +21,12 @@ using AfterRowHook = std::function<void(std::int32_t row)>;
 // the cells of row i, afterRow(i) runs when given. Returns false at the first failed
 // AddTriangle, leaving triangleCount at the number appended; false at once, with nothing
 // appended, when the list would outgrow 32-bit indices. A negative lod appends nothing. Throws
-// std::bad_alloc when the sampler's tables cannot be had.
+// std::bad_alloc when the sampler's tables cannot be had. With `grids`, the level's heights and
+// normals come from there (sampled into it first when it lacks them): the same bytes, and a
+// level built again costs no sampling; the row hook must not use `grids` meanwhile.
 bool TessellatePatch(const Patch& patch, std::int32_t lod, VertexList& list,
-                     std::int32_t& triangleCount, const AfterRowHook& afterRow = {});
+                     std::int32_t& triangleCount, const AfterRowHook& afterRow = {},
+                     SampledGrids* grids = nullptr);
 
 // The same list with every corner evaluated on its own by PatchHeight and ComputeNormal, step
 // by step: the literal form that TessellatePatch must match byte for byte. Slow at high

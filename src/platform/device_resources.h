@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/d3d8.h"
@@ -30,6 +31,9 @@ class DeviceVertexBuffer : public IDirect3DVertexBuffer8,
  protected:
   DeviceVertexBuffer(const void* maker, std::vector<BYTE> bytes);
   ~DeviceVertexBuffer() override = default;
+  // The bytes' storage, for a backend that keeps it for its next buffer; only as the buffer
+  // ends (it is empty afterwards).
+  std::vector<BYTE> TakeBytes() { return std::move(bytes_); }
 
  private:
   // The bytes [offset, offset + size) may have changed (size 0: nothing was locked).

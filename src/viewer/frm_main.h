@@ -10,7 +10,9 @@
 #include <string>
 
 #include "model/degrees.h"
+#include "mesh/vertex_list.h"
 #include "model/patch.h"
+#include "model/sampled_grids.h"
 #include "platform/d3d8.h"
 #include "platform/window_system.h"
 
@@ -62,6 +64,11 @@ struct frmMain {
   // tick has passed 2^31 (after 24.9 days of uptime).
   bool FpsRefreshed = false;
   bool UpdateAgain = false;
+  // What one geometry update hands the next, so that an update asks for no memory it had
+  // before: the triangle list (emptied at each start, its room kept) and the sampled grids of
+  // the levels lately built (kept while the control heights stay).
+  VertexList UpdateList;
+  SampledGrids Grids;
   // The user's decimal separator for the progress caption (set by main from the C locale).
   std::string DecimalSeparator = ".";
 };

@@ -50,22 +50,26 @@ bool UpdateGeometryOnce(frmMain& app, Patch& patch) {
     return false;
   };
 
-  VertexList list;
+  VertexList& list = app.UpdateList;
+  list.clear();
   const std::int32_t lod = patch.LOD;
   bool built = false;
   try {
     // Two captures only: the hook then fits in the function object without an allocation.
-    built = TessellatePatch(patch, lod, list, patch.TriangleCount, [&app, lod](std::int32_t row) {
-      if (app.Row.ProgressCaption) {
-        if (lod > 0) {
-          // A caption that cannot be set costs the user only the progress display.
-          (void)app.Window->SetCaption(ProgressText(row, lod, app.DecimalSeparator));
-        }
-        app.Window->ProcessPendingEvents();
-      }
-    });
+    built = TessellatePatch(
+        patch, lod, list, patch.TriangleCount,
+        [&app, lod](std::int32_t row) {
+          if (app.Row.ProgressCaption) {
+            if (lod > 0) {
+              // A caption that cannot be set costs the user only the progress display.
+              (void)app.Window->SetCaption(ProgressText(row, lod, app.DecimalSeparator));
+            }
+            app.Window->ProcessPendingEvents();
+          }
+        },
+        &app.Grids);
   } catch (const std::bad_alloc&) {
-    built = false;  // the sampler's tables could not be had
+    built = false;  // the sampler's tables or the level's grid could not be had
   }
   if (!built) {
     return fail(Fail(E_OUTOFMEMORY, "not enough memory for the triangle list"));

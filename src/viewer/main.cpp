@@ -1,14 +1,13 @@
 // The seven programs: one source, built once per degree of the degree table (HILLMESH_DEGREE
 // constants). main answers --help and --version, else opens the desktop's window system and
 // the OpenGL device; nothing else does.
-#include <malloc.h>
-
 #include <clocale>
 #include <cstdio>
 #include <memory>
 #include <string>
 
 #include "backends/gl/gl_direct3d.h"
+#include "viewer/allocator_settings.h"
 #include "viewer/command_line.h"
 #include "viewer/initialise.h"
 #include "model/degrees.h"
@@ -48,8 +47,7 @@ int main(int argc, char** argv) {
       return WriteAnswer(ViewerVersionText(HILLMESH_DEGREE, HILLMESH_VERSION));
     case CommandLineRequest::RunViewer: break;
   }
-  // One malloc arena, for the renderer's worker threads too: see the mmap threshold below.
-  mallopt(M_ARENA_MAX, 1);
+  UseProgramMallocArenas();
   // The progress caption writes numbers with the user's decimal separator.
   std::setlocale(LC_NUMERIC, "");
   const std::lconv* numbers = std::localeconv();
@@ -64,16 +62,7 @@ int main(int argc, char** argv) {
                  opened.Description.empty() ? "unknown reason" : opened.Description.c_str());
     return 1;
   }
-  // Vertex lists and buffer copies of a geometry update, and the renderer's per-frame blocks,
-  // are tens of kilobytes to 2 MB each. Served from mapped memory they go back to the system
-  // when freed; under the default sliding threshold they settle in the heap after the first
-  // large free and keep the resident size megabytes above what the program holds. Fixed only
-  // now: while the window system loads and starts OpenGL for the window, the libraries' start-up
-  // blocks would each be mapped and unmapped afresh, which makes that several milliseconds slower.
-  // The sliding threshold may have moved the heap's trim threshold meanwhile: back to its
-  // default, where a threshold fixed from the start would have kept it.
-  mallopt(M_MMAP_THRESHOLD, 32 * 1024);
-  mallopt(M_TRIM_THRESHOLD, 128 * 1024);
+  FixProgramMallocThresholds();
   // The device presents into the main window, on its GL surface: the capability query's
   // context is made there.
   GlSurface& surface = window->Surface();

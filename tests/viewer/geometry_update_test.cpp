@@ -141,6 +141,90 @@ TEST(GeometryUpdate, ElapsedTimeIsRightAcrossATickWrap) {
   EXPECT_EQ(s.App.UpdateTimeMs, 11);
 }
 
+// The bytes that a fresh program's first update at `lod` leaves, over the same control heights:
+// nothing kept from an earlier update.
+std::vector<BYTE> FreshUpdateBytes(const Patch& patch, std::int32_t lod) {
+  ScriptedApp fresh(patch.Degree);
+  EXPECT_TRUE(Initialise(fresh.App));
+  fresh.App.Terrain.Heights = patch.Heights;
+  fresh.App.Terrain.LOD = lod;
+  EXPECT_TRUE(UpdateGeometry(fresh.App, fresh.App.Terrain));
+  return BufferBytes(fresh.App.Terrain.VertexBuffer);
+}
+
+// Levels up and down by one, jumps, a climb from 60 to 100 and back whose grids outgrow what is
+// kept, and new control heights half way: every update's bytes are a fresh update's.
+class GeometryUpdateLevelWalk : public ::testing::TestWithParam<int> {};
+
+TEST_P(GeometryUpdateLevelWalk, EveryLevelGivesTheBytesOfAFreshUpdate) {
+  ScriptedApp s(GetParam());
+  PrepareTerrain(s, 0);
+  std::vector<std::int32_t> walk;
+  for (std::int32_t lod = 0; lod <= 8; ++lod) walk.push_back(lod);
+  for (std::int32_t lod = 7; lod >= 0; --lod) walk.push_back(lod);
+  for (std::int32_t lod : {100, 99, 100, 3, 40, 0}) walk.push_back(lod);
+  for (std::int32_t lod = 60; lod <= 100; lod += 2) walk.push_back(lod);
+  for (std::int32_t lod = 100; lod >= 60; lod -= 5) walk.push_back(lod);
+  const std::size_t newHeightsAt = walk.size();
+  for (std::int32_t lod : {60, 3, 100, 2}) walk.push_back(lod);
+  for (std::size_t step = 0; step < walk.size(); ++step) {
+    if (step == newHeightsAt) {
+      FillControlGrid(s.App.Terrain, [] { return 0.75f; });
+      s.App.Terrain.Height(1, 0) = -3.5f;
+    }
+    s.App.Terrain.LOD = walk[step];
+    ASSERT_TRUE(UpdateGeometry(s.App, s.App.Terrain)) << "step " << step;
+    ASSERT_EQ(BufferBytes(s.App.Terrain.VertexBuffer), FreshUpdateBytes(s.App.Terrain, walk[step]))
+        << "step " << step << ", level " << walk[step];
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Degrees, GeometryUpdateLevelWalk, ::testing::Values(2, 5, 50));
+
+// A failure in an update after others have left their list and grids: the failure's path is
+// the one without them (no buffer, the reason kept), and the levels after it are right.
+struct FailureAfterReuse {
+  const char* Name;
+  const char* Op;
+  HRESULT Code;
+  std::int32_t TrianglesLeft;  // at level 6
+};
+
+void PrintTo(const FailureAfterReuse& c, std::ostream* os) { *os << c.Name; }
+
+class GeometryUpdateFailureAfterReuse : public ::testing::TestWithParam<FailureAfterReuse> {};
+
+TEST_P(GeometryUpdateFailureAfterReuse, LeavesNoBufferAndTheNextLevelsAreRight) {
+  const FailureAfterReuse& c = GetParam();
+  ScriptedApp s(5);
+  PrepareTerrain(s, 6);
+  ASSERT_TRUE(UpdateGeometry(s.App, s.App.Terrain));
+  s.App.Terrain.LOD = 7;
+  ASSERT_TRUE(UpdateGeometry(s.App, s.App.Terrain));
+  s.Graphics.FailCall(c.Op, 3, c.Code, "refused");  // the third: the two updates made one each
+
+  s.App.Terrain.LOD = 6;
+  EXPECT_FALSE(UpdateGeometry(s.App, s.App.Terrain));
+  EXPECT_EQ(s.App.Terrain.VertexBuffer, nullptr);
+  EXPECT_EQ(s.Graphics.Live().Buffers, 0);
+  EXPECT_EQ(s.App.Terrain.TriangleCount, c.TrianglesLeft);
+  EXPECT_EQ(s.App.LastUpdateError.Code, c.Code);
+
+  for (const std::int32_t lod : {6, 7, 1}) {
+    s.App.Terrain.LOD = lod;
+    ASSERT_TRUE(UpdateGeometry(s.App, s.App.Terrain));
+    EXPECT_EQ(BufferBytes(s.App.Terrain.VertexBuffer), LiteralBytes(s.App.Terrain, lod))
+        << "level " << lod;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, GeometryUpdateFailureAfterReuse,
+                         ::testing::Values(FailureAfterReuse{"Creation", "CreateVertexBuffer",
+                                                             D3DERR_OUTOFVIDEOMEMORY, 98},
+                                           FailureAfterReuse{"Lock", "Lock", D3DERR_INVALIDCALL, 0},
+                                           FailureAfterReuse{"Unlock", "Unlock", E_OUTOFMEMORY, 0}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
 // A fill whose lock or whose copy (the unlock that ends it) fails: the update fails as a failed
 // creation does, and leaves no buffer that claims triangles it does not hold.
 struct FillFailure {

@@ -9,6 +9,10 @@
 namespace hillmesh {
 
 GlContext::~GlContext() {
+  if (SpareVertexStore.Name != 0) {
+    MakeCurrent();
+    glDeleteBuffers(1, &SpareVertexStore.Name);
+  }
   if (Surface != nullptr) Surface->ReleaseContext();
 }
 

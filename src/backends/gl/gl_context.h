@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "backends/gl/gl_direct3d.h"
 #include "platform/gl_surface.h"
@@ -26,6 +27,15 @@ inline constexpr bool GlCheckEachStep = false;
 inline constexpr bool GlCheckEachStep = true;
 #endif
 
+// What a vertex buffer that ended leaves for the next one: its CPU copy's storage and its GL
+// buffer, whose store holds StoreBytes. A geometry update releases one buffer and makes the
+// next at once; with these it maps and zeroes no fresh megabytes.
+struct GlVertexStore {
+  std::vector<BYTE> Bytes;
+  GLuint Name = 0;  // 0: none
+  UINT StoreBytes = 0;
+};
+
 // The context itself belongs to the surface; this record stands for it while the device or
 // any of its objects lives, and releases it last.
 struct GlContext {
@@ -34,6 +44,7 @@ struct GlContext {
   std::int32_t MaxTextureSize = 0;  // texels
   std::string Renderer;             // GL_RENDERER
   PFNGLCLIPCONTROLPROC ClipControl = nullptr;
+  GlVertexStore SpareVertexStore;
 
   GlContext() = default;
   GlContext(const GlContext&) = delete;

@@ -2,6 +2,7 @@
 // Binding them for drawing is the device's work (gl_device.cpp).
 #include "backends/gl/gl_resources.h"
 
+#include <cstdint>
 #include <new>
 #include <string>
 #include <utility>
@@ -11,18 +12,26 @@
 
 namespace hillmesh {
 
-GlVertexBuffer::GlVertexBuffer(std::shared_ptr<GlContext> context, GLuint name,
+GlVertexBuffer::GlVertexBuffer(std::shared_ptr<GlContext> context, GLuint name, UINT storeBytes,
                                std::vector<BYTE> shadow)
     : DeviceVertexBuffer(context.get(), std::move(shadow)),
       context_(std::move(context)),
-      name_(name) {
+      name_(name),
+      storeBytes_(storeBytes) {
   NoteGlObjectMade(*context_, GlObjectKind::VertexBuffer);
 }
 
 GlVertexBuffer::~GlVertexBuffer() {
   context_->MakeCurrent();
   DropDerived();
-  glDeleteBuffers(1, &name_);
+  // The larger of this store and the spare one is kept for the next buffer.
+  GlVertexStore& spare = context_->SpareVertexStore;
+  if (spare.Name == 0 || spare.StoreBytes <= storeBytes_) {
+    if (spare.Name != 0) glDeleteBuffers(1, &spare.Name);
+    spare = GlVertexStore{TakeBytes(), name_, storeBytes_};
+  } else {
+    glDeleteBuffers(1, &name_);
+  }
   NoteGlObjectGone(*context_, GlObjectKind::VertexBuffer);
 }
 
@@ -95,25 +104,42 @@ Result CreateGlVertexBuffer(const std::shared_ptr<GlContext>& context, UINT leng
                                              " bytes exceed the limit of " +
                                              std::to_string(GlMaxVertexBufferBytes));
   }
-  std::vector<BYTE> shadow;
+  // Taken whole: on a failure below it goes back as it was.
+  GlVertexStore store = std::move(context->SpareVertexStore);
+  context->SpareVertexStore = GlVertexStore{};
+  const auto giveBack = [&] {
+    if (context->SpareVertexStore.Name == 0) context->SpareVertexStore = std::move(store);
+  };
+  const bool grows = store.StoreBytes < length;
   try {
-    shadow.resize(length);
+    // An outgrown copy is not copied into its successor: the fill writes it whole.
+    if (store.Bytes.capacity() < length) store.Bytes.clear();
+    store.Bytes.resize(length);
   } catch (const std::bad_alloc&) {
+    giveBack();
     return Fail(E_OUTOFMEMORY,
                 "CreateVertexBuffer: no memory for " + std::to_string(length) + " bytes");
   }
   context->MakeCurrent();
   ClearGlErrors();
-  GLuint name = 0;
-  glGenBuffers(1, &name);
-  glBindBuffer(GL_ARRAY_BUFFER, name);
-  glBufferData(GL_ARRAY_BUFFER, length, shadow.data(), GL_STATIC_DRAW);
-  Result checked = CheckGl("glBufferData");
-  if (checked.Failed()) {
-    glDeleteBuffers(1, &name);
-    return checked;
+  if (store.Name == 0) glGenBuffers(1, &store.Name);
+  if (grows) {
+    // A store of undefined contents: the fill writes what is drawn.
+    glBindBuffer(GL_ARRAY_BUFFER, store.Name);
+    glBufferData(GL_ARRAY_BUFFER, length, nullptr, GL_STATIC_DRAW);
+    Result checked = CheckGl("glBufferData");
+    if (checked.Failed()) {
+      // GL may have left the buffer without a store: it is not kept.
+      glDeleteBuffers(1, &store.Name);
+      store.Name = 0;
+      store.StoreBytes = 0;
+      giveBack();
+      return checked;
+    }
+    store.StoreBytes = length;
   }
-  out = std::make_shared<GlVertexBuffer>(context, name, std::move(shadow));
+  out = std::make_shared<GlVertexBuffer>(context, store.Name, store.StoreBytes,
+                                         std::move(store.Bytes));
   return Ok();
 }
 

@@ -16,13 +16,16 @@ namespace hillmesh {
 // A GL buffer with a CPU copy (the bytes of the device rules' buffer, which also keep the lock
 // rules): Unlock uploads the locked range. For wireframe it derives, on first use, a line index
 // of the distinct edges of the triangles drawn, and for solid drawing an index over the
-// distinct vertices; a fill drops both.
+// distinct vertices; a fill drops both. Its GL store may be larger than its length. When it
+// ends, the copy's storage and the GL buffer go to the context's spare store.
 class GlVertexBuffer final : public DeviceVertexBuffer {
  public:
-  GlVertexBuffer(std::shared_ptr<GlContext> context, GLuint name, std::vector<BYTE> shadow);
+  GlVertexBuffer(std::shared_ptr<GlContext> context, GLuint name, UINT storeBytes,
+                 std::vector<BYTE> shadow);
   ~GlVertexBuffer() override;
 
   GLuint Name() const { return name_; }
+  const std::shared_ptr<GlContext>& Context() const { return context_; }
 
   // The GL element buffer of the distinct edges of `count` triangles from firstVertex on, as
   // GL_LINES with 32-bit indices, and its index count; built from the buffer's bytes when the
@@ -53,12 +56,17 @@ class GlVertexBuffer final : public DeviceVertexBuffer {
 
   std::shared_ptr<GlContext> context_;
   GLuint name_ = 0;
+  UINT storeBytes_ = 0;  // of the GL buffer's store, at least Length()
   DerivedIndex edges_;
   DerivedIndex triangles_;
 };
 
 // `length` bytes (more than 0, as the device rules see to); fails above GlMaxVertexBufferBytes
-// or when GL or the CPU copy runs out of memory (D3DERR_OUTOFVIDEOMEMORY, E_OUTOFMEMORY).
+// or when GL or the CPU copy runs out of memory (D3DERR_OUTOFVIDEOMEMORY, E_OUTOFMEMORY). The
+// bytes are what the context's spare store held (its CPU copy, zeroes past its old length, and
+// the GL store's as they were) until a fill: a new buffer's contents are undefined, and the
+// store is not zeroed only to be written over. The spare store is taken when it is large
+// enough and grown to exactly `length` otherwise.
 Result CreateGlVertexBuffer(const std::shared_ptr<GlContext>& context, UINT length,
                             std::shared_ptr<IDirect3DVertexBuffer8>& out);
 

@@ -50,6 +50,17 @@ Result ReadBackBuffer(IDirect3DDevice8& device, std::int32_t& width, std::int32_
   return Ok();
 }
 
+Result ReadVertexBufferStore(IDirect3DVertexBuffer8& buffer, std::vector<std::uint8_t>& bytes) {
+  auto* gl = dynamic_cast<GlVertexBuffer*>(&buffer);
+  if (gl == nullptr) return Invalid("ReadVertexBufferStore: not an OpenGL vertex buffer");
+  gl->Context()->MakeCurrent();
+  bytes.assign(gl->Length(), 0);
+  ClearGlErrors();
+  glBindBuffer(GL_ARRAY_BUFFER, gl->Name());
+  glGetBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes.size()), bytes.data());
+  return CheckGl("glGetBufferSubData");
+}
+
 Result CreateTextureFromImage(IDirect3DDevice8& device, const TextureImage& image,
                               std::shared_ptr<IDirect3DTexture8>& out) {
   GlDevice* gl = AsGlDevice(device);

@@ -36,6 +36,10 @@ PresentPacing GetPresentPacing(IDirect3DDevice8& device);
 Result ReadBackBuffer(IDirect3DDevice8& device, std::int32_t& width, std::int32_t& height,
                       std::vector<std::uint8_t>& rgba);
 
+// The bytes that an OpenGL vertex buffer draws from, read back from its GL store: Length()
+// bytes from its start. Fails for any other buffer.
+Result ReadVertexBufferStore(IDirect3DVertexBuffer8& buffer, std::vector<std::uint8_t>& bytes);
+
 // Wireframe triangle lists of an OpenGL device drawn with each distinct edge once (true, the
 // default) or as polygon-mode lines, every shared edge twice (false); no effect on any other
 // device.

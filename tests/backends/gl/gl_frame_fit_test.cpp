@@ -50,6 +50,9 @@ INSTANTIATE_TEST_SUITE_P(
         FitCase{600, 450, 800, 600, 0, 0, 800, 600},
         // Rounding to nearest: 401 x 300 in 1000 x 1000 -> 1000 x 748.1 -> 748, 126 above.
         FitCase{401, 300, 1000, 1000, 0, 126, 1000, 748},
+        // Rounded, not cut: 480 * 1001 / 640 = 750.75 -> 751 high, (1000 - 751) / 2 = 124.5
+        // -> 124 above.
+        FitCase{640, 480, 1001, 1000, 0, 124, 1001, 751},
         // Sizes near the int range multiply without overflow.
         FitCase{4, 3, 2000000000, 3, 999999998, 0, 4, 3},
         // Nothing to fit, or nowhere to put it.

@@ -102,11 +102,16 @@ TEST_F(GlPresentTest, AWindowOfAnotherSizeShowsTheWholeBackBufferAtItsProportion
   EXPECT_EQ(back.At(200, 150), Blue);
   ASSERT_OK(device_->Present(nullptr, nullptr, nullptr, nullptr));
 
-  // Narrower and taller than asked: 300 x 225 from row 112, black above and below. Stretched,
-  // (5, 5) would be red and (290, 440) blue.
+  // Narrower and taller than asked: 300 x 225 from row 112 to row 336, black above and below
+  // (112 rows above, 113 below: the odd margin's row goes below). Stretched, (5, 5) would be
+  // red and (290, 440) blue; a row low, row 112 would be black and row 337 blue.
   ASSERT_TRUE(Resize(300, 450));
   EXPECT_TRUE(WindowShows({{5, 5, Black},
                            {150, 105, Black},
+                           {5, 111, Black},
+                           {5, 112, Red},
+                           {290, 336, Blue},
+                           {290, 337, Black},
                            {5, 118, Red},
                            {140, 215, Red},
                            {160, 235, Blue},
