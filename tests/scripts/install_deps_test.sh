@@ -16,6 +16,12 @@ for package in "${packages[@]}"; do
     exit 77
   fi
 done
+# The glTF validator that install-deps brings from npm, where node and npm are, likewise.
+if command -v npm >/dev/null && command -v node >/dev/null &&
+  [ ! -f "$1/.cache/gltf-validator/node_modules/gltf-validator/package.json" ]; then
+  echo "the glTF validator is not in the checkout's cache: install-deps would install it"
+  exit 77
+fi
 said=$("$deps" 2>&1) || { echo "install-deps ended with $?: $said" >&2; exit 1; }
 [ -z "$said" ] || { echo "install-deps said: $said" >&2; exit 1; }
 echo "install-deps with no argument: nothing to install, nothing said, status 0"
