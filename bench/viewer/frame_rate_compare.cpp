@@ -4,13 +4,17 @@
 // table row from the totals. The viewer's device asks for plain copies rather than the
 // retrace, so that neither loop is held to the display's refresh rate where the driver does
 // not wait for it. Needs a display; prints figures, asserts nothing.
+// Usage: bench_frame_rate [--solid] [DEGREE...]: the degree-50 program when no degree is
+// given; --solid leaves out the wireframe rows.
 #include <SDL.h>
 #include <SDL_opengl.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -93,8 +97,8 @@ class DirectXWithoutRetrace final : public IDirectX8 {
 
 // The viewer: start-up, the fill mode through its own key command, the level, then run-loop
 // passes for one round.
-Count ViewerRound(const Case& c) {
-  ViewerOnScreen viewer(RowOfDegree(50));
+Count ViewerRound(const DegreeRow& row, const Case& c) {
+  ViewerOnScreen viewer(row);
   auto& app = *viewer.App;
   app.CreateDirectX = [make = app.CreateDirectX](std::shared_ptr<IDirectX8>& out) {
     std::shared_ptr<IDirectX8> made;
@@ -227,47 +231,65 @@ Count BareRound(const VertexList& list, const Case& c, int width, int height) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  bool solidOnly = false;
+  std::vector<std::int32_t> degrees;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--solid") {
+      solidOnly = true;
+    } else if (IsSupportedDegree(std::atoi(a.c_str()))) {
+      degrees.push_back(std::atoi(a.c_str()));
+    } else {
+      std::fprintf(stderr, "usage: %s [--solid] [DEGREE...]\n", argv[0]);
+      return 2;
+    }
+  }
+  if (degrees.empty()) degrees.push_back(50);
   int width = 0;
   int height = 0;
-  std::printf("%-9s %5s %9s %10s %8s %7s %15s\n", "mode", "level", "triangles", "viewer fps",
-              "bare fps", "ratio", "rounds' ratios");
-  for (const Case& c : Cases) {
-    // The list the viewer builds at this level, for the bare loop.
-    VertexList list;
-    std::int32_t triangles = 0;
-    {
-      ViewerOnScreen probe(RowOfDegree(50));
-      FillControlGrid(probe.App->Terrain, [&] { return probe.Window->NextRandom(); });
-      TessellatePatch(probe.App->Terrain, c.Level, list, triangles);
-      width = probe.Window->InnerSize().Width;
-      height = probe.Window->InnerSize().Height;
-    }
-    Count viewer;
-    Count bare;
-    double low = 0.0;
-    double high = 0.0;
-    for (int round = 0; round < Rounds; ++round) {
-      const Count v = ViewerRound(c);
-      if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        std::fprintf(stderr, "SDL video: %s\n", SDL_GetError());
-        return 1;
+  std::printf("%6s %-9s %5s %9s %10s %8s %7s %15s\n", "degree", "mode", "level", "triangles",
+              "viewer fps", "bare fps", "ratio", "rounds' ratios");
+  for (const std::int32_t degree : degrees) {
+    const DegreeRow row = RowOfDegree(degree);
+    for (const Case& c : Cases) {
+      if (solidOnly && c.Wireframe) continue;
+      // The list the viewer builds at this level, for the bare loop.
+      VertexList list;
+      std::int32_t triangles = 0;
+      {
+        ViewerOnScreen probe(row);
+        FillControlGrid(probe.App->Terrain, [&] { return probe.Window->NextRandom(); });
+        TessellatePatch(probe.App->Terrain, c.Level, list, triangles);
+        width = probe.Window->InnerSize().Width;
+        height = probe.Window->InnerSize().Height;
       }
-      const Count b = BareRound(list, c, width, height);
-      SDL_QuitSubSystem(SDL_INIT_VIDEO);
-      const double ratio = b.Fps() > 0 ? v.Fps() / b.Fps() : 0.0;
-      low = round == 0 ? ratio : std::min(low, ratio);
-      high = round == 0 ? ratio : std::max(high, ratio);
-      viewer.Add(v);
-      bare.Add(b);
+      Count viewer;
+      Count bare;
+      double low = 0.0;
+      double high = 0.0;
+      for (int round = 0; round < Rounds; ++round) {
+        const Count v = ViewerRound(row, c);
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+          std::fprintf(stderr, "SDL video: %s\n", SDL_GetError());
+          return 1;
+        }
+        const Count b = BareRound(list, c, width, height);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        const double ratio = b.Fps() > 0 ? v.Fps() / b.Fps() : 0.0;
+        low = round == 0 ? ratio : std::min(low, ratio);
+        high = round == 0 ? ratio : std::max(high, ratio);
+        viewer.Add(v);
+        bare.Add(b);
+      }
+      std::printf("%6d %-9s %5d %9d %10.1f %8.1f %7.3f %7.3f-%-7.3f\n", static_cast<int>(degree),
+                  c.Sliced      ? "solid*"
+                  : c.Wireframe ? "wireframe"
+                                : "solid",
+                  c.Level, static_cast<int>(triangles), viewer.Fps(), bare.Fps(),
+                  bare.Fps() > 0 ? viewer.Fps() / bare.Fps() : 0.0, low, high);
+      std::fflush(stdout);
     }
-    std::printf("%-9s %5d %9d %10.1f %8.1f %7.3f %7.3f-%-7.3f\n",
-                c.Sliced      ? "solid*"
-                : c.Wireframe ? "wireframe"
-                              : "solid",
-                c.Level, static_cast<int>(triangles), viewer.Fps(), bare.Fps(),
-                bare.Fps() > 0 ? viewer.Fps() / bare.Fps() : 0.0, low, high);
-    std::fflush(stdout);
   }
   std::printf(
       "window %d x %d, %d rounds of %u ms each side per row; solid*: the bare loop in\n"

@@ -94,7 +94,7 @@ double MeasureOnce(const Program& program, bool solid, int level, double seconds
   const char* missing = window == 0                                         ? "window"
                         : !x11probe::WaitForOnScreen(display.get(), window) ? "window on screen"
                         : !x11probe::WaitForCaption(display.get(), window, Done) ? "caption"
-                                                                                  : nullptr;
+                                                                                 : nullptr;
   if (missing != nullptr) {
     std::fprintf(stderr, "%s: no %s\n", program.Path.c_str(), missing);
     return -1.0;
@@ -147,7 +147,9 @@ int main(int argc, char** argv) {
     } else if (a.find('=') != std::string::npos) {
       programs.push_back(ParseProgram(a));
     } else {
-      std::fprintf(stderr, "usage: %s [--rounds R] [--seconds S] [--level L] [--pictures FOLDER] LABEL=PROGRAM...\n",
+      std::fprintf(stderr,
+                   "usage: %s [--rounds R] [--seconds S] [--level L] [--pictures FOLDER] "
+                   "LABEL=PROGRAM...\n",
                    argv[0]);
       return 2;
     }

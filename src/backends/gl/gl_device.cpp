@@ -27,6 +27,9 @@ const GLfloat* Floats(const ColorValue& c) { return &c.r; }
 
 constexpr GLfloat NoSpecular[4] = {0.0f, 0.0f, 0.0f, 1.0f};
 
+// The depth of the device's own framebuffer.
+constexpr GLenum OwnDepthFormat = GL_DEPTH_COMPONENT16;
+
 // With a buffer bound, GL takes an offset into it in the place of a pointer.
 const void* BufferOffset(std::size_t bytes) {
   return reinterpret_cast<const void*>(bytes);  // NOLINT(performance-no-int-to-ptr)
@@ -66,6 +69,7 @@ GlDevice::GlDevice(std::shared_ptr<GlContext> context, UINT backBufferWidth, UIN
 GlDevice::~GlDevice() {
   NoteGlDeviceGone(*this);
   context_->MakeCurrent();
+  kept_.Release();
   ReleaseOwnFramebuffer();
 }
 
@@ -84,7 +88,7 @@ bool GlDevice::MakeOwnFramebuffer() {
   if (HasDepthBuffer()) {
     glGenRenderbuffers(1, &ownDepth_);
     glBindRenderbuffer(GL_RENDERBUFFER, ownDepth_);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, w, h);
+    glRenderbufferStorage(GL_RENDERBUFFER, OwnDepthFormat, w, h);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, ownDepth_);
   }
   glBindRenderbuffer(GL_RENDERBUFFER, 0);
@@ -134,6 +138,20 @@ void GlDevice::StateChanged(DeviceStateGroup group) {
 Result GlDevice::ClearChecked(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color,
                               float z) {
   context_->MakeCurrent();
+  Result cleared = ClearTarget(count, rects, flags, color, z);
+  // A clear of the whole back buffer (and of its depth, where it has one) starts a frame
+  // whose surface pass may be shown from the kept picture.
+  cleared_.Fresh = cleared.Succeeded() && count == 0 && (flags & D3DCLEAR_TARGET) != 0 &&
+                   (!HasDepthBuffer() || (flags & D3DCLEAR_ZBUFFER) != 0);
+  cleared_.Colour = color;
+  cleared_.Z = z;
+  cleared_.Flags = flags;
+  if ((flags & D3DCLEAR_ZBUFFER) != 0) depthOwed_ = false;
+  return cleared;
+}
+
+Result GlDevice::ClearTarget(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color,
+                             float z) {
   GLbitfield mask = 0;
   if ((flags & D3DCLEAR_TARGET) != 0) {
     GLfloat c[4];
@@ -175,22 +193,90 @@ void GlDevice::SceneBegun() { context_->MakeCurrent(); }
 
 Result GlDevice::DrawChecked(DeviceVertexBuffer& drawn, std::int32_t primitiveType,
                              UINT startVertex, UINT primitiveCount, std::uint64_t vertexCount) {
-  const DeviceRecord& state = Recorded();
   GLenum mode = 0;
   if (!MapPrimitive(primitiveType, mode)) {
     return Fail(D3DERR_INVALIDCALL, "DrawPrimitive: primitive type " +
                                         std::to_string(primitiveType) + " has no GL mode");
   }
   // The device rules let through only buffers this context made.
-  auto* buffer = static_cast<GlVertexBuffer*>(&drawn);
+  auto& buffer = static_cast<GlVertexBuffer&>(drawn);
   context_->MakeCurrent();
+  if (cleared_.Fresh) {
+    cleared_.Fresh = false;
+    return DrawOrShowSurface(buffer, mode, primitiveType, startVertex, primitiveCount, vertexCount);
+  }
+  // A draw over a shown kept picture tests against the depth the pass left.
+  if (depthOwed_) {
+    depthOwed_ = false;
+    const bool shown = kept_.ShowDepth(TargetFramebuffer(), viewportY_);
+    glBindFramebuffer(GL_FRAMEBUFFER, TargetFramebuffer());
+    if (!shown) return CheckGl("DrawPrimitive: glBlitFramebuffer (the kept depth)");
+  }
+  return DrawSurface(buffer, mode, startVertex, primitiveCount, vertexCount);
+}
+
+Result GlDevice::DrawOrShowSurface(GlVertexBuffer& buffer, GLenum mode, std::int32_t primitiveType,
+                                   UINT startVertex, UINT primitiveCount,
+                                   std::uint64_t vertexCount) {
+  if (keepFailed_ || !KeepsScenesOf(*this)) {
+    return DrawSurface(buffer, mode, startVertex, primitiveCount, vertexCount);
+  }
+  SurfacePassInputs inputs;
+  inputs.ClearColour = cleared_.Colour;
+  inputs.ClearZ = cleared_.Z;
+  inputs.ClearFlags = cleared_.Flags;
+  inputs.State = Recorded();
+  inputs.Buffer = buffer.weak_from_this();
+  inputs.BufferFills = buffer.Fills();
+  inputs.PrimitiveType = primitiveType;
+  inputs.StartVertex = startVertex;
+  inputs.PrimitiveCount = primitiveCount;
+  inputs.Width = width_;
+  inputs.Height = height_;
+  inputs.TargetFramebuffer = TargetFramebuffer();
+  inputs.TargetY = viewportY_;
+  inputs.Ways = TriangleListWaysOf(*this);
+  const bool same = seenValid_ && SameSurfacePass(inputs, seen_);
+  if (same && keptValid_) {
+    const bool shown = kept_.ShowColour(TargetFramebuffer(), viewportY_);
+    glBindFramebuffer(GL_FRAMEBUFFER, TargetFramebuffer());
+    if (shown) {
+      depthOwed_ = HasDepthBuffer();
+      ++keptShown_;
+      return Ok();
+    }
+    // Drawn afresh from now on, as before there was a kept picture.
+    ClearGlErrors();
+    keepFailed_ = true;
+    kept_.Release();
+  }
+  if (!same) {
+    seen_ = std::move(inputs);
+    seenValid_ = true;
+    keptValid_ = false;
+  }
+  Result drawn = DrawSurface(buffer, mode, startVertex, primitiveCount, vertexCount);
+  if (drawn.Failed() || !same || keepFailed_) return drawn;
+  GLenum depthFormat = 0;
+  if (HasDepthBuffer()) depthFormat = drawsOwn_ ? OwnDepthFormat : WindowDepthFormat();
+  keptValid_ = (!HasDepthBuffer() || depthFormat != 0) &&
+               kept_.Keep(TargetFramebuffer(), viewportY_, static_cast<GLsizei>(width_),
+                          static_cast<GLsizei>(height_), depthFormat);
+  keepFailed_ = !keptValid_;
+  glBindFramebuffer(GL_FRAMEBUFFER, TargetFramebuffer());
+  return drawn;
+}
+
+Result GlDevice::DrawSurface(GlVertexBuffer& buffer, GLenum mode, UINT startVertex,
+                             UINT primitiveCount, std::uint64_t vertexCount) {
+  const DeviceRecord& state = Recorded();
   if (state.HasTexture && state.Texture.expired()) dirty_ |= DirtyTexture;
   ApplyState(dirty_);
   dirty_ = 0;
   if (Result r = CheckGlStep("DrawPrimitive: the recorded states"); r.Failed()) return r;
   // Bound every draw: uploads rebind GL_ARRAY_BUFFER, and a freed buffer's name can return.
   const auto stride = static_cast<GLsizei>(state.Stride);
-  glBindBuffer(GL_ARRAY_BUFFER, buffer->Name());
+  glBindBuffer(GL_ARRAY_BUFFER, buffer.Name());
   glVertexPointer(3, GL_FLOAT, stride, BufferOffset(0));
   glNormalPointer(GL_FLOAT, stride, BufferOffset(PatchVertexNormalOffset));
   glTexCoordPointer(2, GL_FLOAT, stride, BufferOffset(PatchVertexTexCoordOffset));
@@ -206,7 +292,7 @@ Result GlDevice::DrawChecked(DeviceVertexBuffer& drawn, std::int32_t primitiveTy
       state.CullMode == D3DCULL_NONE && ways.EdgesOnce) {
     GLuint edges = 0;
     GLsizei indices = 0;
-    if (Result r = buffer->EdgeLines(startVertex, primitiveCount, edges, indices); r.Failed()) {
+    if (Result r = buffer.EdgeLines(startVertex, primitiveCount, edges, indices); r.Failed()) {
       return r;
     }
     DrawElementsInSlices(GL_LINES, indices, static_cast<GLsizei>(SliceTriangles * 6));
@@ -217,7 +303,7 @@ Result GlDevice::DrawChecked(DeviceVertexBuffer& drawn, std::int32_t primitiveTy
   if (mode == GL_TRIANGLES && ways.SharedVertices) {
     GLuint triangles = 0;
     GLsizei indices = 0;
-    if (Result r = buffer->SharedTriangles(startVertex, primitiveCount, triangles, indices);
+    if (Result r = buffer.SharedTriangles(startVertex, primitiveCount, triangles, indices);
         r.Failed()) {
       return r;
     }
@@ -236,6 +322,7 @@ Result GlDevice::DrawChecked(DeviceVertexBuffer& drawn, std::int32_t primitiveTy
 
 Result GlDevice::PresentChecked() {
   context_->MakeCurrent();
+  NoteGlPresenting(*this);
   if (drawsOwn_) {
     // The whole back buffer, filtered, as large as the window allows at its own proportions
     // and centred, black around it. The recorded state has the scissor test off, and every
@@ -254,6 +341,8 @@ Result GlDevice::PresentChecked() {
                       fit.X + fit.Width, bottom + fit.Height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
     if (Result r = CheckGlStep("Present: glBlitFramebuffer"); r.Failed()) return r;
   }
+  cleared_.Fresh = false;
+  depthOwed_ = false;
   if (const Result swapped = context_->Surface->SwapBuffers(); swapped.Failed()) {
     return Fail(D3DERR_DRIVERINTERNALERROR, "Present: " + swapped.Description);
   }
@@ -272,6 +361,7 @@ Result GlDevice::CreateVertexBufferChecked(UINT length,
 }
 
 void GlDevice::RestoreRecordedState() {
+  cleared_.Fresh = false;
   context_->MakeCurrent();
   ApplyState(DirtyAll);
   dirty_ = 0;

@@ -23,6 +23,8 @@ class GlVertexBuffer final : public DeviceVertexBuffer {
   ~GlVertexBuffer() override;
 
   GLuint Name() const { return name_; }
+  // How many times its bytes were filled (unlocked) since it was made.
+  std::uint64_t Fills() const { return fills_; }
 
   // The GL element buffer of the distinct edges of `count` triangles from firstVertex on, as
   // GL_LINES with 32-bit indices, and its index count; built from the buffer's bytes when the
@@ -53,6 +55,7 @@ class GlVertexBuffer final : public DeviceVertexBuffer {
 
   std::shared_ptr<GlContext> context_;
   GLuint name_ = 0;
+  std::uint64_t fills_ = 0;
   DerivedIndex edges_;
   DerivedIndex triangles_;
 };

@@ -22,6 +22,11 @@ std::string GetGlRenderer(IDirect3DDevice8& device) {
   return gl != nullptr ? gl->Context()->Renderer : std::string();
 }
 
+std::uint64_t GetGlKeptScenesShown(IDirect3DDevice8& device) {
+  GlDevice* gl = AsGlDevice(device);
+  return gl != nullptr ? gl->KeptScenesShown() : 0;
+}
+
 PresentPacing GetPresentPacing(IDirect3DDevice8& device) {
   GlDevice* gl = AsGlDevice(device);
   return gl != nullptr ? gl->Pacing() : PresentPacing{};

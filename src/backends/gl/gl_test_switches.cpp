@@ -4,8 +4,10 @@
 // link neither.
 #include "backends/gl/gl_test_switches.h"
 
+#include <cstdint>
 #include <map>
 #include <set>
+#include <vector>
 
 #include "backends/gl/gl_device.h"
 #include "backends/gl/gl_font.h"
@@ -23,6 +25,15 @@ std::set<const GlContext*>& OnDemand() {
   static std::set<const GlContext*> onDemand;
   return onDemand;
 }
+std::set<const GlDevice*>& DrawingEveryScene() {
+  static std::set<const GlDevice*> drawing;
+  return drawing;
+}
+// The last frame each recording device presented, RGBA rows top-down.
+std::map<const GlDevice*, std::vector<std::uint8_t>>& Presented() {
+  static std::map<const GlDevice*, std::vector<std::uint8_t>> presented;
+  return presented;
+}
 }  // namespace
 
 GlTriangleListWays GlChosenTriangleListWays(const GlDevice& device) {
@@ -30,7 +41,26 @@ GlTriangleListWays GlChosenTriangleListWays(const GlDevice& device) {
   return found != Chosen().end() ? found->second : GlTriangleListWays{};
 }
 
-void GlDeviceGone(const GlDevice& device) { Chosen().erase(&device); }
+void GlDeviceGone(const GlDevice& device) {
+  Chosen().erase(&device);
+  DrawingEveryScene().erase(&device);
+  Presented().erase(&device);
+}
+
+bool GlChosenToDrawEveryScene(const GlDevice& device) {
+  return DrawingEveryScene().count(&device) > 0;
+}
+
+void GlPresenting(const GlDevice& device) {
+  const auto found = Presented().find(&device);
+  if (found == Presented().end()) return;
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+  // Reading changes no state of the device's own.
+  if (ReadBackBuffer(const_cast<GlDevice&>(device), width, height, found->second).Failed()) {
+    found->second.clear();
+  }
+}
 
 bool GlFontChosenOnDemand(const GlContext& context) { return OnDemand().count(&context) > 0; }
 
@@ -40,6 +70,26 @@ void SetGlEdgesOnce(IDirect3DDevice8& device, bool on) {
 
 void SetGlSharedVertices(IDirect3DDevice8& device, bool on) {
   if (auto* gl = dynamic_cast<GlDevice*>(&device)) Chosen()[gl].SharedVertices = on;
+}
+
+void SetGlKeepsScenes(IDirect3DDevice8& device, bool on) {
+  auto* gl = dynamic_cast<GlDevice*>(&device);
+  if (gl == nullptr) return;
+  if (on) {
+    DrawingEveryScene().erase(gl);
+  } else {
+    DrawingEveryScene().insert(gl);
+  }
+}
+
+void RecordFramesAtPresent(IDirect3DDevice8& device) {
+  if (auto* gl = dynamic_cast<GlDevice*>(&device)) Presented()[gl].clear();
+}
+
+std::vector<std::uint8_t> LastFrameAtPresent(IDirect3DDevice8& device) {
+  auto* gl = dynamic_cast<GlDevice*>(&device);
+  const auto found = Presented().find(gl);
+  return found != Presented().end() ? found->second : std::vector<std::uint8_t>{};
 }
 
 Result CreateFontRenderingOnDemand(IDirect3DDevice8& device, const FontHandle& handle,
