@@ -34,14 +34,9 @@ constexpr GLenum OwnDepthFormat = GL_DEPTH_COMPONENT16;
 const void* BufferOffset(std::size_t bytes) {
   return reinterpret_cast<const void*>(bytes);  // NOLINT(performance-no-int-to-ptr)
 }
-// The bound element buffer's `indices` drawn as `mode` in slices of `slice` (a whole number of
-// primitives) with a flush between them; unbinds the element buffer after.
-void DrawElementsInSlices(GLenum mode, GLsizei indices, GLsizei slice) {
-  for (GLsizei first = 0; first < indices; first += slice) {
-    if (first > 0) glFlush();
-    glDrawElements(mode, std::min(slice, indices - first), GL_UNSIGNED_INT,
-                   BufferOffset(static_cast<std::size_t>(first) * sizeof(GLuint)));
-  }
+// The bound element buffer's `indices` drawn as `mode` in one call; unbinds it after.
+void DrawBoundElements(GLenum mode, GLsizei indices) {
+  glDrawElements(mode, indices, GL_UNSIGNED_INT, BufferOffset(0));
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
 }
 
@@ -280,10 +275,6 @@ Result GlDevice::DrawSurface(GlVertexBuffer& buffer, GLenum mode, UINT startVert
   glVertexPointer(3, GL_FLOAT, stride, BufferOffset(0));
   glNormalPointer(GL_FLOAT, stride, BufferOffset(PatchVertexNormalOffset));
   glTexCoordPointer(2, GL_FLOAT, stride, BufferOffset(PatchVertexTexCoordOffset));
-  // In flushed slices: a software rasteriser keeps every primitive queued since the last flush,
-  // and a whole LOD-100 list in wireframe costs it megabytes that slices of 4,096 triangles (or
-  // as many lines as their edges) do not.
-  constexpr std::uint64_t SliceTriangles = 4096;
   const GlTriangleListWays ways = TriangleListWaysOf(*this);
   // A wireframe triangle list draws each distinct edge once as a line: polygon-mode lines draw
   // every shared edge twice, and the rasteriser's polygon-to-line path is slower than lines.
@@ -295,7 +286,7 @@ Result GlDevice::DrawSurface(GlVertexBuffer& buffer, GLenum mode, UINT startVert
     if (Result r = buffer.EdgeLines(startVertex, primitiveCount, edges, indices); r.Failed()) {
       return r;
     }
-    DrawElementsInSlices(GL_LINES, indices, static_cast<GLsizei>(SliceTriangles * 6));
+    DrawBoundElements(GL_LINES, indices);
     return CheckGl("DrawPrimitive: glDrawElements (GL_LINES)");
   }
   // A solid triangle list draws from an index over its distinct vertices: the rasteriser then
@@ -307,14 +298,18 @@ Result GlDevice::DrawSurface(GlVertexBuffer& buffer, GLenum mode, UINT startVert
         r.Failed()) {
       return r;
     }
-    DrawElementsInSlices(GL_TRIANGLES, indices, static_cast<GLsizei>(SliceTriangles * 3));
+    DrawBoundElements(GL_TRIANGLES, indices);
     return CheckGl("DrawPrimitive: glDrawElements (GL_TRIANGLES)");
   }
-  // A triangle list cut at a multiple of three draws the same triangles.
-  constexpr std::uint64_t Slice = 3 * SliceTriangles;
-  for (std::uint64_t first = 0; first < vertexCount; first += Slice) {
+  // Polygon-mode wireframe (culled, or chosen by a test) in flushed slices of 4,096 triangles:
+  // a software rasteriser keeps every primitive queued since the last flush, and a whole
+  // LOD-100 list turned into lines costs it megabytes that slices do not. A list cut at a
+  // multiple of three draws the same triangles. Lines from the edge index and solid lists have
+  // no such cost and go in one call.
+  const std::uint64_t slice = state.FillMode == D3DFILL_WIREFRAME ? 3 * 4096 : vertexCount;
+  for (std::uint64_t first = 0; first < vertexCount; first += slice) {
     if (first > 0) glFlush();
-    const std::uint64_t count = std::min(Slice, vertexCount - first);
+    const std::uint64_t count = std::min(slice, vertexCount - first);
     glDrawArrays(mode, static_cast<GLint>(startVertex + first), static_cast<GLsizei>(count));
   }
   return CheckGl("DrawPrimitive: glDrawArrays");
