@@ -28,6 +28,7 @@
 #include "backends/sdl/video_start.h"
 #include "backends/sdl/wayland_plain_window.h"
 #include "backends/sdl/wayland_window_size.h"
+#include "backends/sdl/renderer_threads.h"
 #include "backends/sdl/window_identity.h"
 #include "backends/sdl/x11_error_trap.h"
 #include "backends/sdl/x11_window.h"
@@ -174,6 +175,7 @@ Result CreateSdlWindowSystem(std::unique_ptr<SdlWindowSystem>& out) {
 
   std::unique_ptr<SdlWindowSystem> system(new SdlWindowSystem());
   NameWindowsAfterTheDesktopEntry();
+  LimitRendererThreads();
   if (Result started = StartSdlVideo(); started.Failed()) return started;
   system->videoStarted_ = true;
   CatchCloseSignals();
