@@ -133,16 +133,29 @@ void GlDevice::StateChanged(DeviceStateGroup group) {
 Result GlDevice::ClearChecked(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color,
                               float z) {
   context_->MakeCurrent();
-  Result cleared = ClearTarget(count, rects, flags, color, z);
+  if (Result r = FinishPendingClear(); r.Failed()) return r;
   // A clear of the whole back buffer (and of its depth, where it has one) starts a frame
   // whose surface pass may be shown from the kept picture.
-  cleared_.Fresh = cleared.Succeeded() && count == 0 && (flags & D3DCLEAR_TARGET) != 0 &&
-                   (!HasDepthBuffer() || (flags & D3DCLEAR_ZBUFFER) != 0);
-  cleared_.Colour = color;
-  cleared_.Z = z;
-  cleared_.Flags = flags;
+  const bool whole = count == 0 && (flags & D3DCLEAR_TARGET) != 0 &&
+                     (!HasDepthBuffer() || (flags & D3DCLEAR_ZBUFFER) != 0);
+  cleared_ = TargetClear{false, color, z, flags};
   if ((flags & D3DCLEAR_ZBUFFER) != 0) depthOwed_ = false;
+  if (whole && keptValid_ && !keepFailed_ && KeepsScenesOf(*this)) {
+    // Held back: the kept picture, when it is shown, covers every pixel the clear would.
+    clearPending_ = true;
+    cleared_.Fresh = true;
+    return Ok();
+  }
+  Result cleared = ClearTarget(count, rects, flags, color, z);
+  cleared_.Fresh = cleared.Succeeded() && whole;
   return cleared;
+}
+
+Result GlDevice::FinishPendingClear() {
+  if (!clearPending_) return Ok();
+  clearPending_ = false;
+  context_->MakeCurrent();
+  return ClearTarget(0, nullptr, cleared_.Flags, cleared_.Colour, cleared_.Z);
 }
 
 Result GlDevice::ClearTarget(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color,
@@ -200,6 +213,7 @@ Result GlDevice::DrawChecked(DeviceVertexBuffer& drawn, std::int32_t primitiveTy
     cleared_.Fresh = false;
     return DrawOrShowSurface(buffer, mode, primitiveType, startVertex, primitiveCount, vertexCount);
   }
+  if (Result r = FinishPendingClear(); r.Failed()) return r;
   // A draw over a shown kept picture tests against the depth the pass left.
   if (depthOwed_) {
     depthOwed_ = false;
@@ -214,6 +228,7 @@ Result GlDevice::DrawOrShowSurface(GlVertexBuffer& buffer, GLenum mode, std::int
                                    UINT startVertex, UINT primitiveCount,
                                    std::uint64_t vertexCount) {
   if (keepFailed_ || !KeepsScenesOf(*this)) {
+    if (Result r = FinishPendingClear(); r.Failed()) return r;
     return DrawSurface(buffer, mode, startVertex, primitiveCount, vertexCount);
   }
   SurfacePassInputs inputs;
@@ -236,6 +251,7 @@ Result GlDevice::DrawOrShowSurface(GlVertexBuffer& buffer, GLenum mode, std::int
     const bool shown = kept_.ShowColour(TargetFramebuffer(), viewportY_);
     glBindFramebuffer(GL_FRAMEBUFFER, TargetFramebuffer());
     if (shown) {
+      clearPending_ = false;  // covered
       depthOwed_ = HasDepthBuffer();
       ++keptShown_;
       return Ok();
@@ -250,6 +266,7 @@ Result GlDevice::DrawOrShowSurface(GlVertexBuffer& buffer, GLenum mode, std::int
     seenValid_ = true;
     keptValid_ = false;
   }
+  if (Result r = FinishPendingClear(); r.Failed()) return r;
   Result drawn = DrawSurface(buffer, mode, startVertex, primitiveCount, vertexCount);
   if (drawn.Failed() || !same || keepFailed_) return drawn;
   GLenum depthFormat = 0;
@@ -317,6 +334,7 @@ Result GlDevice::DrawSurface(GlVertexBuffer& buffer, GLenum mode, UINT startVert
 
 Result GlDevice::PresentChecked() {
   context_->MakeCurrent();
+  if (Result r = FinishPendingClear(); r.Failed()) return r;
   NoteGlPresenting(*this);
   if (drawsOwn_) {
     // The whole back buffer, filtered, as large as the window allows at its own proportions

@@ -44,6 +44,10 @@ class GlDevice final : public DeviceRules, public std::enable_shared_from_this<G
   // the record's back; what it drew also ends the clear that a kept surface pass follows.
   void RestoreRecordedState();
 
+  // Issues a whole clear that the device held back for a kept picture to cover; a pass that
+  // draws into (or reads) the back buffer outside the device calls it first.
+  Result FinishPendingClear();
+
   // Surface passes shown from the kept picture instead of drawn, since the device was made.
   std::uint64_t KeptScenesShown() const { return keptShown_; }
 
@@ -111,7 +115,8 @@ class GlDevice final : public DeviceRules, public std::enable_shared_from_this<G
     DWORD Flags = 0;
   };
   TargetClear cleared_;
-  SurfacePassInputs seen_;  // the last surface pass drawn
+  bool clearPending_ = false;  // cleared_ not issued yet (while a kept picture may cover it)
+  SurfacePassInputs seen_;     // the last surface pass drawn
   bool seenValid_ = false;
   GlKeptPicture kept_;  // its picture, once seen twice in a row
   bool keptValid_ = false;

@@ -4,6 +4,7 @@
 // link neither.
 #include "backends/gl/gl_test_switches.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <set>
@@ -51,14 +52,25 @@ bool GlChosenToDrawEveryScene(const GlDevice& device) {
   return DrawingEveryScene().count(&device) > 0;
 }
 
+// The pixels as they are about to be presented, as ReadBackBuffer reads them but without
+// finishing anything the device has held back: what a present would show.
 void GlPresenting(const GlDevice& device) {
   const auto found = Presented().find(&device);
   if (found == Presented().end()) return;
-  std::int32_t width = 0;
-  std::int32_t height = 0;
-  // Reading changes no state of the device's own.
-  if (ReadBackBuffer(const_cast<GlDevice&>(device), width, height, found->second).Failed()) {
-    found->second.clear();
+  const auto width = static_cast<GLsizei>(device.BackBufferWidth());
+  const auto height = static_cast<GLsizei>(device.BackBufferHeight());
+  const std::size_t row = static_cast<std::size_t>(width) * 4;
+  std::vector<std::uint8_t> bottomUp(row * static_cast<std::size_t>(height));
+  ClearGlErrors();
+  glReadBuffer(device.BackBufferReadSource());
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, device.ViewportY(), width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+  std::vector<std::uint8_t>& out = found->second;
+  out.clear();
+  if (glGetError() != GL_NO_ERROR) return;
+  for (GLsizei y = height; y-- > 0;) {
+    out.insert(out.end(), bottomUp.begin() + static_cast<std::ptrdiff_t>(y * row),
+               bottomUp.begin() + static_cast<std::ptrdiff_t>((y + 1) * row));
   }
 }
 
