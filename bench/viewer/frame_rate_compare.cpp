@@ -114,6 +114,10 @@ Count ViewerRound(const DegreeRow& row, const Case& c) {
   RunLoopState loop = BeginRunLoop(app);
   const Uint32 start = SDL_GetTicks();
   while (app.Running && SDL_GetTicks() - start < RoundMs) {
+    // Each frame at an angle of its own, as every frame of the spin is at the display's rate:
+    // unpaced, several frames fall in one millisecond tick, and the device would show the
+    // later ones from its kept picture instead of drawing them.
+    loop.Angle += 1e-3f;
     if (!RunPass(app, loop)) break;
     ++count.Frames;
   }
