@@ -330,7 +330,8 @@ Result GlDevice::DrawSurface(GlVertexBuffer& buffer, GLenum mode, UINT startVert
   // a software rasteriser keeps every primitive queued since the last flush, and a whole
   // LOD-100 list turned into lines costs it megabytes that slices do not. A list cut at a
   // multiple of three draws the same triangles. A solid list goes in one call.
-  const std::uint64_t slice = state.FillMode == D3DFILL_WIREFRAME ? 3 * 4096 : vertexCount;
+  constexpr std::uint64_t WireframeSlice = std::uint64_t{3} * 4096;
+  const std::uint64_t slice = state.FillMode == D3DFILL_WIREFRAME ? WireframeSlice : vertexCount;
   for (std::uint64_t first = 0; first < vertexCount; first += slice) {
     if (first > 0) glFlush();
     const std::uint64_t count = std::min(slice, vertexCount - first);

@@ -2,16 +2,21 @@
 // or shown is the device's choice (gl_device.cpp).
 #include "backends/gl/gl_kept_scene.h"
 
-#include <cstring>
+#include <array>
+#include <bit>
+#include <cstdint>
 
 namespace hillmesh {
 
 namespace {
 
-// Byte for byte: equal bytes give the same pixels; a 0.0 against a -0.0 only costs a redraw.
+// Bit for bit, as 32-bit words (every record compared is made of 32-bit fields): equal bits
+// give the same pixels; a 0.0 against a -0.0 only costs a redraw, and a NaN equals itself.
 template <class T>
 bool SameBytes(const T& a, const T& b) {
-  return std::memcmp(&a, &b, sizeof(T)) == 0;
+  static_assert(sizeof(T) % sizeof(std::uint32_t) == 0, "a record of 32-bit fields");
+  using Words = std::array<std::uint32_t, sizeof(T) / sizeof(std::uint32_t)>;
+  return std::bit_cast<Words>(a) == std::bit_cast<Words>(b);
 }
 
 // The same object, alive in both: a weak reference that is held keeps its object's identity,
