@@ -1,6 +1,7 @@
 // The OpenGL device: the device rules (platform/device_rules.h) check and record every call;
-// this applies the record to GL in one place (ApplyState) just before it draws, and clears and
-// presents. It does not draw text (gl_font.h) or create the context (gl_direct3d.cpp).
+// this applies the record to GL in one place (ApplyState) just before it draws, clears and
+// presents, and shows a still scene's surface pass from a kept picture (gl_kept_scene.h). It
+// does not draw text (gl_font.h) or create the context (gl_direct3d.cpp).
 #pragma once
 
 #include <cstdint>
