@@ -402,6 +402,43 @@ TEST(CommandLineAnswer, AFullOutputIsAFailure) {
   EXPECT_EQ(program.ExitCode(), 1);
 }
 
+// The software rasteriser's threads of a running program, by their names.
+int RasteriserThreads(pid_t pid) {
+  int count = 0;
+  for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task")) {
+    std::ifstream comm(task.path() / "comm");
+    std::string name;
+    std::getline(comm, name);
+    count += name.rfind("llvmpipe-", 0) == 0 ? 1 : 0;
+  }
+  return count;
+}
+
+// The rasteriser draws with four threads (fewer on a machine with fewer processors) unless the
+// user has set the number, lower or higher, which wins.
+TEST_F(Viewer, TheRasteriserKeepsToAFewThreadsUnlessTheUserSetsTheNumber) {
+  const unsigned processors = std::thread::hardware_concurrency();
+  const int fewest = processors == 0 ? 4 : static_cast<int>(std::min(processors, 4u));
+  struct Case {
+    const char* Setting;  // nullptr: none
+    int Threads;
+  };
+  for (const Case& c : {Case{nullptr, fewest}, Case{"2", 2}, Case{"6", 6}}) {
+    SCOPED_TRACE(c.Setting != nullptr ? c.Setting : "not set");
+    std::vector<std::string> environment;
+    for (std::string& entry : Environment(true)) {
+      if (entry.rfind("LP_NUM_THREADS=", 0) != 0) environment.push_back(std::move(entry));
+    }
+    if (c.Setting != nullptr) environment.push_back(std::string("LP_NUM_THREADS=") + c.Setting);
+    const fs::path path = Built("hillmesh-d3");
+    ASSERT_NO_FATAL_FAILURE(
+        StartProgram(path, environment, fs::path(HILLMESH_TEST_WORK_DIR) / "threads_stderr.txt"));
+    ASSERT_NO_FATAL_FAILURE(WaitForOverlay());
+    EXPECT_EQ(RasteriserThreads(program_->Pid()), c.Threads);
+    program_.reset();
+  }
+}
+
 // Other arguments are ignored: the viewer runs as without them.
 TEST_F(Viewer, OtherArgumentsAreIgnored) {
   const fs::path path = Built("hillmesh-d3");

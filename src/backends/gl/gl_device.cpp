@@ -27,6 +27,9 @@ const GLfloat* Floats(const ColorValue& c) { return &c.r; }
 
 constexpr GLfloat NoSpecular[4] = {0.0f, 0.0f, 0.0f, 1.0f};
 
+// The depth of the device's own framebuffer.
+constexpr GLenum OwnDepthFormat = GL_DEPTH_COMPONENT16;
+
 // With a buffer bound, GL takes an offset into it in the place of a pointer.
 const void* BufferOffset(std::size_t bytes) {
   return reinterpret_cast<const void*>(bytes);  // NOLINT(performance-no-int-to-ptr)
@@ -66,6 +69,7 @@ GlDevice::GlDevice(std::shared_ptr<GlContext> context, UINT backBufferWidth, UIN
 GlDevice::~GlDevice() {
   NoteGlDeviceGone(*this);
   context_->MakeCurrent();
+  kept_.Release();
   ReleaseOwnFramebuffer();
 }
 
@@ -84,7 +88,7 @@ bool GlDevice::MakeOwnFramebuffer() {
   if (HasDepthBuffer()) {
     glGenRenderbuffers(1, &ownDepth_);
     glBindRenderbuffer(GL_RENDERBUFFER, ownDepth_);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, w, h);
+    glRenderbufferStorage(GL_RENDERBUFFER, OwnDepthFormat, w, h);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, ownDepth_);
   }
   glBindRenderbuffer(GL_RENDERBUFFER, 0);
@@ -134,6 +138,33 @@ void GlDevice::StateChanged(DeviceStateGroup group) {
 Result GlDevice::ClearChecked(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color,
                               float z) {
   context_->MakeCurrent();
+  if (Result r = FinishPendingClear(); r.Failed()) return r;
+  // A clear of the whole back buffer (and of its depth, where it has one) starts a frame
+  // whose surface pass may be shown from the kept picture.
+  const bool whole = count == 0 && (flags & D3DCLEAR_TARGET) != 0 &&
+                     (!HasDepthBuffer() || (flags & D3DCLEAR_ZBUFFER) != 0);
+  cleared_ = TargetClear{false, color, z, flags};
+  if ((flags & D3DCLEAR_ZBUFFER) != 0) depthOwed_ = false;
+  if (whole && keptValid_ && !keepFailed_ && KeepsScenesOf(*this)) {
+    // Held back: the kept picture, when it is shown, covers every pixel the clear would.
+    clearPending_ = true;
+    cleared_.Fresh = true;
+    return Ok();
+  }
+  Result cleared = ClearTarget(count, rects, flags, color, z);
+  cleared_.Fresh = cleared.Succeeded() && whole;
+  return cleared;
+}
+
+Result GlDevice::FinishPendingClear() {
+  if (!clearPending_) return Ok();
+  clearPending_ = false;
+  context_->MakeCurrent();
+  return ClearTarget(0, nullptr, cleared_.Flags, cleared_.Colour, cleared_.Z);
+}
+
+Result GlDevice::ClearTarget(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color,
+                             float z) {
   GLbitfield mask = 0;
   if ((flags & D3DCLEAR_TARGET) != 0) {
     GLfloat c[4];
@@ -175,29 +206,97 @@ void GlDevice::SceneBegun() { context_->MakeCurrent(); }
 
 Result GlDevice::DrawChecked(DeviceVertexBuffer& drawn, std::int32_t primitiveType,
                              UINT startVertex, UINT primitiveCount, std::uint64_t vertexCount) {
-  const DeviceRecord& state = Recorded();
   GLenum mode = 0;
   if (!MapPrimitive(primitiveType, mode)) {
     return Fail(D3DERR_INVALIDCALL, "DrawPrimitive: primitive type " +
                                         std::to_string(primitiveType) + " has no GL mode");
   }
   // The device rules let through only buffers this context made.
-  auto* buffer = static_cast<GlVertexBuffer*>(&drawn);
+  auto& buffer = static_cast<GlVertexBuffer&>(drawn);
   context_->MakeCurrent();
+  if (cleared_.Fresh) {
+    cleared_.Fresh = false;
+    return DrawOrShowSurface(buffer, mode, primitiveType, startVertex, primitiveCount, vertexCount);
+  }
+  if (Result r = FinishPendingClear(); r.Failed()) return r;
+  // A draw over a shown kept picture tests against the depth the pass left.
+  if (depthOwed_) {
+    depthOwed_ = false;
+    const bool shown = kept_.ShowDepth(TargetFramebuffer(), viewportY_);
+    glBindFramebuffer(GL_FRAMEBUFFER, TargetFramebuffer());
+    if (!shown) return CheckGl("DrawPrimitive: glBlitFramebuffer (the kept depth)");
+  }
+  return DrawSurface(buffer, mode, startVertex, primitiveCount, vertexCount);
+}
+
+Result GlDevice::DrawOrShowSurface(GlVertexBuffer& buffer, GLenum mode, std::int32_t primitiveType,
+                                   UINT startVertex, UINT primitiveCount,
+                                   std::uint64_t vertexCount) {
+  if (keepFailed_ || !KeepsScenesOf(*this)) {
+    if (Result r = FinishPendingClear(); r.Failed()) return r;
+    return DrawSurface(buffer, mode, startVertex, primitiveCount, vertexCount);
+  }
+  SurfacePassInputs inputs;
+  inputs.ClearColour = cleared_.Colour;
+  inputs.ClearZ = cleared_.Z;
+  inputs.ClearFlags = cleared_.Flags;
+  inputs.State = Recorded();
+  inputs.Buffer = buffer.weak_from_this();
+  inputs.BufferFills = buffer.Fills();
+  inputs.PrimitiveType = primitiveType;
+  inputs.StartVertex = startVertex;
+  inputs.PrimitiveCount = primitiveCount;
+  inputs.Width = width_;
+  inputs.Height = height_;
+  inputs.TargetFramebuffer = TargetFramebuffer();
+  inputs.TargetY = viewportY_;
+  inputs.Ways = TriangleListWaysOf(*this);
+  const bool same = seenValid_ && SameSurfacePass(inputs, seen_);
+  if (same && keptValid_) {
+    const bool shown = kept_.ShowColour(TargetFramebuffer(), viewportY_);
+    glBindFramebuffer(GL_FRAMEBUFFER, TargetFramebuffer());
+    if (shown) {
+      clearPending_ = false;  // covered
+      depthOwed_ = HasDepthBuffer();
+      ++keptShown_;
+      return Ok();
+    }
+    // Drawn afresh from now on, as before there was a kept picture.
+    ClearGlErrors();
+    keepFailed_ = true;
+    kept_.Release();
+  }
+  if (!same) {
+    seen_ = std::move(inputs);
+    seenValid_ = true;
+    keptValid_ = false;
+  }
+  if (Result r = FinishPendingClear(); r.Failed()) return r;
+  Result drawn = DrawSurface(buffer, mode, startVertex, primitiveCount, vertexCount);
+  if (drawn.Failed() || !same || keepFailed_) return drawn;
+  GLenum depthFormat = 0;
+  if (HasDepthBuffer()) depthFormat = drawsOwn_ ? OwnDepthFormat : WindowDepthFormat();
+  keptValid_ = (!HasDepthBuffer() || depthFormat != 0) &&
+               kept_.Keep(TargetFramebuffer(), viewportY_, static_cast<GLsizei>(width_),
+                          static_cast<GLsizei>(height_), depthFormat);
+  keepFailed_ = !keptValid_;
+  glBindFramebuffer(GL_FRAMEBUFFER, TargetFramebuffer());
+  return drawn;
+}
+
+Result GlDevice::DrawSurface(GlVertexBuffer& buffer, GLenum mode, UINT startVertex,
+                             UINT primitiveCount, std::uint64_t vertexCount) {
+  const DeviceRecord& state = Recorded();
   if (state.HasTexture && state.Texture.expired()) dirty_ |= DirtyTexture;
   ApplyState(dirty_);
   dirty_ = 0;
   if (Result r = CheckGlStep("DrawPrimitive: the recorded states"); r.Failed()) return r;
   // Bound every draw: uploads rebind GL_ARRAY_BUFFER, and a freed buffer's name can return.
   const auto stride = static_cast<GLsizei>(state.Stride);
-  glBindBuffer(GL_ARRAY_BUFFER, buffer->Name());
+  glBindBuffer(GL_ARRAY_BUFFER, buffer.Name());
   glVertexPointer(3, GL_FLOAT, stride, BufferOffset(0));
   glNormalPointer(GL_FLOAT, stride, BufferOffset(PatchVertexNormalOffset));
   glTexCoordPointer(2, GL_FLOAT, stride, BufferOffset(PatchVertexTexCoordOffset));
-  // In flushed slices: a software rasteriser keeps every primitive queued since the last flush,
-  // and a whole LOD-100 list in wireframe costs it megabytes that slices of 4,096 triangles (or
-  // as many lines as their edges) do not.
-  constexpr std::uint64_t SliceTriangles = 4096;
   const GlTriangleListWays ways = TriangleListWaysOf(*this);
   // A wireframe triangle list draws each distinct edge once as a line: polygon-mode lines draw
   // every shared edge twice, and the rasteriser's polygon-to-line path is slower than lines.
@@ -206,10 +305,12 @@ Result GlDevice::DrawChecked(DeviceVertexBuffer& drawn, std::int32_t primitiveTy
       state.CullMode == D3DCULL_NONE && ways.EdgesOnce) {
     GLuint edges = 0;
     GLsizei indices = 0;
-    if (Result r = buffer->EdgeLines(startVertex, primitiveCount, edges, indices); r.Failed()) {
+    if (Result r = buffer.EdgeLines(startVertex, primitiveCount, edges, indices); r.Failed()) {
       return r;
     }
-    DrawElementsInSlices(GL_LINES, indices, static_cast<GLsizei>(SliceTriangles * 6));
+    // In flushed slices of 4,096 triangles' edges: the rasteriser draws a level-100 list of
+    // lines about a sixth faster that way than in one call.
+    DrawElementsInSlices(GL_LINES, indices, 4096 * 6);
     return CheckGl("DrawPrimitive: glDrawElements (GL_LINES)");
   }
   // A solid triangle list draws from an index over its distinct vertices: the rasteriser then
@@ -217,18 +318,23 @@ Result GlDevice::DrawChecked(DeviceVertexBuffer& drawn, std::int32_t primitiveTy
   if (mode == GL_TRIANGLES && ways.SharedVertices) {
     GLuint triangles = 0;
     GLsizei indices = 0;
-    if (Result r = buffer->SharedTriangles(startVertex, primitiveCount, triangles, indices);
+    if (Result r = buffer.SharedTriangles(startVertex, primitiveCount, triangles, indices);
         r.Failed()) {
       return r;
     }
-    DrawElementsInSlices(GL_TRIANGLES, indices, static_cast<GLsizei>(SliceTriangles * 3));
+    // In one call: flushed slices only cost a solid list time.
+    DrawElementsInSlices(GL_TRIANGLES, indices, std::max<GLsizei>(indices, 1));
     return CheckGl("DrawPrimitive: glDrawElements (GL_TRIANGLES)");
   }
-  // A triangle list cut at a multiple of three draws the same triangles.
-  constexpr std::uint64_t Slice = 3 * SliceTriangles;
-  for (std::uint64_t first = 0; first < vertexCount; first += Slice) {
+  // Polygon-mode wireframe (culled, or chosen by a test) in flushed slices of 4,096 triangles:
+  // a software rasteriser keeps every primitive queued since the last flush, and a whole
+  // LOD-100 list turned into lines costs it megabytes that slices do not. A list cut at a
+  // multiple of three draws the same triangles. A solid list goes in one call.
+  constexpr std::uint64_t WireframeSlice = std::uint64_t{3} * 4096;
+  const std::uint64_t slice = state.FillMode == D3DFILL_WIREFRAME ? WireframeSlice : vertexCount;
+  for (std::uint64_t first = 0; first < vertexCount; first += slice) {
     if (first > 0) glFlush();
-    const std::uint64_t count = std::min(Slice, vertexCount - first);
+    const std::uint64_t count = std::min(slice, vertexCount - first);
     glDrawArrays(mode, static_cast<GLint>(startVertex + first), static_cast<GLsizei>(count));
   }
   return CheckGl("DrawPrimitive: glDrawArrays");
@@ -236,6 +342,8 @@ Result GlDevice::DrawChecked(DeviceVertexBuffer& drawn, std::int32_t primitiveTy
 
 Result GlDevice::PresentChecked() {
   context_->MakeCurrent();
+  if (Result r = FinishPendingClear(); r.Failed()) return r;
+  NoteGlPresenting(*this);
   if (drawsOwn_) {
     // The whole back buffer, filtered, as large as the window allows at its own proportions
     // and centred, black around it. The recorded state has the scissor test off, and every
@@ -254,6 +362,8 @@ Result GlDevice::PresentChecked() {
                       fit.X + fit.Width, bottom + fit.Height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
     if (Result r = CheckGlStep("Present: glBlitFramebuffer"); r.Failed()) return r;
   }
+  cleared_.Fresh = false;
+  depthOwed_ = false;
   if (const Result swapped = context_->Surface->SwapBuffers(); swapped.Failed()) {
     return Fail(D3DERR_DRIVERINTERNALERROR, "Present: " + swapped.Description);
   }
@@ -279,6 +389,8 @@ Result GlDevice::ResetChecked(D3DPRESENT_PARAMETERS& parameters) {
   // target is chosen for the new size, with a framebuffer of its own made afresh if needed.
   ReleaseOwnFramebuffer();
   ownFailed_ = false;
+  // A picture kept of the old back buffer is no picture of the new one.
+  seenValid_ = keptValid_ = false;
   width_ = parameters.BackBufferWidth;
   height_ = parameters.BackBufferHeight;
   ChooseTarget();
@@ -292,6 +404,7 @@ Result GlDevice::CreateVertexBufferChecked(UINT length,
 }
 
 void GlDevice::RestoreRecordedState() {
+  cleared_.Fresh = false;
   context_->MakeCurrent();
   ApplyState(DirtyAll);
   dirty_ = 0;

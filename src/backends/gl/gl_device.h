@@ -1,12 +1,14 @@
 // The OpenGL device: the device rules (platform/device_rules.h) check and record every call;
-// this applies the record to GL in one place (ApplyState) just before it draws, and clears and
-// presents. It does not draw text (gl_font.h) or create the context (gl_direct3d.cpp).
+// this applies the record to GL in one place (ApplyState) just before it draws, clears and
+// presents, and shows a still scene's surface pass from a kept picture (gl_kept_scene.h). It
+// does not draw text (gl_font.h) or create the context (gl_direct3d.cpp).
 #pragma once
 
 #include <cstdint>
 #include <memory>
 
 #include "backends/gl/gl_context.h"
+#include "backends/gl/gl_kept_scene.h"
 #include "backends/gl/gl_present_pacing.h"
 #include "backends/gl/gl_resources.h"
 #include "platform/d3d8.h"
@@ -40,8 +42,15 @@ class GlDevice final : public DeviceRules, public std::enable_shared_from_this<G
   GLenum BackBufferReadSource() const;
 
   // Puts every recorded state into GL again, after a pass (the overlay text) changed GL behind
-  // the record's back.
+  // the record's back; what it drew also ends the clear that a kept surface pass follows.
   void RestoreRecordedState();
+
+  // Issues a whole clear that the device held back for a kept picture to cover; a pass that
+  // draws into (or reads) the back buffer outside the device calls it first.
+  Result FinishPendingClear();
+
+  // Surface passes shown from the kept picture instead of drawn, since the device was made.
+  std::uint64_t KeptScenesShown() const { return keptShown_; }
 
  private:
   enum Dirty : std::uint32_t {
@@ -61,11 +70,20 @@ class GlDevice final : public DeviceRules, public std::enable_shared_from_this<G
                      UINT primitiveCount, std::uint64_t vertexCount) override;
   Result ClearChecked(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color,
                       float z) override;
+  Result ClearTarget(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z);
   Result PresentChecked() override;
   Result CreateVertexBufferChecked(UINT length,
                                    std::shared_ptr<IDirect3DVertexBuffer8>& buffer) override;
   Result ResetChecked(D3DPRESENT_PARAMETERS& parameters) override;
 
+  Result DrawSurface(GlVertexBuffer& buffer, GLenum mode, UINT startVertex, UINT primitiveCount,
+                     std::uint64_t vertexCount);
+  // A draw that follows a whole-target clear: the surface pass that a frame of the program
+  // draws. Shows the kept picture when the pass is the same as the last one, else draws it,
+  // and keeps its picture when it was the same twice in a row (a still scene, not a spin).
+  Result DrawOrShowSurface(GlVertexBuffer& buffer, GLenum mode, std::int32_t primitiveType,
+                           UINT startVertex, UINT primitiveCount, std::uint64_t vertexCount);
+  GLuint TargetFramebuffer() const { return drawsOwn_ ? ownFramebuffer_ : 0; }
   void ApplyState(std::uint32_t dirty);
   void ApplyLight(DWORD index) const;
   // After each Present: where the next frame is drawn. A window at the back buffer's size
@@ -91,6 +109,22 @@ class GlDevice final : public DeviceRules, public std::enable_shared_from_this<G
   bool ownFailed_ = false;  // the driver could not make one: the top-left corner, as a fallback
   std::uint32_t dirty_ = DirtyAll;
   PresentPacing pacing_;
+  // The last whole-target clear while nothing has been drawn over it since.
+  struct TargetClear {
+    bool Fresh = false;
+    D3DCOLOR Colour = 0;
+    float Z = 1.0f;
+    DWORD Flags = 0;
+  };
+  TargetClear cleared_;
+  bool clearPending_ = false;  // cleared_ not issued yet (while a kept picture may cover it)
+  SurfacePassInputs seen_;     // the last surface pass drawn
+  bool seenValid_ = false;
+  GlKeptPicture kept_;  // its picture, once seen twice in a row
+  bool keptValid_ = false;
+  bool keepFailed_ = false;  // the driver cannot keep one: every pass is drawn
+  bool depthOwed_ = false;   // the kept colour is shown; its depth is not in the target yet
+  std::uint64_t keptShown_ = 0;
 };
 
 }  // namespace hillmesh

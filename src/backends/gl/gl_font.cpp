@@ -271,6 +271,7 @@ Result GlFont::DrawTextChecked(D3DCOLOR color, std::string_view text, const RECT
     return r;
   }
 
+  if (Result r = device->FinishPendingClear(); r.Failed()) return r;
   SetupTextRenderState(*device, atlas_, color, rect);
   const auto& metrics = face_->size->metrics;
   // The line's top is the top of its tallest glyph, not the font's ascender: that leaves room

@@ -89,6 +89,7 @@ Result GlVertexBuffer::Derived(DerivedIndex& index, IndexBuilder build, const ch
 Result GlVertexBuffer::Upload(UINT offset, UINT size) {
   context_->MakeCurrent();
   DropDerived();  // the bytes they were derived from may have changed
+  ++fills_;
   if (size == 0) return Ok();
   ClearGlErrors();
   // The upload binds GL_ARRAY_BUFFER; the device rebinds its stream before every draw.

@@ -26,6 +26,8 @@ class GlVertexBuffer final : public DeviceVertexBuffer {
 
   GLuint Name() const { return name_; }
   const std::shared_ptr<GlContext>& Context() const { return context_; }
+  // How many times its bytes were filled (unlocked) since it was made.
+  std::uint64_t Fills() const { return fills_; }
 
   // The GL element buffer of the distinct edges of `count` triangles from firstVertex on, as
   // GL_LINES with 32-bit indices, and its index count; built from the buffer's bytes when the
@@ -57,6 +59,7 @@ class GlVertexBuffer final : public DeviceVertexBuffer {
   std::shared_ptr<GlContext> context_;
   GLuint name_ = 0;
   UINT storeBytes_ = 0;  // of the GL buffer's store, at least Length()
+  std::uint64_t fills_ = 0;
   DerivedIndex edges_;
   DerivedIndex triangles_;
 };

@@ -22,6 +22,11 @@ std::string GetGlRenderer(IDirect3DDevice8& device) {
   return gl != nullptr ? gl->Context()->Renderer : std::string();
 }
 
+std::uint64_t GetGlKeptScenesShown(IDirect3DDevice8& device) {
+  GlDevice* gl = AsGlDevice(device);
+  return gl != nullptr ? gl->KeptScenesShown() : 0;
+}
+
 PresentPacing GetPresentPacing(IDirect3DDevice8& device) {
   GlDevice* gl = AsGlDevice(device);
   return gl != nullptr ? gl->Pacing() : PresentPacing{};
@@ -31,6 +36,7 @@ Result ReadBackBuffer(IDirect3DDevice8& device, std::int32_t& width, std::int32_
                       std::vector<std::uint8_t>& rgba) {
   GlDevice* gl = AsGlDevice(device);
   if (gl == nullptr) return Invalid("ReadBackBuffer: not an OpenGL device");
+  if (Result r = gl->FinishPendingClear(); r.Failed()) return r;
   gl->Context()->MakeCurrent();
   width = static_cast<std::int32_t>(gl->BackBufferWidth());
   height = static_cast<std::int32_t>(gl->BackBufferHeight());

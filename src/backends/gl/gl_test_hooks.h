@@ -1,7 +1,8 @@
 // Hooks behind the OpenGL backend, for tests and benchmarks: live GL objects, the renderer, the
-// present pacing, the back buffer's pixels, the two ways of drawing triangle lists and a
-// texture from a decoded picture. A library of their own (hillmesh_gl_test_hooks) that the
-// programs do not link. Nothing here includes SDL or GL.
+// present pacing, the back buffer's pixels (also as each frame is presented), the two ways of
+// drawing triangle lists, the kept picture of a still scene and a texture from a decoded
+// picture. A library of their own (hillmesh_gl_test_hooks) that the programs do not link. Nothing
+// here includes SDL or GL.
 #pragma once
 
 #include <cstdint>
@@ -49,6 +50,18 @@ void SetGlEdgesOnce(IDirect3DDevice8& device, bool on);
 // the default) or straight from the buffer, every corner on its own (false); no effect on any
 // other device.
 void SetGlSharedVertices(IDirect3DDevice8& device, bool on);
+
+// Still scenes of an OpenGL device shown from its kept picture of the surface pass (true, the
+// default) or drawn afresh every frame (false); no effect on any other device.
+void SetGlKeepsScenes(IDirect3DDevice8& device, bool on);
+// How many surface passes an OpenGL device has shown from its kept picture; 0 for any other.
+std::uint64_t GetGlKeptScenesShown(IDirect3DDevice8& device);
+
+// From now on an OpenGL device reads each frame (as ReadBackBuffer does) just before it
+// presents it; LastFrameAtPresent gives the last one read, empty before the first or for any
+// other device.
+void RecordFramesAtPresent(IDirect3DDevice8& device);
+std::vector<std::uint8_t> LastFrameAtPresent(IDirect3DDevice8& device);
 
 // The overlay font with every glyph rendered when text first needs it, as fonts too large to
 // render ahead are; fails for any other device. For tests that compare the two ways.

@@ -4,8 +4,11 @@
 // link neither.
 #include "backends/gl/gl_test_switches.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <map>
 #include <set>
+#include <vector>
 
 #include "backends/gl/gl_device.h"
 #include "backends/gl/gl_font.h"
@@ -23,6 +26,15 @@ std::set<const GlContext*>& OnDemand() {
   static std::set<const GlContext*> onDemand;
   return onDemand;
 }
+std::set<const GlDevice*>& DrawingEveryScene() {
+  static std::set<const GlDevice*> drawing;
+  return drawing;
+}
+// The last frame each recording device presented, RGBA rows top-down.
+std::map<const GlDevice*, std::vector<std::uint8_t>>& Presented() {
+  static std::map<const GlDevice*, std::vector<std::uint8_t>> presented;
+  return presented;
+}
 }  // namespace
 
 GlTriangleListWays GlChosenTriangleListWays(const GlDevice& device) {
@@ -30,7 +42,37 @@ GlTriangleListWays GlChosenTriangleListWays(const GlDevice& device) {
   return found != Chosen().end() ? found->second : GlTriangleListWays{};
 }
 
-void GlDeviceGone(const GlDevice& device) { Chosen().erase(&device); }
+void GlDeviceGone(const GlDevice& device) {
+  Chosen().erase(&device);
+  DrawingEveryScene().erase(&device);
+  Presented().erase(&device);
+}
+
+bool GlChosenToDrawEveryScene(const GlDevice& device) {
+  return DrawingEveryScene().count(&device) > 0;
+}
+
+// The pixels as they are about to be presented, as ReadBackBuffer reads them but without
+// finishing anything the device has held back: what a present would show.
+void GlPresenting(const GlDevice& device) {
+  const auto found = Presented().find(&device);
+  if (found == Presented().end()) return;
+  const auto width = static_cast<GLsizei>(device.BackBufferWidth());
+  const auto height = static_cast<GLsizei>(device.BackBufferHeight());
+  const std::size_t row = static_cast<std::size_t>(width) * 4;
+  std::vector<std::uint8_t> bottomUp(row * static_cast<std::size_t>(height));
+  ClearGlErrors();
+  glReadBuffer(device.BackBufferReadSource());
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, device.ViewportY(), width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+  std::vector<std::uint8_t>& out = found->second;
+  out.clear();
+  if (glGetError() != GL_NO_ERROR) return;
+  for (GLsizei y = height; y-- > 0;) {
+    out.insert(out.end(), bottomUp.begin() + static_cast<std::ptrdiff_t>(y * row),
+               bottomUp.begin() + static_cast<std::ptrdiff_t>((y + 1) * row));
+  }
+}
 
 bool GlFontChosenOnDemand(const GlContext& context) { return OnDemand().count(&context) > 0; }
 
@@ -40,6 +82,26 @@ void SetGlEdgesOnce(IDirect3DDevice8& device, bool on) {
 
 void SetGlSharedVertices(IDirect3DDevice8& device, bool on) {
   if (auto* gl = dynamic_cast<GlDevice*>(&device)) Chosen()[gl].SharedVertices = on;
+}
+
+void SetGlKeepsScenes(IDirect3DDevice8& device, bool on) {
+  auto* gl = dynamic_cast<GlDevice*>(&device);
+  if (gl == nullptr) return;
+  if (on) {
+    DrawingEveryScene().erase(gl);
+  } else {
+    DrawingEveryScene().insert(gl);
+  }
+}
+
+void RecordFramesAtPresent(IDirect3DDevice8& device) {
+  if (auto* gl = dynamic_cast<GlDevice*>(&device)) Presented()[gl].clear();
+}
+
+std::vector<std::uint8_t> LastFrameAtPresent(IDirect3DDevice8& device) {
+  auto* gl = dynamic_cast<GlDevice*>(&device);
+  const auto found = Presented().find(gl);
+  return found != Presented().end() ? found->second : std::vector<std::uint8_t>{};
 }
 
 Result CreateFontRenderingOnDemand(IDirect3DDevice8& device, const FontHandle& handle,

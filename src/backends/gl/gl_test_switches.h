@@ -1,6 +1,8 @@
 // Where the OpenGL device and its font ask whether a test or benchmark chose the other of two
 // ways of drawing, to compare them: triangle lists drawn without the edge index or without the
-// shared-vertex index, the overlay glyphs rendered on demand instead of ahead. The programs
+// shared-vertex index, every surface pass drawn instead of shown from the kept picture, the
+// overlay glyphs rendered on demand instead of ahead; and where a test may look at each frame
+// just before it is presented. The programs
 // link no definition: the weak references stay empty and the device and font always draw the
 // default way. The test hooks (gl_test_switches.cpp, hillmesh_gl_test_hooks) define them.
 // Nothing here includes SDL or GL.
@@ -19,6 +21,8 @@ struct GlTriangleListWays {
 
 GlTriangleListWays GlChosenTriangleListWays(const GlDevice& device) __attribute__((weak));
 void GlDeviceGone(const GlDevice& device) __attribute__((weak));
+bool GlChosenToDrawEveryScene(const GlDevice& device) __attribute__((weak));
+void GlPresenting(const GlDevice& device) __attribute__((weak));
 bool GlFontChosenOnDemand(const GlContext& context) __attribute__((weak));
 
 inline GlTriangleListWays TriangleListWaysOf(const GlDevice& device) {
@@ -27,6 +31,14 @@ inline GlTriangleListWays TriangleListWaysOf(const GlDevice& device) {
 }
 inline void NoteGlDeviceGone(const GlDevice& device) {
   if (GlDeviceGone != nullptr) GlDeviceGone(device);
+}
+// Whether the device shows a still scene's surface pass from its kept picture.
+inline bool KeepsScenesOf(const GlDevice& device) {
+  return GlChosenToDrawEveryScene == nullptr || !GlChosenToDrawEveryScene(device);
+}
+// The device is about to present the frame it has drawn.
+inline void NoteGlPresenting(const GlDevice& device) {
+  if (GlPresenting != nullptr) GlPresenting(device);
 }
 // Whether a new font on `context` renders the printable ASCII glyphs ahead (when it is small
 // enough to).

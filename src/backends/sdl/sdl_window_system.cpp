@@ -18,6 +18,7 @@
 #include "backends/sdl/message_box_wait.h"
 #include "backends/sdl/sdl_gl_surface.h"
 #include "backends/sdl/video_start.h"
+#include "backends/sdl/renderer_threads.h"
 #include "backends/sdl/window_identity.h"
 
 namespace hillmesh {
@@ -38,6 +39,7 @@ Result CreateSdlWindowSystem(std::unique_ptr<SdlWindowSystem>& out) {
 
   std::unique_ptr<SdlWindowSystem> system(new SdlWindowSystem());
   const std::string appId = NameWindowsAfterTheDesktopEntry();
+  LimitRendererThreads();
   if (Result started = StartSdlVideo(); started.Failed()) return started;
   system->videoStarted_ = true;
   CatchCloseSignals();

@@ -6,6 +6,9 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <string>
+#include <utility>
+#include <vector>
 #include <thread>
 
 #include "backends/gl/gl_test_device.h"
@@ -74,6 +77,59 @@ class GlPresentTest : public GlDeviceTest {
     return false;
   }
 };
+
+// A still scene's kept picture at each window size equals the frame drawn afresh, byte for
+// byte, and is in fact shown: the target changes between the window and the device's own
+// framebuffer. A second draw after the kept pass meets the pass's depth: the larger square
+// behind shows only around the front one. A frame that only clears shows only the clear.
+TEST_F(GlPresentTest, AStillSceneKeptAtEachWindowSizeIsTheSceneDrawnAfresh) {
+  SetLitScene(ColorValue{0.5f, 0.25f, 1.0f, 1.0f});
+  const auto front = MakeBuffer(Quad(-0.6f, -0.5f, 0.4f, 0.7f, 0.5f));
+  const auto behind = MakeBuffer(Quad(-0.8f, -0.8f, 0.8f, 0.8f, 0.8f));
+  D3DMATERIAL8 white{};
+  white.Diffuse = ColorValue{1.0f, 1.0f, 1.0f, 1.0f};
+  D3DMATERIAL8 green{};
+  green.Diffuse = ColorValue{0.2f, 1.0f, 0.2f, 1.0f};
+  RecordFramesAtPresent(*device_);
+  const auto frame = [&] {
+    ASSERT_OK(device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0));
+    ASSERT_OK(device_->BeginScene());
+    ASSERT_OK(device_->SetMaterial(white));
+    ASSERT_OK(device_->SetStreamSource(0, front.get(), PatchVertexStride));
+    ASSERT_OK(device_->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 2));
+    ASSERT_OK(device_->SetMaterial(green));
+    ASSERT_OK(device_->SetStreamSource(0, behind.get(), PatchVertexStride));
+    ASSERT_OK(device_->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 2));
+    ASSERT_OK(device_->EndScene());
+    ASSERT_OK(device_->Present(nullptr, nullptr, nullptr, nullptr));
+  };
+  for (const auto& [width, height] : {std::pair{520, 420}, {400, 300}, {300, 500}}) {
+    SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+    ASSERT_TRUE(Resize(width, height));
+    frame();  // the device takes up a new window size at a present
+    const std::uint64_t shownBefore = GetGlKeptScenesShown(*device_);
+    for (int f = 0; f < 3; ++f) frame();
+    EXPECT_EQ(GetGlKeptScenesShown(*device_), shownBefore + 1);
+    const std::vector<std::uint8_t> shown = LastFrameAtPresent(*device_);
+    SetGlKeepsScenes(*device_, false);
+    frame();
+    SetGlKeepsScenes(*device_, true);
+    const std::vector<std::uint8_t> drawn = LastFrameAtPresent(*device_);
+    ASSERT_FALSE(drawn.empty());
+    EXPECT_TRUE(shown == drawn) << "the kept picture differs from the frame drawn afresh";
+    // Then a frame that only clears, while the picture is still kept: all of it the colour.
+    for (int f = 0; f < 2; ++f) frame();
+    ASSERT_OK(device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFFFF0000, 1.0f, 0));
+    ASSERT_OK(device_->Present(nullptr, nullptr, nullptr, nullptr));
+    const std::vector<std::uint8_t> cleared = LastFrameAtPresent(*device_);
+    ASSERT_EQ(cleared.size(), std::size_t{TestWidth} * TestHeight * 4);
+    std::size_t notRed = 0;
+    for (std::size_t i = 0; i < cleared.size(); i += 4) {
+      notRed += cleared[i] != 255 || cleared[i + 1] != 0 || cleared[i + 2] != 0 ? 1 : 0;
+    }
+    EXPECT_EQ(notRed, 0u) << "pixels of the clear-only frame that are not its colour";
+  }
+}
 
 TEST_F(GlPresentTest, AWindowOfAnotherSizeShowsTheWholeBackBufferAtItsProportions) {
   ASSERT_TRUE(Resize(800, 600));

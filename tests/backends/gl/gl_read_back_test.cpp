@@ -61,7 +61,7 @@ TEST_P(GlSlicesTest, ALongListLooksLikeTheSameTrianglesInShortCalls) {
   ASSERT_OK(device_->SetRenderState(D3DRS_FILLMODE, GetParam()));
   const std::vector<PatchVertex> vertices = LevelHundredGrid();
   const auto triangles = static_cast<UINT>(vertices.size() / 3);
-  ASSERT_EQ(triangles, 20402u);  // five slices of at most 4096
+  ASSERT_EQ(triangles, 20402u);  // more than five of the polygon-mode slices of 4096
   const auto buffer = MakeBuffer(vertices);
   ASSERT_NE(buffer, nullptr);
 
