@@ -60,9 +60,10 @@ std::vector<x11probe::XKeySym> Storm(int startLevel, int& firstRunLength) {
       {XK_p, XK_p}, {XK_t}, {XK_s}, {XK_a}, {XK_w}, {XK_minus}, {XK_KP_Multiply}, {XK_z}};
   std::vector<x11probe::XKeySym> keys(static_cast<std::size_t>(MaximumLevel - startLevel),
                                       XK_KP_Add);
-  // The first run ends with a tour of the four ways of drawing (wireframe or solid, with or
-  // without texture), so that what the driver sets up once for each is in both figures.
-  for (x11probe::XKeySym key : {XK_t, XK_s, XK_t, XK_w}) keys.push_back(key);
+  // The first run ends with a pause and a tour of the four ways of drawing (wireframe or solid,
+  // with or without texture), so that what the driver and the device set up once for each (a
+  // still scene's kept picture among them) is in both figures.
+  for (x11probe::XKeySym key : {XK_p, XK_p, XK_t, XK_s, XK_t, XK_w}) keys.push_back(key);
   firstRunLength = static_cast<int>(keys.size());
   std::size_t other = 0;
   const auto addOther = [&] {
@@ -212,10 +213,10 @@ class KeyStorm : public ::testing::Test {
         ASSERT_TRUE(Drain()) << "after key " << i + 1;
       }
       const int sent = static_cast<int>(i) + 1;
-      const bool inTour = sent >= firstRun - 4 && sent <= firstRun;  // each way drawn a while
+      const bool inTour = sent >= firstRun - 6 && sent <= firstRun;  // each way drawn a while
       const bool firstRunDone = sent == firstRun;
       // A paused patch draws the same picture every frame, so bursts end where it spins.
-      if (inTour || (!paused && (i + 1) % Burst == 0) || i + 1 == keys.size()) {
+      if ((inTour && !paused) || (!paused && (i + 1) % Burst == 0) || i + 1 == keys.size()) {
         ASSERT_TRUE(Drain()) << "after key " << i + 1;
         peak = std::max(peak, ResidentNowKb(program.Pid()));
       }

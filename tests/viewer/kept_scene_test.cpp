@@ -1,8 +1,8 @@
 // The kept picture of a still scene is the scene: the degree-5 viewer over the real SDL window
-// and OpenGL device, taken through changes of level, angle, fill, texture, pause and the
-// buffer's bytes (a window of another size: gl_present_test.cpp). After each, the frame shown from
-// the kept picture equals, byte for byte, the same frame drawn afresh, and the kept picture was in
-// fact shown.
+// and OpenGL device, taken through changes of level, angle, fill, texture, pause, the buffer's
+// bytes and a device reset for a new resolution (a window of another size: gl_present_test.cpp).
+// After each, the frame shown from the kept picture equals, byte for byte, the same frame drawn
+// afresh, and the kept picture was in fact shown.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -18,6 +18,7 @@
 #include "viewer/key_commands.h"
 #include "viewer/load.h"
 #include "viewer/render_frame.h"
+#include "viewer/resolution_change.h"
 #include "viewer/viewer_window.h"
 
 namespace hillmesh {
@@ -84,6 +85,9 @@ TEST(KeptScene, EveryChangeShowsTheSamePictureAsOneDrawnAfresh) {
       {"untextured", [](Scene& s) { Key(s, KeyTexture); }},
       {"wireframe", [](Scene& s) { Key(s, KeyWireframe); }},
       {"a level down", [](Scene& s) { Key(s, KeyLevelDown); }},
+      // The reset remakes the back buffer (here at the size it had): what was kept of the old
+      // one is drawn afresh, not shown.
+      {"a device reset for a new resolution", [](Scene& s) { ResolutionChanged(s.App); }},
       {"paused, spinning, then paused again",
        [](Scene& s) {
          ASSERT_FALSE(s.App.Paused);  // the viewer starts spinning
