@@ -105,6 +105,42 @@ class OutputWatch {
   bool done_ = false;
 };
 
+// Whether the compositor on `display` offers the global `interface`, asked on a queue of its
+// own so that none of SDL's objects hears of it.
+bool CompositorOffers(wl_display* display, std::string_view interface) {
+  struct Search {
+    std::string_view Interface;
+    bool Found = false;
+  } search{interface};
+  wl_event_queue* queue = wl_display_create_queue(display);
+  auto* wrapper = static_cast<wl_display*>(wl_proxy_create_wrapper(display));
+  wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(wrapper), queue);
+  wl_registry* registry = wl_display_get_registry(wrapper);
+  static constexpr wl_registry_listener Listener = {
+      [](void* data, wl_registry*, std::uint32_t, const char* name, std::uint32_t) {
+        auto& s = *static_cast<Search*>(data);
+        if (s.Interface == name) s.Found = true;
+      },
+      [](void*, wl_registry*, std::uint32_t) {}};
+  wl_registry_add_listener(registry, &Listener, &search);
+  wl_display_roundtrip_queue(display, queue);
+  wl_registry_destroy(registry);
+  wl_proxy_wrapper_destroy(wrapper);
+  wl_event_queue_destroy(queue);
+  return search.Found;
+}
+
+// Whether SDL keeps the window's buffer at the scale the compositor prefers for the window
+// itself: SDL from 2.28 does where the compositor tells each window its scale (the fractional
+// scale extension), whatever output the window is on and whatever becomes of that output.
+bool SdlFollowsWindowScale(wl_display* display) {
+  SDL_version linked{};
+  SDL_GetVersion(&linked);
+  const bool knowsIt =
+      SDL_VERSIONNUM(linked.major, linked.minor, linked.patch) >= SDL_VERSIONNUM(2, 28, 0);
+  return knowsIt && CompositorOffers(display, "wp_fractional_scale_manager_v1");
+}
+
 // SDL's output of display `index` (its modes carry it), or null.
 wl_output* OutputOf(int index) {
   SDL_DisplayMode desktop{};
@@ -123,6 +159,8 @@ class WaylandSystemWindow final : public SdlSystemWindow {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (SDL_GetWindowWMInfo(window_, &info) && info.subsystem == SDL_SYSWM_WAYLAND) {
+      followsScale_ = SdlFollowsWindowScale(info.info.wl.display);
+      if (followsScale_) return;
       wlSurface_ = info.info.wl.surface;
       outputs_ = std::make_unique<OutputWatch>(info.info.wl.display);
     }
@@ -130,6 +168,7 @@ class WaylandSystemWindow final : public SdlSystemWindow {
 
   bool ResolutionChanged() override {
     if (!shown_) return false;
+    if (followsScale_) return WindowScaleChanged();
     if (outputs_ && outputs_->OutputDone()) CompleteOutputChanges();
     const int display = SDL_GetWindowDisplayIndex(window_);
     if (display < 0) return false;
@@ -145,6 +184,18 @@ class WaylandSystemWindow final : public SdlSystemWindow {
   }
 
  private:
+  // The resolution SDL's buffer of the window has now: its pixels over its logical size. The
+  // outputs' modes are not asked, as SDL does not take an output's change after the first.
+  bool WindowScaleChanged() {
+    int width = 0, height = 0, pixels = 0, rows = 0;
+    SDL_GetWindowSize(window_, &width, &height);
+    SDL_GL_GetDrawableSize(window_, &pixels, &rows);
+    const float now = ScaleDpi(pixels, width);
+    if (now == 0.0f || now == dpi_) return false;
+    dpi_ = now;
+    return true;
+  }
+
   // SDL's own handlers of the window's surface, given the compositor's leave and enter of the
   // output again: SDL then takes the output's scale as it is now.
   void RepeatOutputEntry(int display) {
@@ -173,6 +224,7 @@ class WaylandSystemWindow final : public SdlSystemWindow {
   }
 
   bool shown_ = false;
+  bool followsScale_ = false;             // SDL follows the window's scale itself, once shown
   wl_surface* wlSurface_ = nullptr;       // SDL's, once shown
   std::unique_ptr<OutputWatch> outputs_;  // once shown
   int display_ = -1;                      // SDL's display the window was on at the last look
