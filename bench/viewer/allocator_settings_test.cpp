@@ -1,8 +1,9 @@
 // The programs' malloc settings as the allocator takes them, and the benchmarks' window stack
-// running with them: a 4 MB block (more than the heap has free), freed and asked for again, is
-// mapped afresh. Under glibc's defaults the freed block raises the threshold past its size and
-// the second one comes from the heap. Each case runs in a child process: the settings hold for
-// a whole process.
+// running with them: with a fixed threshold, large blocks asked for one after another are
+// mapped afresh once the heap's free room is used up (a window stack may leave megabytes free
+// in it). Under glibc's defaults, a large block freed first raises the threshold past their
+// size and they all come from the heap. Each case runs in a child process: the settings hold
+// for a whole process.
 #include <malloc.h>
 
 #include <gtest/gtest.h>
@@ -17,17 +18,20 @@ namespace hillmesh {
 
 namespace {
 
-// Exit status 0 when the second of two 4 MB blocks, one after the other, is given its own
-// mapping.
+// Exit status 0 when most of 32 blocks of 4 MB, asked for after one of that size was freed, are
+// given mappings of their own.
 [[noreturn]] void ExitWithTheProbesVerdict() {
   constexpr std::size_t Bytes = 4 * 1024 * 1024;
+  constexpr std::size_t Blocks = 32;
   void* volatile first = std::malloc(Bytes);
   std::free(first);
   const std::size_t before = mallinfo2().hblks;
-  void* volatile second = std::malloc(Bytes);
+  void* blocks[Blocks] = {};
+  bool all = first != nullptr;
+  for (void*& block : blocks) all = (block = std::malloc(Bytes)) != nullptr && all;
   const std::size_t during = mallinfo2().hblks;
-  std::free(second);
-  std::_Exit(first != nullptr && second != nullptr && during == before + 1 ? 0 : 1);
+  for (void* block : blocks) std::free(block);
+  std::_Exit(all && during >= before + Blocks / 2 ? 0 : 1);
 }
 
 TEST(AllocatorSettings, TheProgramsSettingsMapALargeBlockAfresh) {
@@ -50,7 +54,7 @@ TEST(AllocatorSettings, TheBenchmarksWindowStackRunsWithTheProgramsSettings) {
 }
 
 // Without the settings the probe says otherwise: the cases above do not pass by default.
-TEST(AllocatorSettings, GlibcsDefaultsTakeTheSecondBlockFromTheHeap) {
+TEST(AllocatorSettings, GlibcsDefaultsTakeTheBlocksFromTheHeap) {
   EXPECT_EXIT(ExitWithTheProbesVerdict(), ::testing::ExitedWithCode(1), "");
 }
 
