@@ -140,7 +140,7 @@ class KeyStorm : public ::testing::Test {
                                                         std::chrono::milliseconds timeout = 60s) {
     const auto deadline = Clock::now() + timeout;
     while (Clock::now() < deadline) {
-      if (LevelLines() != before) return ::testing::AssertionSuccess();
+      if (OtherLines(LevelLines(), before)) return ::testing::AssertionSuccess();
       std::this_thread::sleep_for(5ms);
     }
     return ::testing::AssertionFailure()
@@ -170,10 +170,21 @@ class KeyStorm : public ::testing::Test {
     std::vector<bool> out;
     for (int y = 20; y < 55 && y < image.Height; ++y) {
       for (int x = 0; x < 150 && x < image.Width; ++x) {
-        out.push_back(NearColour(image.At(x, y), facts::OverlayRgb, 60));
+        // The glyphs' own pixels: their blended edges take the colour of the surface behind,
+        // which a spike of the patch may cross.
+        out.push_back(NearColour(image.At(x, y), facts::OverlayRgb, 12));
       }
     }
     return out;
+  }
+
+  // Other figures in the lines: another digit moves dozens of glyph pixels; the surface behind
+  // the lines moves a few of their most blended ones.
+  static bool OtherLines(const std::vector<bool>& a, const std::vector<bool>& b) {
+    if (a.size() != b.size()) return true;
+    int differing = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) differing += a[i] != b[i] ? 1 : 0;
+    return differing > 8;
   }
 
   void Soak(const std::string& path, int startLevel) {
@@ -228,7 +239,7 @@ class KeyStorm : public ::testing::Test {
     ASSERT_TRUE(Drain());
     const long afterStorm = ResidentKb(program.Pid());
     // Level 100 both times: no release was lost, and the two figures compare like with like.
-    if (LevelLines() != levelLines) {
+    if (OtherLines(LevelLines(), levelLines)) {
       std::string error;
       const std::string shot = std::string(HILLMESH_TEST_WORK_DIR) + "/" +
                                ::testing::UnitTest::GetInstance()->current_test_info()->name() +
