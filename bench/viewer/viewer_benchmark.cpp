@@ -18,7 +18,9 @@ namespace hillmesh {
 
 namespace {
 
-void BM_UpdateGeometryOpenGL(benchmark::State& state, const DegreeRow& row) {
+// The geometry update on the real device, again and again at one level; with `firstVisit`, the
+// kept grids are dropped (untimed) before each one, so that the grid is sampled afresh.
+void TimeUpdateGeometry(benchmark::State& state, const DegreeRow& row, bool firstVisit) {
   ViewerOnScreen viewer(row);
   auto& app = *viewer.App;
   // Shown, as the program's window is: a hidden one has no title bar to redraw.
@@ -30,6 +32,11 @@ void BM_UpdateGeometryOpenGL(benchmark::State& state, const DegreeRow& row) {
   FillControlGrid(app.Terrain, [&] { return viewer.Window->NextRandom(); });
   app.Terrain.LOD = static_cast<std::int32_t>(state.range(0));
   for (auto _ : state) {
+    if (firstVisit) {
+      state.PauseTiming();
+      app.Grids = SampledGrids{};
+      state.ResumeTiming();
+    }
     if (!UpdateGeometry(app, app.Terrain)) {
       state.SkipWithError("update failed");
       return;
@@ -37,6 +44,10 @@ void BM_UpdateGeometryOpenGL(benchmark::State& state, const DegreeRow& row) {
     benchmark::DoNotOptimize(app.Terrain.VertexBuffer.get());
   }
   state.counters["triangles"] = app.Terrain.TriangleCount;
+}
+
+void BM_UpdateGeometryOpenGL(benchmark::State& state, const DegreeRow& row) {
+  TimeUpdateGeometry(state, row, false);
 }
 // The progress caption and event processing are part of the progress builds' update, so the
 // degree-50 figure includes them.
@@ -55,28 +66,10 @@ BENCHMARK_CAPTURE(BM_UpdateGeometryOpenGL, d3, RowOfDegree(3))
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-// The same update at a level not built before: the grid is sampled afresh (the kept grids are
-// dropped, untimed, before each one); the list and the buffer's store are reused as above.
+// The same update at a level not built before: the grid is sampled afresh; the list and the
+// buffer's store are reused as above.
 void BM_UpdateGeometryOpenGLFirstVisit(benchmark::State& state, const DegreeRow& row) {
-  ViewerOnScreen viewer(row);
-  auto& app = *viewer.App;
-  (void)viewer.Window->ShowWindow();
-  if (!Initialise(app) || !app.Device) {
-    state.SkipWithError("no OpenGL device");
-    return;
-  }
-  FillControlGrid(app.Terrain, [&] { return viewer.Window->NextRandom(); });
-  app.Terrain.LOD = static_cast<std::int32_t>(state.range(0));
-  for (auto _ : state) {
-    state.PauseTiming();
-    app.Grids = SampledGrids{};
-    state.ResumeTiming();
-    if (!UpdateGeometry(app, app.Terrain)) {
-      state.SkipWithError("update failed");
-      return;
-    }
-    benchmark::DoNotOptimize(app.Terrain.VertexBuffer.get());
-  }
+  TimeUpdateGeometry(state, row, true);
 }
 BENCHMARK_CAPTURE(BM_UpdateGeometryOpenGLFirstVisit, d50, RowOfDegree(50))
     ->Arg(100)
