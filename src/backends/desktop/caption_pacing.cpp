@@ -12,9 +12,7 @@ bool NewCaption(CaptionPacing& pacing, std::int32_t now) {
   if (!pacing.TitleBehind) pacing.PendingSince = now;
   pacing.TitleBehind = true;
   pacing.CaptionSinceEventPass = true;
-  if (pacing.Route != CaptionRoute::PacedSdlTitle || !TitleDue(pacing.PendingSince, now)) {
-    return false;
-  }
+  if (!TitleDue(pacing.PendingSince, now)) return false;
   pacing.TitleBehind = false;
   return true;
 }

@@ -1,7 +1,8 @@
 // When SDL's title takes the latest caption: a progress update sets a caption after every row,
 // and each title costs the program a title-bar redraw where it draws its own title bar
-// (Wayland) or two property changes, each coming back as an event (X11). The rule alone: it
-// reads no clock and sets no title; the window system does both (pure C++).
+// (Wayland) or two property changes and a flush, each change coming back as an event (X11):
+// several times the row itself. The rule alone: it reads no clock and sets no title; the window
+// system does both (pure C++).
 #pragma once
 
 #include <cstdint>
@@ -14,11 +15,9 @@ inline constexpr std::int32_t TitleIntervalMs = 16;
 // How a caption reaches the title bar on a display (one of its traits).
 enum class CaptionRoute {
   SdlTitle,  // SDL's title at once
-  // X11: the caption goes straight to the one property window managers show; SDL's title,
-  // and the legacy WM_NAME that SDL writes with it, follow at the next quiet moment.
-  PropertyThenSdlTitle,
-  // Wayland: a caption waits up to a frame's time for the next, or for the next quiet moment,
-  // and only the latest goes to SDL's title.
+  // X11 and Wayland: a caption waits up to a frame's time for the next, or for the next quiet
+  // moment, and only the latest goes to SDL's title. The last caption of an update goes at the
+  // run loop's input check that follows it.
   PacedSdlTitle,
 };
 

@@ -16,7 +16,7 @@ DisplayTraits TraitsOfSystem(DisplaySystem system) {
   traits.System = system;
   switch (system) {
     case DisplaySystem::X11:
-      traits.Captions = CaptionRoute::PropertyThenSdlTitle;
+      traits.Captions = CaptionRoute::PacedSdlTitle;
       traits.OpenGl.Interface = "GLX";
       break;
     case DisplaySystem::Wayland:

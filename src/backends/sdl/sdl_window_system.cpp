@@ -125,8 +125,16 @@ void SdlWindowSystem::ProcessPendingEvents() {
   }
   SDL_Event event;
   // A handler may process events itself (a geometry update does); each event is taken off
-  // the queue before it is dispatched, so none is seen twice.
-  while (SDL_PollEvent(&event)) Dispatch(event);
+  // the queue before it is dispatched, so none is seen twice. With nothing waiting on the
+  // display, SDL would read nothing: the pass dispatches what SDL holds, which keeps a progress
+  // update's pass after every row a small part of the row.
+  if (window_->EventsMayWait()) {
+    while (SDL_PollEvent(&event)) Dispatch(event);
+  } else {
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
+      Dispatch(event);
+    }
+  }
   if (!open_) return;
   window_->FollowSize();
   if (resolutionChanged_ || window_->ResolutionChanged()) {
@@ -207,7 +215,6 @@ Result SdlWindowSystem::ShowWindow() {
 
 Result SdlWindowSystem::SetCaption(std::string_view caption) {
   caption_.assign(caption);
-  window_->NewCaption(caption_);
   PassCaptionMoment(CaptionMoment::NewCaption);
   return Ok();
 }

@@ -27,9 +27,6 @@ class SystemWindow {
   // Shows the window without waiting for it to close; Hide takes it off the screen.
   virtual void Show() = 0;
   virtual void Hide() = 0;
-  // A new caption: where the display system has a cheaper route to the title bar than the
-  // title (X11's one property), it goes there at once.
-  virtual void NewCaption(const std::string& caption) { (void)caption; }
   // The window's title, when the caption pacing (caption_pacing.h) lets it go.
   virtual void SetTitle(const std::string& caption) = 0;
   // How captions reach the title bar on this window.
@@ -38,6 +35,9 @@ class SystemWindow {
   virtual void FollowSize() {}
   // Whether the display system asked the window to close outside SDL's events.
   virtual bool CloseRequested() { return false; }
+  // Whether the display system may have events that SDL has not read: false only where it can
+  // tell cheaply that nothing waits, so that an event pass need not ask SDL to read.
+  virtual bool EventsMayWait() { return true; }
 
   // The resolution of the window's output, dots per inch.
   virtual float Dpi() const = 0;

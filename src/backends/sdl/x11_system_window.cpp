@@ -5,6 +5,7 @@
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xresource.h>
+#include <poll.h>
 
 #include <cstdint>
 #include <optional>
@@ -26,8 +27,6 @@ namespace {
 
 // The atoms the window and its resolution are told by, looked up once.
 struct X11Atoms {
-  Atom Utf8String = 0;
-  Atom NetWmName = 0;
   Atom MotifHints = 0;
   Atom NetWmIcon = 0;
   Atom Manager = 0;            // a settings manager that takes its selection says so on the root
@@ -37,16 +36,12 @@ struct X11Atoms {
 
 X11Atoms LookUpAtoms(Display* display) {
   const std::string selection = "_XSETTINGS_S" + std::to_string(DefaultScreen(display));
-  char* names[] = {const_cast<char*>("UTF8_STRING"),
-                   const_cast<char*>("_NET_WM_NAME"),
-                   const_cast<char*>("_MOTIF_WM_HINTS"),
-                   const_cast<char*>("_NET_WM_ICON"),
-                   const_cast<char*>("MANAGER"),
-                   const_cast<char*>(selection.c_str()),
+  char* names[] = {const_cast<char*>("_MOTIF_WM_HINTS"), const_cast<char*>("_NET_WM_ICON"),
+                   const_cast<char*>("MANAGER"), const_cast<char*>(selection.c_str()),
                    const_cast<char*>("_XSETTINGS_SETTINGS")};
-  Atom atoms[7] = {};
-  XInternAtoms(display, names, 7, False, atoms);
-  return {atoms[0], atoms[1], atoms[2], atoms[3], atoms[4], atoms[5], atoms[6]};
+  Atom atoms[5] = {};
+  XInternAtoms(display, names, 5, False, atoms);
+  return {atoms[0], atoms[1], atoms[2], atoms[3], atoms[4]};
 }
 
 // A whole property of `window` as bytes; empty when it has none (or the window is gone).
@@ -135,13 +130,12 @@ class X11SystemWindow final : public SdlSystemWindow {
     StopWatchingForWindowLoss();
   }
 
-  void NewCaption(const std::string& caption) override {
-    // The bytes as they are: _NET_WM_NAME is UTF-8. Flushed, so that the window manager has
-    // it without waiting for an event pass; the flush is the write that the pass would make.
-    XChangeProperty(x11_.Connection, x11_.Id, atoms_.NetWmName, atoms_.Utf8String, 8,
-                    PropModeReplace, reinterpret_cast<const unsigned char*>(caption.data()),
-                    static_cast<int>(caption.size()));
-    XFlush(x11_.Connection);
+  bool EventsMayWait() override {
+    Display* display = x11_.Connection;
+    // Read from the connection already, or waiting on it.
+    if (XEventsQueued(display, QueuedAlready) > 0) return true;
+    pollfd connection{ConnectionNumber(display), POLLIN, 0};
+    return poll(&connection, 1, 0) != 0;  // a failed poll leaves the pass to SDL
   }
 
   bool ResolutionChanged() override {

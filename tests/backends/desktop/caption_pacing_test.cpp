@@ -40,6 +40,16 @@ std::vector<Step> ProgressStream(std::int32_t from, std::int32_t to) {
   return steps;
 }
 
+// `rows` captions, each followed by the update's event pass, all at `tick`.
+std::vector<Step> RowsWithinATick(std::int32_t tick, int rows) {
+  std::vector<Step> steps;
+  for (int row = 0; row < rows; ++row) {
+    steps.push_back({Moment::NewCaption, tick});
+    steps.push_back({Moment::EventPass, tick});
+  }
+  return steps;
+}
+
 std::vector<Step> Then(std::vector<Step> steps, std::vector<Step> more) {
   steps.insert(steps.end(), more.begin(), more.end());
   return steps;
@@ -71,6 +81,12 @@ INSTANTIATE_TEST_SUITE_P(
                  CaptionRoute::PacedSdlTitle,
                  ProgressStream(0, 99),
                  {16, 33, 50, 67, 84}},
+        // An update faster than a frame, as a level step of the degree-50 patch is: its 101
+        // captions within one tick set no title; the input check after it sets the last.
+        Scenario{"PacedUpdateWithinATick",
+                 CaptionRoute::PacedSdlTitle,
+                 Then(RowsWithinATick(7, 101), {{Moment::InputCheck, 7}}),
+                 {7}},
         // After the stream, the run loop's input check is the quiet moment: the last caption.
         Scenario{"PacedLastCaptionAtTheInputCheck",
                  CaptionRoute::PacedSdlTitle,
@@ -120,23 +136,6 @@ INSTANTIATE_TEST_SUITE_P(
                  CaptionRoute::PacedSdlTitle,
                  {{Moment::NewCaption, 1000}, {Moment::NewCaption, 990}},
                  {990}},
-        // X11: the caption is on the window manager's property at once; SDL's title never
-        // takes it with a new caption, only at a quiet moment, and once.
-        Scenario{
-            "PropertyStreamThenInputCheck",
-            CaptionRoute::PropertyThenSdlTitle,
-            Then(ProgressStream(0, 99), {{Moment::InputCheck, 100}, {Moment::InputCheck, 101}}),
-            {100}},
-        Scenario{"PropertyEventPassAfterAQuietPass",
-                 CaptionRoute::PropertyThenSdlTitle,
-                 {{Moment::NewCaption, 0},
-                  {Moment::EventPass, 0},
-                  {Moment::EventPass, 1},
-                  {Moment::NewCaption, 2},
-                  {Moment::MessageBox, 3},
-                  {Moment::NewCaption, 4},
-                  {Moment::ShowWindow, 5}},
-                 {1, 3, 5}},
         // Any other display: every caption at once, and nothing left for a quiet moment.
         Scenario{"SdlTitleAtOnce",
                  CaptionRoute::SdlTitle,

@@ -54,7 +54,7 @@ TEST_P(DisplayTraitsTable, HoldsWhatEachSystemNeeds) {
 
 INSTANTIATE_TEST_SUITE_P(Systems, DisplayTraitsTable,
                          ::testing::Values(TraitsRow{DisplaySystem::X11, false, false, true,
-                                                     CaptionRoute::PropertyThenSdlTitle, "GLX"},
+                                                     CaptionRoute::PacedSdlTitle, "GLX"},
                                            TraitsRow{DisplaySystem::Wayland, true, true, false,
                                                      CaptionRoute::PacedSdlTitle, "EGL"},
                                            TraitsRow{DisplaySystem::Other, false, false, true,

@@ -6,6 +6,8 @@
 #include <SDL.h>
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
+// After the test framework: the X headers' macros (None, Bool) would rename its identifiers.
+#include <SDL_syswm.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -167,6 +169,53 @@ TEST_F(SdlWindowSystemTest, AKeyArrivesOnceOnReleaseWithItsCode) {
   EXPECT_EQ(keys.size(), 1u);
 }
 
+// A key released while an update runs reaches the handler through the update's event passes
+// alone, with no input check: from the display's connection, and from what another call had
+// already read off it into the client's queue.
+class KeyDuringAnUpdateTest : public SdlWindowSystemTest,
+                              public ::testing::WithParamInterface<bool> {};
+
+TEST_P(KeyDuringAnUpdateTest, EventPassesAloneDispatchIt) {
+  const bool readAlready = GetParam();
+  ShowAndFind();
+  ASSERT_TRUE(WaitForFocus(probe.get(), window));
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  ASSERT_TRUE(SDL_GetWindowWMInfo(ws->SdlWindow(), &info)) << SDL_GetError();
+  Display* display = info.info.x11.display;
+  ASSERT_TRUE(KeyDown(probe.get(), XK_t));
+  ASSERT_TRUE(KeyUp(probe.get(), XK_t));
+  const auto deadline = Clock::now() + std::chrono::seconds(5);
+  if (readAlready) {
+    // Looks through the client's queue, reading what waits, and takes nothing off it.
+    const auto seesRelease = [](Display*, XEvent* event, XPointer seen) -> Bool {
+      if (event->type == KeyRelease) *reinterpret_cast<bool*>(seen) = true;
+      return False;
+    };
+    bool seen = false;
+    XEvent unused;
+    while (!seen && Clock::now() < deadline) {
+      (void)XCheckIfEvent(display, &unused, seesRelease, reinterpret_cast<XPointer>(&seen));
+      if (!seen) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_TRUE(seen);
+    ws->ProcessPendingEvents();
+    ws->ProcessPendingEvents();  // the press, then the release, may each need a pass
+  } else {
+    while (keys.empty() && Clock::now() < deadline) {
+      ws->ProcessPendingEvents();
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  }
+  ASSERT_EQ(keys.size(), 1u);
+  EXPECT_EQ(keys[0].Code, 84);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, KeyDuringAnUpdateTest, ::testing::Values(false, true),
+                         [](const auto& info) {
+                           return std::string(info.param ? "ReadIntoTheQueue" : "OnTheConnection");
+                         });
+
 // Keys as the program sees them, among them the two pairs of plus and minus.
 struct SentKey {
   XKeySym Sym;
@@ -281,13 +330,14 @@ TEST_F(SdlWindowSystemTest, CaptionIsReadBackFromTheWindowManager) {
   ShowAndFind();
   const std::string caption = "66.6667% complete \xE2\x9C\x93";  // UTF-8 passes through
   ASSERT_TRUE(ws->SetCaption(caption).Succeeded());
+  (void)ws->GetInputState();  // the run loop's next input check: a title goes at a quiet moment
   EXPECT_TRUE(WaitForCaption(probe.get(), window, caption)) << Caption(probe.get(), window);
 }
 
 // After an update, as the progress builds make it: a caption after every row, each followed by
-// an event pass. The window manager shows the last row's caption when the update ends; the
-// legacy WM_NAME and SDL's own title have it too once the program is next quiet: at the run
-// loop's input check, or at an event pass that no caption came before.
+// an event pass. Titles go at most once a frame, so the last row's caption goes when the
+// program is next quiet: at the run loop's input check, or at an event pass that no caption
+// came before. The window's title, the window manager's and the legacy WM_NAME then have it.
 struct QuietMoment {
   const char* Name;
   void (*Take)(SdlWindowSystem& ws);
@@ -304,12 +354,12 @@ TEST_P(CaptionAfterAnUpdateTest, TheWindowManagerShowsTheLastRowsCaption) {
   }
   ASSERT_TRUE(ws->SetCaption("100% complete").Succeeded());
   ws->ProcessPendingEvents();
+
+  GetParam().Take(*ws);
   EXPECT_TRUE(WaitForCaption(probe.get(), window, "100% complete")) << Caption(probe.get(), window);
   EXPECT_TRUE(WaitForCaption(probe.get(), window, "100% complete", DefaultTimeout,
                              CaptionSource::WindowManager))
       << Caption(probe.get(), window, CaptionSource::WindowManager);
-
-  GetParam().Take(*ws);
   EXPECT_TRUE(
       WaitForCaption(probe.get(), window, "100% complete", DefaultTimeout, CaptionSource::Legacy))
       << Caption(probe.get(), window, CaptionSource::Legacy);
