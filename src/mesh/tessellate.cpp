@@ -1,6 +1,7 @@
 // The tessellation on the grid sampler, and the literal one it is held against.
 #include "mesh/tessellate.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <new>
 #include <optional>
@@ -44,8 +45,13 @@ bool Addressable(std::int32_t lod, std::int32_t triangleCount) {
 // reports its own failure.
 bool ReserveFor(VertexList& list, std::int32_t lod) {
   const auto s = static_cast<std::size_t>(lod) + 1;
+  const std::size_t needed = list.size() + 6 * s * s;
+  if (needed <= list.capacity()) return true;
   try {
-    list.reserve(list.size() + 6 * s * s);
+    // Twice the old room at least, as the vector itself grows: a walk up the levels then moves
+    // the list to new pages a few times rather than at every step. Room never written is not
+    // resident.
+    list.reserve(std::max(needed, 2 * list.capacity()));
     return true;
   } catch (const std::bad_alloc&) {
     return false;

@@ -2,10 +2,13 @@
 // Binding them for drawing is the device's work (gl_device.cpp).
 #include "backends/gl/gl_resources.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <new>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "backends/gl/gl_edge_index.h"
 #include "backends/gl/gl_object_notes.h"
@@ -113,8 +116,14 @@ Result CreateGlVertexBuffer(const std::shared_ptr<GlContext>& context, UINT leng
   };
   const bool grows = store.StoreBytes < length;
   try {
-    // An outgrown copy is not copied into its successor: the fill writes it whole.
-    if (store.Bytes.capacity() < length) store.Bytes.clear();
+    // An outgrown copy is not copied into its successor: the fill writes it whole. The
+    // successor has room to spare, as a vector grows, so that a walk up the levels moves to
+    // new pages a few times rather than at every step; room never written is not resident.
+    if (store.Bytes.capacity() < length) {
+      std::vector<BYTE> grown;
+      grown.reserve(std::max<std::size_t>(length, 2 * store.Bytes.capacity()));
+      store.Bytes = std::move(grown);
+    }
     store.Bytes.resize(length);
   } catch (const std::bad_alloc&) {
     giveBack();
