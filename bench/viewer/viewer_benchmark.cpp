@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <thread>
 
@@ -176,6 +177,47 @@ BENCHMARK_CAPTURE(BM_LevelKeyToNewFrame, d3, RowOfDegree(3))
 BENCHMARK_CAPTURE(BM_LevelKeyToNewFrame, d50, RowOfDegree(50))
     ->Arg(40)
     ->Arg(100)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// A walk up the levels as a user takes it after start-up: the level key from the start level
+// to 100, each to a level the program has not built before, each to its new frame. A fresh
+// program for every walk (not timed), so that nothing is kept from the last one; the time is
+// per step, a frame's time between the keys not timed.
+void BM_LevelKeysWalkingUp(benchmark::State& state, const DegreeRow& row) {
+  std::int64_t steps = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto viewer = std::make_unique<ViewerOnScreen>(row);
+    auto& app = *viewer->App;
+    if (!StartUp(app) || !app.Device) {
+      state.SkipWithError("no OpenGL device");
+      return;
+    }
+    RunLoopState loop = BeginRunLoop(app);
+    for (int pass = 0; pass < 2; ++pass) (void)RunPass(app, loop);
+    state.ResumeTiming();
+    while (app.Terrain.LOD < 100) {
+      KeyUp(app, KeyLevelUp, 0);
+      if (!RunPass(app, loop)) {
+        state.SkipWithError("frame failed");
+        return;
+      }
+      ++steps;
+      // A frame's time between the keys, so that the present's pacing owes no wait.
+      state.PauseTiming();
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      state.ResumeTiming();
+    }
+    state.PauseTiming();
+    viewer.reset();
+    state.ResumeTiming();
+  }
+  state.counters["step"] = benchmark::Counter(
+      static_cast<double>(steps), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK_CAPTURE(BM_LevelKeysWalkingUp, d50, RowOfDegree(50))
+    ->Iterations(3)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
