@@ -77,35 +77,14 @@ GLenum GlDevice::BackBufferReadSource() const { return drawsOwn_ ? GL_COLOR_ATTA
 
 bool GlDevice::MakeOwnFramebuffer() {
   ClearGlErrors();
-  const auto w = static_cast<GLsizei>(width_);
-  const auto h = static_cast<GLsizei>(height_);
-  glGenFramebuffers(1, &ownFramebuffer_);
-  glBindFramebuffer(GL_FRAMEBUFFER, ownFramebuffer_);
-  glGenRenderbuffers(1, &ownColour_);
-  glBindRenderbuffer(GL_RENDERBUFFER, ownColour_);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, ownColour_);
-  if (HasDepthBuffer()) {
-    glGenRenderbuffers(1, &ownDepth_);
-    glBindRenderbuffer(GL_RENDERBUFFER, ownDepth_);
-    glRenderbufferStorage(GL_RENDERBUFFER, OwnDepthFormat, w, h);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, ownDepth_);
-  }
-  glBindRenderbuffer(GL_RENDERBUFFER, 0);
-  const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-  if (glGetError() == GL_NO_ERROR && complete) return true;
-  ClearGlErrors();
-  ReleaseOwnFramebuffer();
-  return false;
+  return MakeOffscreenPicture(own_, static_cast<GLsizei>(width_), static_cast<GLsizei>(height_),
+                              HasDepthBuffer() ? OwnDepthFormat : 0);
 }
 
 void GlDevice::ReleaseOwnFramebuffer() {
-  if (ownFramebuffer_ == 0 && ownColour_ == 0 && ownDepth_ == 0) return;
+  if (own_.Framebuffer == 0) return;
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  if (ownFramebuffer_ != 0) glDeleteFramebuffers(1, &ownFramebuffer_);
-  if (ownColour_ != 0) glDeleteRenderbuffers(1, &ownColour_);
-  if (ownDepth_ != 0) glDeleteRenderbuffers(1, &ownDepth_);
-  ownFramebuffer_ = ownColour_ = ownDepth_ = 0;
+  ReleaseOffscreenPicture(own_);
   drawsOwn_ = false;
 }
 
@@ -114,9 +93,9 @@ void GlDevice::ChooseTarget() {
   const bool asked =
       drawable_.Width == static_cast<int>(width_) && drawable_.Height == static_cast<int>(height_);
   const bool scaled = !asked && drawable_.Width > 0 && drawable_.Height > 0;
-  if (scaled && ownFramebuffer_ == 0 && !ownFailed_) ownFailed_ = !MakeOwnFramebuffer();
-  drawsOwn_ = scaled && ownFramebuffer_ != 0;
-  glBindFramebuffer(GL_FRAMEBUFFER, drawsOwn_ ? ownFramebuffer_ : 0);
+  if (scaled && own_.Framebuffer == 0 && !ownFailed_) ownFailed_ = !MakeOwnFramebuffer();
+  drawsOwn_ = scaled && own_.Framebuffer != 0;
+  glBindFramebuffer(GL_FRAMEBUFFER, drawsOwn_ ? own_.Framebuffer : 0);
   const GLint y = drawsOwn_ ? 0 : std::max(0, drawable_.Height - static_cast<int>(height_));
   if (y != viewportY_) dirty_ |= DirtyViewport;
   viewportY_ = y;
@@ -350,7 +329,7 @@ Result GlDevice::PresentChecked() {
     // clear of the device sets its own clear colour.
     const FrameRect fit = FitFrame(static_cast<int>(width_), static_cast<int>(height_),
                                    drawable_.Width, drawable_.Height);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, ownFramebuffer_);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, own_.Framebuffer);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     if (fit.Width != drawable_.Width || fit.Height != drawable_.Height) {
       glClearColor(0.0f, 0.0f, 0.0f, 1.0f);

@@ -9,6 +9,7 @@
 
 #include "backends/gl/gl_context.h"
 #include "backends/gl/gl_kept_scene.h"
+#include "backends/gl/gl_offscreen_picture.h"
 #include "backends/gl/gl_present_pacing.h"
 #include "backends/gl/gl_resources.h"
 #include "platform/d3d8.h"
@@ -83,7 +84,7 @@ class GlDevice final : public DeviceRules, public std::enable_shared_from_this<G
   // and keeps its picture when it was the same twice in a row (a still scene, not a spin).
   Result DrawOrShowSurface(GlVertexBuffer& buffer, GLenum mode, std::int32_t primitiveType,
                            UINT startVertex, UINT primitiveCount, std::uint64_t vertexCount);
-  GLuint TargetFramebuffer() const { return drawsOwn_ ? ownFramebuffer_ : 0; }
+  GLuint TargetFramebuffer() const { return drawsOwn_ ? own_.Framebuffer : 0; }
   void ApplyState(std::uint32_t dirty);
   void ApplyLight(DWORD index) const;
   // After each Present: where the next frame is drawn. A window at the back buffer's size
@@ -102,9 +103,7 @@ class GlDevice final : public DeviceRules, public std::enable_shared_from_this<G
   ClientSize drawable_;         // the window's GL pixels when the target was chosen
   // The device's own framebuffer (colour and depth renderbuffers) while the window is of
   // another size; 0 while it draws straight into the window.
-  GLuint ownFramebuffer_ = 0;
-  GLuint ownColour_ = 0;
-  GLuint ownDepth_ = 0;
+  GlOffscreenPicture own_;
   bool drawsOwn_ = false;
   bool ownFailed_ = false;  // the driver could not make one: the top-left corner, as a fallback
   std::uint32_t dirty_ = DirtyAll;

@@ -67,38 +67,14 @@ GLenum WindowDepthFormat() {
 }
 
 void GlKeptPicture::Release() {
-  if (framebuffer_ != 0) glDeleteFramebuffers(1, &framebuffer_);
-  if (colour_ != 0) glDeleteRenderbuffers(1, &colour_);
-  if (depth_ != 0) glDeleteRenderbuffers(1, &depth_);
-  framebuffer_ = colour_ = depth_ = 0;
+  ReleaseOffscreenPicture(picture_);
   width_ = height_ = 0;
   depthFormat_ = 0;
 }
 
 bool GlKeptPicture::Make(GLsizei width, GLsizei height, GLenum depthFormat) {
   Release();
-  glGenFramebuffers(1, &framebuffer_);
-  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
-  glGenRenderbuffers(1, &colour_);
-  glBindRenderbuffer(GL_RENDERBUFFER, colour_);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour_);
-  if (depthFormat != 0) {
-    glGenRenderbuffers(1, &depth_);
-    glBindRenderbuffer(GL_RENDERBUFFER, depth_);
-    glRenderbufferStorage(GL_RENDERBUFFER, depthFormat, width, height);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
-    if (depthFormat == GL_DEPTH24_STENCIL8) {
-      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth_);
-    }
-  }
-  glBindRenderbuffer(GL_RENDERBUFFER, 0);
-  const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-  if (glGetError() != GL_NO_ERROR || !complete) {
-    ClearGlErrors();
-    Release();
-    return false;
-  }
+  if (!MakeOffscreenPicture(picture_, width, height, depthFormat)) return false;
   width_ = width;
   height_ = height;
   depthFormat_ = depthFormat;
@@ -117,22 +93,23 @@ bool GlKeptPicture::Copy(GLuint from, GLint fromY, GLuint to, GLint toY, GLbitfi
 
 bool GlKeptPicture::Keep(GLuint target, GLint targetY, GLsizei width, GLsizei height,
                          GLenum depthFormat) {
-  if ((framebuffer_ == 0 || width != width_ || height != height_ || depthFormat != depthFormat_) &&
+  if ((picture_.Framebuffer == 0 || width != width_ || height != height_ ||
+       depthFormat != depthFormat_) &&
       !Make(width, height, depthFormat)) {
     return false;
   }
   const GLbitfield what = GL_COLOR_BUFFER_BIT | (depthFormat != 0 ? GL_DEPTH_BUFFER_BIT : 0);
-  if (Copy(target, targetY, framebuffer_, 0, what)) return true;
+  if (Copy(target, targetY, picture_.Framebuffer, 0, what)) return true;
   Release();
   return false;
 }
 
 bool GlKeptPicture::ShowColour(GLuint target, GLint targetY) const {
-  return Copy(framebuffer_, 0, target, targetY, GL_COLOR_BUFFER_BIT);
+  return Copy(picture_.Framebuffer, 0, target, targetY, GL_COLOR_BUFFER_BIT);
 }
 
 bool GlKeptPicture::ShowDepth(GLuint target, GLint targetY) const {
-  return depth_ == 0 || Copy(framebuffer_, 0, target, targetY, GL_DEPTH_BUFFER_BIT);
+  return picture_.Depth == 0 || Copy(picture_.Framebuffer, 0, target, targetY, GL_DEPTH_BUFFER_BIT);
 }
 
 }  // namespace hillmesh

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "backends/gl/gl_context.h"
+#include "backends/gl/gl_offscreen_picture.h"
 #include "backends/gl/gl_test_switches.h"
 #include "platform/device_rules.h"
 
@@ -58,9 +59,7 @@ class GlKeptPicture {
   bool Make(GLsizei width, GLsizei height, GLenum depthFormat);
   bool Copy(GLuint from, GLint fromY, GLuint to, GLint toY, GLbitfield what) const;
 
-  GLuint framebuffer_ = 0;
-  GLuint colour_ = 0;
-  GLuint depth_ = 0;
+  GlOffscreenPicture picture_;
   GLsizei width_ = 0;
   GLsizei height_ = 0;
   GLenum depthFormat_ = 0;
