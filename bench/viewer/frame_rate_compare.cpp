@@ -295,6 +295,17 @@ Count BareRound(const VertexList& list, const Case& c, int width, int height) {
     BuildWorldMatrix(world, angle);
     glLoadMatrixf(&view.m[0][0]);
     glMultMatrixf(&world.m[0][0]);
+    // The second frame is the first after an overlay pass: the surface is still drawn in its
+    // own polygon mode, or the row would compare another drawing.
+    if (count.Frames == 1) {
+      GLint modes[2] = {0, 0};
+      glGetIntegerv(GL_POLYGON_MODE, modes);
+      if (modes[0] != static_cast<GLint>(fill)) {
+        std::fprintf(stderr, "bare loop: polygon mode %#x after the overlay pass, not %#x\n",
+                     static_cast<unsigned>(modes[0]), static_cast<unsigned>(fill));
+        std::exit(1);
+      }
+    }
     const auto vertices = static_cast<GLsizei>(list.size());
     if (c.Sliced) {
       for (GLsizei first = 0; first < vertices; first += SliceVertices) {
