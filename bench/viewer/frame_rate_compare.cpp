@@ -128,8 +128,11 @@ Count ViewerRound(const DegreeRow& row, const Case& c) {
 // The overlay's four lines as a bare program would draw them: one quad of 7 x 11 pixels per
 // character from an alpha atlas, blended in the text colour, each line clipped to its
 // rectangle, in pixel coordinates, with lighting, depth test and the vertex arrays off, and
-// the surface's state put back after. `characters` holds each line's length.
-void DrawOverlayWork(GLuint atlas, const int (&characters)[4], int width, int height) {
+// the surface's state put back after, its polygon mode `surfaceFill` included: left at
+// GL_FILL, the next frame's wireframe would be drawn solid. `characters` holds each line's
+// length.
+void DrawOverlayWork(GLuint atlas, const int (&characters)[4], int width, int height,
+                     GLenum surfaceFill) {
   glMatrixMode(GL_PROJECTION);
   glPushMatrix();
   glLoadIdentity();
@@ -173,6 +176,7 @@ void DrawOverlayWork(GLuint atlas, const int (&characters)[4], int width, int he
   glDisable(GL_SCISSOR_TEST);
   glDisable(GL_TEXTURE_2D);
   glDisable(GL_BLEND);
+  glPolygonMode(GL_FRONT_AND_BACK, surfaceFill);
   glDepthMask(GL_TRUE);
   glEnable(GL_DEPTH_TEST);
   glEnable(GL_LIGHTING);
@@ -230,7 +234,8 @@ Count BareRound(const VertexList& list, const Case& c, int width, int height) {
   glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, white);
   glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, white);
   glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, none);
-  glPolygonMode(GL_FRONT_AND_BACK, c.Wireframe ? GL_LINE : GL_FILL);
+  const GLenum fill = c.Wireframe ? GL_LINE : GL_FILL;
+  glPolygonMode(GL_FRONT_AND_BACK, fill);
   // The viewer's own view and projection, with depth moved from [0, 1] to GL's [-1, 1].
   D3DMATRIX view, projection, depthFix;
   D3DXMatrixLookAtLH(view, MakeVector(-50, 90, -50), MakeVector(5, 0, 5), MakeVector(0, 1, 0));
@@ -290,6 +295,17 @@ Count BareRound(const VertexList& list, const Case& c, int width, int height) {
     BuildWorldMatrix(world, angle);
     glLoadMatrixf(&view.m[0][0]);
     glMultMatrixf(&world.m[0][0]);
+    // The second frame is the first after an overlay pass: the surface is still drawn in its
+    // own polygon mode, or the row would compare another drawing.
+    if (count.Frames == 1) {
+      GLint modes[2] = {0, 0};
+      glGetIntegerv(GL_POLYGON_MODE, modes);
+      if (modes[0] != static_cast<GLint>(fill)) {
+        std::fprintf(stderr, "bare loop: polygon mode %#x after the overlay pass, not %#x\n",
+                     static_cast<unsigned>(modes[0]), static_cast<unsigned>(fill));
+        std::exit(1);
+      }
+    }
     const auto vertices = static_cast<GLsizei>(list.size());
     if (c.Sliced) {
       for (GLsizei first = 0; first < vertices; first += SliceVertices) {
@@ -299,7 +315,7 @@ Count BareRound(const VertexList& list, const Case& c, int width, int height) {
     } else {
       glDrawArrays(GL_TRIANGLES, 0, vertices);
     }
-    DrawOverlayWork(atlas, characters, width, height);
+    DrawOverlayWork(atlas, characters, width, height, fill);
     SDL_GL_SwapWindow(window);
     ++count.Frames;
     SDL_PumpEvents();
