@@ -138,6 +138,7 @@ void GlDevice::StateChanged(DeviceStateGroup group) {
 Result GlDevice::ClearChecked(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color,
                               float z) {
   context_->MakeCurrent();
+  LeaveTextState();
   if (Result r = FinishPendingClear(); r.Failed()) return r;
   // A clear of the whole back buffer (and of its depth, where it has one) starts a frame
   // whose surface pass may be shown from the kept picture.
@@ -165,6 +166,7 @@ Result GlDevice::FinishPendingClear() {
 
 Result GlDevice::ClearTarget(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color,
                              float z) {
+  LeaveTextState();  // the text's scissor and depth mask would hold the clear back
   GLbitfield mask = 0;
   if ((flags & D3DCLEAR_TARGET) != 0) {
     GLfloat c[4];
@@ -214,6 +216,7 @@ Result GlDevice::DrawChecked(DeviceVertexBuffer& drawn, std::int32_t primitiveTy
   // The device rules let through only buffers this context made.
   auto& buffer = static_cast<GlVertexBuffer&>(drawn);
   context_->MakeCurrent();
+  LeaveTextState();
   if (cleared_.Fresh) {
     cleared_.Fresh = false;
     return DrawOrShowSurface(buffer, mode, primitiveType, startVertex, primitiveCount, vertexCount);
@@ -342,6 +345,7 @@ Result GlDevice::DrawSurface(GlVertexBuffer& buffer, GLenum mode, UINT startVert
 
 Result GlDevice::PresentChecked() {
   context_->MakeCurrent();
+  LeaveTextState();
   if (Result r = FinishPendingClear(); r.Failed()) return r;
   NoteGlPresenting(*this);
   if (drawsOwn_) {
@@ -378,6 +382,7 @@ Result GlDevice::PresentChecked() {
 
 Result GlDevice::ResetChecked(D3DPRESENT_PARAMETERS& parameters) {
   context_->MakeCurrent();
+  LeaveTextState();
   const ClientSize drawable = context_->Surface->DrawableSize();
   if (parameters.BackBufferWidth == 0) {
     parameters.BackBufferWidth = static_cast<UINT>(std::max(1, drawable.Width));
@@ -405,9 +410,18 @@ Result GlDevice::CreateVertexBufferChecked(UINT length,
 
 void GlDevice::RestoreRecordedState() {
   cleared_.Fresh = false;
+  textState_ = false;
   context_->MakeCurrent();
   ApplyState(DirtyAll);
   dirty_ = 0;
+}
+
+void GlDevice::LeaveTextState() {
+  if (!textState_) return;
+  textState_ = false;
+  // What SetupTextRenderState changes, from the record as it is now; lights and material are
+  // as the record left them, and groups the record changed since stay owed to the next draw.
+  ApplyState(DirtyViewport | DirtyRaster | DirtyProjection | DirtyWorld | DirtyTexture);
 }
 
 void GlDevice::ApplyLight(DWORD index) const {

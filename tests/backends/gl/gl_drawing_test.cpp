@@ -364,6 +364,39 @@ TEST_F(GlDeviceTest, OverlayTextIsAmberInsideItsRectangleAndClippedToIt) {
   }
 }
 
+// The overlay's lines share one GL state, set by the first: each line still gets its own
+// colour and rectangle, and whatever follows them (a clear, with or without a Present first)
+// finds the recorded state again, the clear covering the whole buffer and its depth.
+TEST_F(GlDeviceTest, TextLinesInTurnLeaveTheClearAndTheSurfaceAfterThemAsWithoutText) {
+  std::shared_ptr<ID3DXFont> font;
+  ASSERT_OK(D3DXCreateFont(d3dx_.get(), device_.get(), TestFont(), font));
+  SetLitScene(Light);
+  const auto nearer = MakeBuffer(Quad(-0.5f, -0.5f, 0.5f, 0.5f, 0.3f));
+  const auto farther = MakeBuffer(Quad(-0.6f, -0.6f, 0.4f, 0.4f, 0.7f));
+  DrawFrame(farther.get());
+  const RgbImage plain = ReadBack();
+  constexpr D3DCOLOR Cyan = 0xFF00FFFF;
+  for (const bool presented : {false, true}) {
+    ASSERT_OK(device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0));
+    ASSERT_OK(device_->BeginScene());
+    ASSERT_OK(device_->SetStreamSource(0, nearer.get(), PatchVertexStride));
+    ASSERT_OK(device_->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 2));
+    ASSERT_OK(D3DXDrawText(d3dx_.get(), font.get(), facts::OverlayArgb, "Triangles: 20402",
+                           RECT{0, 40, 150, 55}, 0));
+    ASSERT_OK(D3DXDrawText(d3dx_.get(), font.get(), Cyan, "60fps", RECT{0, 0, 75, 15}, 0));
+    ASSERT_OK(device_->EndScene());
+    const RgbImage text = ReadBack();
+    EXPECT_TRUE(NearColour(Brightest(text, 0, 40, 150, 55), facts::OverlayRgb, Tolerance));
+    EXPECT_TRUE(NearColour(Brightest(text, 0, 0, 75, 15), 0x00FFFF, Tolerance)) << presented;
+    if (presented) ASSERT_OK(device_->Present(nullptr, nullptr, nullptr, nullptr));
+    // The farther quad shows only where the clear reached every pixel and its depth.
+    DrawFrame(farther.get());
+    const RgbImage after = ReadBack();
+    SavePicture(after, presented ? "gl_text_present_clear" : "gl_text_clear");
+    EXPECT_TRUE(after.Pixels == plain.Pixels) << "presented: " << presented;
+  }
+}
+
 // Glyphs rendered ahead on the font's helper thread land in the atlas where text finds them:
 // the overlay's lines, and a line with a glyph outside the set rendered ahead, come out pixel
 // for pixel as from a font that renders every glyph on first use.
