@@ -93,6 +93,8 @@ class GlDevice final : public DeviceRules, public std::enable_shared_from_this<G
                            UINT startVertex, UINT primitiveCount, std::uint64_t vertexCount);
   GLuint TargetFramebuffer() const { return drawsOwn_ ? ownFramebuffer_ : 0; }
   void ApplyState(std::uint32_t dirty);
+  // Whether GL has the recorded texture and filters bound as ApplyState last put them.
+  bool TextureApplied() const;
   // The recorded state back in GL in place of the text state, where the text holds it.
   void LeaveTextState();
   void ApplyLight(DWORD index) const;
@@ -119,6 +121,19 @@ class GlDevice final : public DeviceRules, public std::enable_shared_from_this<G
   bool ownFailed_ = false;  // the driver could not make one: the top-left corner, as a fallback
   std::uint32_t dirty_ = DirtyAll;
   bool textState_ = false;  // GL holds the text state, not the record's (HoldsTextState)
+  // The material and texture that ApplyState last put into GL: a frame of the program sets
+  // both again with the same values, and giving them to GL again makes the rasteriser take up
+  // its lighting and texture state afresh. Forgotten where GL's may have changed behind them.
+  struct AppliedGroups {
+    bool HasMaterial = false;
+    D3DMATERIAL8 Material{};
+    bool HasTexture = false;               // the three below say what is bound
+    std::weak_ptr<DeviceTexture> Texture;  // expired or empty: see TextureNone
+    bool TextureNone = false;              // none bound, texturing off
+    DWORD MagFilter = 0;
+    DWORD MinFilter = 0;
+  };
+  AppliedGroups applied_;
   PresentPacing pacing_;
   // The last whole-target clear while nothing has been drawn over it since.
   struct TargetClear {

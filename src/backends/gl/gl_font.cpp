@@ -14,9 +14,10 @@
 namespace hillmesh {
 
 namespace {
-// Code points of UTF-8 text; a malformed sequence gives U+FFFD and moves on one byte.
-std::vector<char32_t> DecodeUtf8(std::string_view text) {
-  std::vector<char32_t> out;
+// Code points of UTF-8 text into `out`; a malformed sequence gives U+FFFD and moves on one
+// byte.
+void DecodeUtf8(std::string_view text, std::vector<char32_t>& out) {
+  out.clear();
   out.reserve(text.size());
   std::size_t i = 0;
   while (i < text.size()) {
@@ -53,7 +54,6 @@ std::vector<char32_t> DecodeUtf8(std::string_view text) {
     out.push_back(cp);
     i += 1 + extra;
   }
-  return out;
 }
 
 GLint Pixels26_6(FT_Pos value) { return static_cast<GLint>((value + 63) >> 6); }
@@ -259,8 +259,10 @@ Result GlFont::DrawTextChecked(D3DCOLOR color, std::string_view text, const RECT
   context_->MakeCurrent();
   TakePreparedGlyphs();
 
-  const std::vector<char32_t> codePoints = DecodeUtf8(text);
-  std::vector<const Glyph*> line(codePoints.size(), nullptr);
+  DecodeUtf8(text, codePoints_);
+  const std::vector<char32_t>& codePoints = codePoints_;
+  std::vector<const Glyph*>& line = line_;
+  line.assign(codePoints.size(), nullptr);
   // A full atlas starts afresh once; glyphs found before the reset are looked up again.
   for (int attempt = 0; attempt < 2; ++attempt) {
     bool full = false;

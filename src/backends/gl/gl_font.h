@@ -107,6 +107,10 @@ class GlFont final : public FontRules {
   std::unordered_map<char32_t, Glyph> glyphs_;
   Shelves shelves_;
   GLint textAscent_ = -1;  // pixels; -1 until the first text needs it
+  // A line's code points and glyphs, kept from line to line so that drawing one allocates
+  // nothing.
+  std::vector<char32_t> codePoints_;
+  std::vector<const Glyph*> line_;
   // Owns the face until it is taken: nothing else may use the face while the helper runs.
   std::future<PreparedGlyphs> prepared_;
 };
