@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <utility>
@@ -117,6 +118,7 @@ void GlDevice::StateChanged(DeviceStateGroup group) {
 Result GlDevice::ClearChecked(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color,
                               float z) {
   context_->MakeCurrent();
+  LeaveTextState();
   if (Result r = FinishPendingClear(); r.Failed()) return r;
   // A clear of the whole back buffer (and of its depth, where it has one) starts a frame
   // whose surface pass may be shown from the kept picture.
@@ -144,6 +146,7 @@ Result GlDevice::FinishPendingClear() {
 
 Result GlDevice::ClearTarget(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color,
                              float z) {
+  LeaveTextState();  // the text's scissor and depth mask would hold the clear back
   GLbitfield mask = 0;
   if ((flags & D3DCLEAR_TARGET) != 0) {
     GLfloat c[4];
@@ -193,6 +196,7 @@ Result GlDevice::DrawChecked(DeviceVertexBuffer& drawn, std::int32_t primitiveTy
   // The device rules let through only buffers this context made.
   auto& buffer = static_cast<GlVertexBuffer&>(drawn);
   context_->MakeCurrent();
+  LeaveTextState();
   if (cleared_.Fresh) {
     cleared_.Fresh = false;
     return DrawOrShowSurface(buffer, mode, primitiveType, startVertex, primitiveCount, vertexCount);
@@ -321,6 +325,7 @@ Result GlDevice::DrawSurface(GlVertexBuffer& buffer, GLenum mode, UINT startVert
 
 Result GlDevice::PresentChecked() {
   context_->MakeCurrent();
+  LeaveTextState();
   if (Result r = FinishPendingClear(); r.Failed()) return r;
   NoteGlPresenting(*this);
   if (drawsOwn_) {
@@ -357,6 +362,7 @@ Result GlDevice::PresentChecked() {
 
 Result GlDevice::ResetChecked(D3DPRESENT_PARAMETERS& parameters) {
   context_->MakeCurrent();
+  LeaveTextState();
   const ClientSize drawable = context_->Surface->DrawableSize();
   if (parameters.BackBufferWidth == 0) {
     parameters.BackBufferWidth = static_cast<UINT>(std::max(1, drawable.Width));
@@ -384,9 +390,20 @@ Result GlDevice::CreateVertexBufferChecked(UINT length,
 
 void GlDevice::RestoreRecordedState() {
   cleared_.Fresh = false;
+  textState_ = false;
+  applied_ = AppliedGroups{};
   context_->MakeCurrent();
   ApplyState(DirtyAll);
   dirty_ = 0;
+}
+
+void GlDevice::LeaveTextState() {
+  if (!textState_) return;
+  textState_ = false;
+  applied_.HasTexture = false;  // the text bound its atlas and turned texturing on
+  // What SetupTextRenderState changes, from the record as it is now; lights and material are
+  // as the record left them, and groups the record changed since stay owed to the next draw.
+  ApplyState(DirtyViewport | DirtyRaster | DirtyProjection | DirtyWorld | DirtyTexture);
 }
 
 void GlDevice::ApplyLight(DWORD index) const {
@@ -434,6 +451,16 @@ void GlDevice::ApplyLight(DWORD index) const {
     }
     default: break;  // the device rules accept no other type
   }
+}
+
+bool GlDevice::TextureApplied() const {
+  const DeviceRecord& state = Recorded();
+  if (!applied_.HasTexture) return false;
+  const std::shared_ptr<DeviceTexture> bound = state.Texture.lock();
+  if (bound == nullptr) return applied_.TextureNone;
+  // A texture still alive is still bound by its name; a freed one's name may be another's.
+  return !applied_.TextureNone && applied_.Texture.lock() == bound &&
+         applied_.MagFilter == state.MagFilter && applied_.MinFilter == state.MinFilter;
 }
 
 void GlDevice::ApplyState(std::uint32_t dirty) {
@@ -506,17 +533,27 @@ void GlDevice::ApplyState(std::uint32_t dirty) {
     }
     glMultMatrixf(&state.World.m[0][0]);
   }
-  if ((dirty & DirtyMaterial) != 0) {
+  // Equal to the bit: any other value is given to GL.
+  if ((dirty & DirtyMaterial) != 0 &&
+      !(applied_.HasMaterial &&
+        std::memcmp(&applied_.Material, &state.Material, sizeof(D3DMATERIAL8)) == 0)) {
     const D3DMATERIAL8& m = state.Material;
     glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, Floats(m.Ambient));
     glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, Floats(m.Diffuse));
     glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, NoSpecular);
     glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, Floats(m.Emissive));
     glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, std::clamp(m.Power, 0.0f, 128.0f));
+    applied_.HasMaterial = true;
+    applied_.Material = m;
   }
-  if ((dirty & DirtyTexture) != 0) {
+  if ((dirty & DirtyTexture) != 0 && !TextureApplied()) {
     // The device rules let through only textures this context made.
     const std::shared_ptr<DeviceTexture> bound = state.Texture.lock();
+    applied_.HasTexture = true;
+    applied_.Texture = bound;
+    applied_.TextureNone = bound == nullptr;
+    applied_.MagFilter = state.MagFilter;
+    applied_.MinFilter = state.MinFilter;
     const auto* texture = static_cast<const GlTexture*>(bound.get());
     glActiveTexture(GL_TEXTURE0);
     if (texture != nullptr) {

@@ -46,6 +46,14 @@ class GlDevice final : public DeviceRules, public std::enable_shared_from_this<G
   // the record's back; what it drew also ends the clear that a kept surface pass follows.
   void RestoreRecordedState();
 
+  // The overlay's lines share one text state (SetupTextRenderState): the first line sets it
+  // and notes it, the lines after find it held. Any other operation of the device puts the
+  // recorded state back first. TextDrawn: a line was drawn, which ends the clear that a kept
+  // surface pass follows.
+  bool HoldsTextState() const { return textState_; }
+  void NoteTextState() { textState_ = true; }
+  void TextDrawn() { cleared_.Fresh = false; }
+
   // Issues a whole clear that the device held back for a kept picture to cover; a pass that
   // draws into (or reads) the back buffer outside the device calls it first.
   Result FinishPendingClear();
@@ -86,6 +94,10 @@ class GlDevice final : public DeviceRules, public std::enable_shared_from_this<G
                            UINT startVertex, UINT primitiveCount, std::uint64_t vertexCount);
   GLuint TargetFramebuffer() const { return drawsOwn_ ? own_.Framebuffer : 0; }
   void ApplyState(std::uint32_t dirty);
+  // Whether GL has the recorded texture and filters bound as ApplyState last put them.
+  bool TextureApplied() const;
+  // The recorded state back in GL in place of the text state, where the text holds it.
+  void LeaveTextState();
   void ApplyLight(DWORD index) const;
   // After each Present: where the next frame is drawn. A window at the back buffer's size
   // gets it drawn straight into its own back buffer; a window of another size (a tiling
@@ -107,6 +119,20 @@ class GlDevice final : public DeviceRules, public std::enable_shared_from_this<G
   bool drawsOwn_ = false;
   bool ownFailed_ = false;  // the driver could not make one: the top-left corner, as a fallback
   std::uint32_t dirty_ = DirtyAll;
+  bool textState_ = false;  // GL holds the text state, not the record's (HoldsTextState)
+  // The material and texture that ApplyState last put into GL: a frame of the program sets
+  // both again with the same values, and giving them to GL again makes the rasteriser take up
+  // its lighting and texture state afresh. Forgotten where GL's may have changed behind them.
+  struct AppliedGroups {
+    bool HasMaterial = false;
+    D3DMATERIAL8 Material{};
+    bool HasTexture = false;               // the three below say what is bound
+    std::weak_ptr<DeviceTexture> Texture;  // expired or empty: see TextureNone
+    bool TextureNone = false;              // none bound, texturing off
+    DWORD MagFilter = 0;
+    DWORD MinFilter = 0;
+  };
+  AppliedGroups applied_;
   PresentPacing pacing_;
   // The last whole-target clear while nothing has been drawn over it since.
   struct TargetClear {

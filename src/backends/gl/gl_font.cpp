@@ -14,9 +14,10 @@
 namespace hillmesh {
 
 namespace {
-// Code points of UTF-8 text; a malformed sequence gives U+FFFD and moves on one byte.
-std::vector<char32_t> DecodeUtf8(std::string_view text) {
-  std::vector<char32_t> out;
+// Code points of UTF-8 text into `out`; a malformed sequence gives U+FFFD and moves on one
+// byte.
+void DecodeUtf8(std::string_view text, std::vector<char32_t>& out) {
+  out.clear();
   out.reserve(text.size());
   std::size_t i = 0;
   while (i < text.size()) {
@@ -53,7 +54,6 @@ std::vector<char32_t> DecodeUtf8(std::string_view text) {
     out.push_back(cp);
     i += 1 + extra;
   }
-  return out;
 }
 
 GLint Pixels26_6(FT_Pos value) { return static_cast<GLint>((value + 63) >> 6); }
@@ -210,7 +210,7 @@ bool GlFont::CacheGlyph(char32_t codePoint, const Glyph*& glyph) {
   return true;
 }
 
-void SetupTextRenderState(const GlDevice& device, GLuint atlas, D3DCOLOR color, const RECT& clip) {
+void SetupTextRenderState(const GlDevice& device) {
   const auto width = static_cast<GLint>(device.BackBufferWidth());
   const auto height = static_cast<GLint>(device.BackBufferHeight());
   glViewport(0, device.ViewportY(), width, height);
@@ -233,15 +233,21 @@ void SetupTextRenderState(const GlDevice& device, GLuint atlas, D3DCOLOR color, 
   glDisableClientState(GL_COLOR_ARRAY);
   glActiveTexture(GL_TEXTURE0);
   glEnable(GL_TEXTURE_2D);
-  glBindTexture(GL_TEXTURE_2D, atlas);
   glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+  glEnable(GL_SCISSOR_TEST);
+}
+
+void SetTextLineState(const GlDevice& device, GLuint atlas, D3DCOLOR color, const RECT& clip) {
+  const auto width = static_cast<GLint>(device.BackBufferWidth());
+  const auto height = static_cast<GLint>(device.BackBufferHeight());
+  // Bound for every line: a glyph upload of another font binds its own atlas.
+  glBindTexture(GL_TEXTURE_2D, atlas);
   glColor4ub(static_cast<GLubyte>((color >> 16) & 0xFF), static_cast<GLubyte>((color >> 8) & 0xFF),
              static_cast<GLubyte>(color & 0xFF), static_cast<GLubyte>((color >> 24) & 0xFF));
   const GLint left = std::clamp<GLint>(clip.left, 0, width);
   const GLint right = std::clamp<GLint>(clip.right, 0, width);
   const GLint top = std::clamp<GLint>(clip.top, 0, height);
   const GLint bottom = std::clamp<GLint>(clip.bottom, 0, height);
-  glEnable(GL_SCISSOR_TEST);
   glScissor(left, device.ViewportY() + height - bottom, std::max(0, right - left),
             std::max(0, bottom - top));
 }
@@ -253,8 +259,10 @@ Result GlFont::DrawTextChecked(D3DCOLOR color, std::string_view text, const RECT
   context_->MakeCurrent();
   TakePreparedGlyphs();
 
-  const std::vector<char32_t> codePoints = DecodeUtf8(text);
-  std::vector<const Glyph*> line(codePoints.size(), nullptr);
+  DecodeUtf8(text, codePoints_);
+  const std::vector<char32_t>& codePoints = codePoints_;
+  std::vector<const Glyph*>& line = line_;
+  line.assign(codePoints.size(), nullptr);
   // A full atlas starts afresh once; glyphs found before the reset are looked up again.
   for (int attempt = 0; attempt < 2; ++attempt) {
     bool full = false;
@@ -272,7 +280,12 @@ Result GlFont::DrawTextChecked(D3DCOLOR color, std::string_view text, const RECT
   }
 
   if (Result r = device->FinishPendingClear(); r.Failed()) return r;
-  SetupTextRenderState(*device, atlas_, color, rect);
+  // The overlay's lines follow each other: the state they share is set for the first only.
+  if (!device->HoldsTextState()) {
+    SetupTextRenderState(*device);
+    device->NoteTextState();
+  }
+  SetTextLineState(*device, atlas_, color, rect);
   const auto& metrics = face_->size->metrics;
   // The line's top is the top of its tallest glyph, not the font's ascender: that leaves room
   // for accents above capitals, and with it the descenders of a 10-point line would reach past
@@ -313,7 +326,7 @@ Result GlFont::DrawTextChecked(D3DCOLOR color, std::string_view text, const RECT
     penX += g->Advance;
   }
   glEnd();
-  device->RestoreRecordedState();
+  device->TextDrawn();
   return CheckGl("DrawText: glEnd (text quads)");
 }
 

@@ -107,6 +107,10 @@ class GlFont final : public FontRules {
   std::unordered_map<char32_t, Glyph> glyphs_;
   Shelves shelves_;
   GLint textAscent_ = -1;  // pixels; -1 until the first text needs it
+  // A line's code points and glyphs, kept from line to line so that drawing one allocates
+  // nothing.
+  std::vector<char32_t> codePoints_;
+  std::vector<const Glyph*> line_;
   // Owns the face until it is taken: nothing else may use the face while the helper runs.
   std::future<PreparedGlyphs> prepared_;
 };
@@ -114,9 +118,12 @@ class GlFont final : public FontRules {
 // `handle`'s glyph height is one the layer's rules accept (1 to FontMaxPixelHeight).
 Result CreateGlFont(GlDevice& device, const FontHandle& handle, std::shared_ptr<ID3DXFont>& out);
 
-// Every GL state the text pass relies on: pixels of the back buffer with y down, no lighting,
-// depth or culling, filled polygons, the atlas modulated by `color`, blending, the scissor on
-// `clip`. The device's RestoreRecordedState undoes it.
-void SetupTextRenderState(const GlDevice& device, GLuint atlas, D3DCOLOR color, const RECT& clip);
+// Every GL state the text pass relies on but a line's own: pixels of the back buffer with y
+// down, no lighting, depth or culling, filled polygons, a texture modulated by the colour,
+// blending, the scissor test on. Set once for the lines of a frame (GlDevice::HoldsTextState);
+// the device puts its recorded state back before anything else it does.
+void SetupTextRenderState(const GlDevice& device);
+// One line's own state over SetupTextRenderState's: the atlas, `color`, the scissor on `clip`.
+void SetTextLineState(const GlDevice& device, GLuint atlas, D3DCOLOR color, const RECT& clip);
 
 }  // namespace hillmesh

@@ -183,6 +183,66 @@ INSTANTIATE_TEST_SUITE_P(
                       ModulationCase{"LitAboveOne", 1, ColorValue{2.0f, 2.0f, 2.0f, 1.0f}, 1.0f}),
     [](const auto& info) { return std::string(info.param.Name); });
 
+// Frame after frame the device gives GL only the texture, filters and material that changed:
+// each frame still shows what its record says, also when a freed texture's successor gets
+// its name, and when the same values come back.
+TEST_F(GlDeviceTest, TexturesFiltersAndMaterialSetFrameAfterFrameAreEachDrawn) {
+  SetLitScene(Light);
+  ASSERT_OK(device_->SetRenderState(D3DRS_LIGHTING, 0));
+  ASSERT_OK(device_->SetTextureStageState(0, D3DTSS_MINFILTER, D3DTEXF_POINT));
+  const auto solid = [&](std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+    std::shared_ptr<IDirect3DTexture8> texture;
+    EXPECT_OK(CreateTextureFromImage(*device_, TextureImage{1, 1, {r, g, b, 255}}, texture));
+    return texture;
+  };
+  // Left half black, right half white: point filtering keeps the edge hard, linear blends it.
+  std::shared_ptr<IDirect3DTexture8> edge;
+  ASSERT_OK(CreateTextureFromImage(*device_, TextureImage{2, 1, {0, 0, 0, 255, 255, 255, 255, 255}},
+                                   edge));
+  auto red = solid(255, 0, 0);
+  auto blue = solid(0, 0, 255);
+  const auto buffer = MakeBuffer(Quad(-0.5f, -0.5f, 0.5f, 0.5f, 0.5f));
+  const auto centre = [&](IDirect3DTexture8* texture, DWORD magFilter) {
+    EXPECT_OK(device_->SetTexture(0, texture));
+    EXPECT_OK(device_->SetTextureStageState(0, D3DTSS_MAGFILTER, magFilter));
+    DrawFrame(buffer.get());
+    return AtClip(ReadBack(), -0.1f, 0.0f);  // just left of the edge texture's middle
+  };
+  EXPECT_TRUE(NearColour(centre(red.get(), D3DTEXF_POINT), 0xFF0000, Tolerance));
+  EXPECT_TRUE(NearColour(centre(blue.get(), D3DTEXF_POINT), 0x0000FF, Tolerance));
+  EXPECT_TRUE(NearColour(centre(red.get(), D3DTEXF_POINT), 0xFF0000, Tolerance));
+  EXPECT_TRUE(NearColour(centre(nullptr, D3DTEXF_POINT), 0xFFFFFF, Tolerance));
+  EXPECT_TRUE(NearColour(centre(edge.get(), D3DTEXF_POINT), 0x000000, Tolerance));
+  const std::uint32_t blended = centre(edge.get(), D3DTEXF_LINEAR);
+  EXPECT_FALSE(NearColour(blended, 0x000000, 40)) << std::hex << blended;
+  EXPECT_TRUE(NearColour(centre(edge.get(), D3DTEXF_POINT), 0x000000, Tolerance));
+  // Red freed while set: the texture made next may get its name.
+  EXPECT_TRUE(NearColour(centre(red.get(), D3DTEXF_POINT), 0xFF0000, Tolerance));
+  red.reset();
+  auto green = solid(0, 255, 0);
+  EXPECT_TRUE(NearColour(centre(green.get(), D3DTEXF_POINT), 0x00FF00, Tolerance));
+  // A line of text binds its own atlas: the same texture again after it is drawn with.
+  std::shared_ptr<ID3DXFont> font;
+  ASSERT_OK(D3DXCreateFont(d3dx_.get(), device_.get(), TestFont(), font));
+  ASSERT_OK(device_->BeginScene());
+  ASSERT_OK(
+      D3DXDrawText(d3dx_.get(), font.get(), facts::OverlayArgb, "60fps", RECT{0, 0, 75, 15}, 0));
+  ASSERT_OK(device_->EndScene());
+  EXPECT_TRUE(NearColour(centre(green.get(), D3DTEXF_POINT), 0x00FF00, Tolerance));
+
+  // Lit and untextured: the material's diffuse colour, again the same, then another.
+  ASSERT_OK(device_->SetRenderState(D3DRS_LIGHTING, 1));
+  const auto lit = [&](ColorValue diffuse) {
+    D3DMATERIAL8 material{};
+    material.Diffuse = diffuse;
+    EXPECT_OK(device_->SetMaterial(material));
+    return centre(nullptr, D3DTEXF_POINT);
+  };
+  EXPECT_TRUE(NearColour(lit({1.0f, 1.0f, 1.0f, 1.0f}), LitColour, Tolerance));
+  EXPECT_TRUE(NearColour(lit({1.0f, 1.0f, 1.0f, 1.0f}), LitColour, Tolerance));
+  EXPECT_TRUE(NearColour(lit({0.0f, 1.0f, 0.0f, 1.0f}), 0x004000, Tolerance));
+}
+
 TEST_F(GlDeviceTest, TextureFromABmpFileIsUploadedTopRowFirst) {
   // 2 x 2, 24 bits, rows bottom-up with 2 bytes of padding each: bottom blue, white; top red,
   // green.
@@ -361,6 +421,39 @@ TEST_F(GlDeviceTest, OverlayTextIsAmberInsideItsRectangleAndClippedToIt) {
     for (int x = 0; x < TestWidth; ++x) {
       ASSERT_EQ(after.At(x, y), plain.At(x, y)) << x << "," << y;
     }
+  }
+}
+
+// The overlay's lines share one GL state, set by the first: each line still gets its own
+// colour and rectangle, and whatever follows them (a clear, with or without a Present first)
+// finds the recorded state again, the clear covering the whole buffer and its depth.
+TEST_F(GlDeviceTest, TextLinesInTurnLeaveTheClearAndTheSurfaceAfterThemAsWithoutText) {
+  std::shared_ptr<ID3DXFont> font;
+  ASSERT_OK(D3DXCreateFont(d3dx_.get(), device_.get(), TestFont(), font));
+  SetLitScene(Light);
+  const auto nearer = MakeBuffer(Quad(-0.5f, -0.5f, 0.5f, 0.5f, 0.3f));
+  const auto farther = MakeBuffer(Quad(-0.6f, -0.6f, 0.4f, 0.4f, 0.7f));
+  DrawFrame(farther.get());
+  const RgbImage plain = ReadBack();
+  constexpr D3DCOLOR Cyan = 0xFF00FFFF;
+  for (const bool presented : {false, true}) {
+    ASSERT_OK(device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0));
+    ASSERT_OK(device_->BeginScene());
+    ASSERT_OK(device_->SetStreamSource(0, nearer.get(), PatchVertexStride));
+    ASSERT_OK(device_->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 2));
+    ASSERT_OK(D3DXDrawText(d3dx_.get(), font.get(), facts::OverlayArgb, "Triangles: 20402",
+                           RECT{0, 40, 150, 55}, 0));
+    ASSERT_OK(D3DXDrawText(d3dx_.get(), font.get(), Cyan, "60fps", RECT{0, 0, 75, 15}, 0));
+    ASSERT_OK(device_->EndScene());
+    const RgbImage text = ReadBack();
+    EXPECT_TRUE(NearColour(Brightest(text, 0, 40, 150, 55), facts::OverlayRgb, Tolerance));
+    EXPECT_TRUE(NearColour(Brightest(text, 0, 0, 75, 15), 0x00FFFF, Tolerance)) << presented;
+    if (presented) ASSERT_OK(device_->Present(nullptr, nullptr, nullptr, nullptr));
+    // The farther quad shows only where the clear reached every pixel and its depth.
+    DrawFrame(farther.get());
+    const RgbImage after = ReadBack();
+    SavePicture(after, presented ? "gl_text_present_clear" : "gl_text_clear");
+    EXPECT_TRUE(after.Pixels == plain.Pixels) << "presented: " << presented;
   }
 }
 

@@ -27,6 +27,11 @@ constexpr std::uint32_t Black = 0x000000;
 
 class GlPresentTest : public GlDeviceTest {
  protected:
+  void TearDown() override {
+    font_.reset();  // before its device and window
+    GlDeviceTest::TearDown();
+  }
+
   // Resizes the window and waits until its drawable has the new size.
   bool Resize(int width, int height) {
     SDL_SetWindowSize(window_, width, height);
@@ -40,11 +45,21 @@ class GlPresentTest : public GlDeviceTest {
     return false;
   }
 
-  // A blue back buffer with a red top-left quarter (200 x 150 of 400 x 300), presented.
+  // A blue back buffer with a red top-left quarter (200 x 150 of 400 x 300) and a line of
+  // text last in its top-right corner, as the overlay's is, presented: the text's clip must
+  // not hold back the scaling into the window.
   void PresentQuarterFrame() {
+    if (font_ == nullptr) {
+      const FontHandle dejaVu{"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 13};
+      ASSERT_OK(D3DXCreateFont(d3dx_.get(), device_.get(), dejaVu, font_));
+    }
     ASSERT_OK(device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF0000FF, 1.0f, 0));
     const D3DRECT quarter{0, 0, TestWidth / 2, TestHeight / 2};
     ASSERT_OK(device_->Clear(1, &quarter, D3DCLEAR_TARGET, 0xFFFF0000, 1.0f, 0));
+    ASSERT_OK(device_->BeginScene());
+    ASSERT_OK(
+        D3DXDrawText(d3dx_.get(), font_.get(), 0xFFFFCC00, "60fps", RECT{350, 0, 400, 15}, 0));
+    ASSERT_OK(device_->EndScene());
     ASSERT_OK(device_->Present(nullptr, nullptr, nullptr, nullptr));
   }
 
@@ -76,6 +91,8 @@ class GlPresentTest : public GlDeviceTest {
     }
     return false;
   }
+
+  std::shared_ptr<ID3DXFont> font_;
 };
 
 // A still scene's kept picture at each window size equals the frame drawn afresh, byte for
