@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <string>
 #include <thread>
 #include <utility>
@@ -535,8 +534,7 @@ void GlDevice::ApplyState(std::uint32_t dirty) {
   }
   // Equal to the bit: any other value is given to GL.
   if ((dirty & DirtyMaterial) != 0 &&
-      !(applied_.HasMaterial &&
-        std::memcmp(&applied_.Material, &state.Material, sizeof(D3DMATERIAL8)) == 0)) {
+      !(applied_.HasMaterial && SameBytes(applied_.Material, state.Material))) {
     const D3DMATERIAL8& m = state.Material;
     glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, Floats(m.Ambient));
     glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, Floats(m.Diffuse));

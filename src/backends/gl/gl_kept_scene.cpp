@@ -2,22 +2,11 @@
 // or shown is the device's choice (gl_device.cpp).
 #include "backends/gl/gl_kept_scene.h"
 
-#include <array>
-#include <bit>
 #include <cstdint>
 
 namespace hillmesh {
 
 namespace {
-
-// Bit for bit, as 32-bit words (every record compared is made of 32-bit fields): equal bits
-// give the same pixels; a 0.0 against a -0.0 only costs a redraw, and a NaN equals itself.
-template <class T>
-bool SameBytes(const T& a, const T& b) {
-  static_assert(sizeof(T) % sizeof(std::uint32_t) == 0, "a record of 32-bit fields");
-  using Words = std::array<std::uint32_t, sizeof(T) / sizeof(std::uint32_t)>;
-  return std::bit_cast<Words>(a) == std::bit_cast<Words>(b);
-}
 
 // The same object, alive in both: a weak reference that is held keeps its object's identity,
 // so a new object at a freed one's address never passes for it.

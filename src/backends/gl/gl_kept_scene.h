@@ -5,6 +5,8 @@
 // to keep or show; the device does (gl_device.cpp).
 #pragma once
 
+#include <array>
+#include <bit>
 #include <cstdint>
 #include <memory>
 
@@ -14,6 +16,15 @@
 #include "platform/device_rules.h"
 
 namespace hillmesh {
+
+// Bit for bit, as 32-bit words (every record compared is made of 32-bit fields): equal bits
+// give the same pixels; a 0.0 against a -0.0 only costs a redraw, and a NaN equals itself.
+template <class T>
+bool SameBytes(const T& a, const T& b) {
+  static_assert(sizeof(T) % sizeof(std::uint32_t) == 0, "a record of 32-bit fields");
+  using Words = std::array<std::uint32_t, sizeof(T) / sizeof(std::uint32_t)>;
+  return std::bit_cast<Words>(a) == std::bit_cast<Words>(b);
+}
 
 struct SurfacePassInputs {
   D3DCOLOR ClearColour = 0;  // the whole-target clear just before the pass
