@@ -145,7 +145,7 @@ Result GlDevice::FinishPendingClear() {
 
 Result GlDevice::ClearTarget(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color,
                              float z) {
-  LeaveTextState();  // the text's scissor and depth mask would hold the clear back
+  LeaveTextState();  // the text's depth mask would hold the clear back
   GLbitfield mask = 0;
   if ((flags & D3DCLEAR_TARGET) != 0) {
     GLfloat c[4];

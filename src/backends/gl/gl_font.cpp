@@ -227,29 +227,22 @@ void SetupTextRenderState(const GlDevice& device) {
   glDisable(GL_ALPHA_TEST);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  glDisableClientState(GL_VERTEX_ARRAY);
+  // The quads come from the font's own memory, positions and texture coordinates only.
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  glEnableClientState(GL_VERTEX_ARRAY);
   glDisableClientState(GL_NORMAL_ARRAY);
-  glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+  glEnableClientState(GL_TEXTURE_COORD_ARRAY);
   glDisableClientState(GL_COLOR_ARRAY);
   glActiveTexture(GL_TEXTURE0);
   glEnable(GL_TEXTURE_2D);
   glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-  glEnable(GL_SCISSOR_TEST);
 }
 
-void SetTextLineState(const GlDevice& device, GLuint atlas, D3DCOLOR color, const RECT& clip) {
-  const auto width = static_cast<GLint>(device.BackBufferWidth());
-  const auto height = static_cast<GLint>(device.BackBufferHeight());
+void SetTextLineState(GLuint atlas, D3DCOLOR color) {
   // Bound for every line: a glyph upload of another font binds its own atlas.
   glBindTexture(GL_TEXTURE_2D, atlas);
   glColor4ub(static_cast<GLubyte>((color >> 16) & 0xFF), static_cast<GLubyte>((color >> 8) & 0xFF),
              static_cast<GLubyte>(color & 0xFF), static_cast<GLubyte>((color >> 24) & 0xFF));
-  const GLint left = std::clamp<GLint>(clip.left, 0, width);
-  const GLint right = std::clamp<GLint>(clip.right, 0, width);
-  const GLint top = std::clamp<GLint>(clip.top, 0, height);
-  const GLint bottom = std::clamp<GLint>(clip.bottom, 0, height);
-  glScissor(left, device.ViewportY() + height - bottom, std::max(0, right - left),
-            std::max(0, bottom - top));
 }
 
 Result GlFont::DrawTextChecked(D3DCOLOR color, std::string_view text, const RECT& rect) {
@@ -285,7 +278,7 @@ Result GlFont::DrawTextChecked(D3DCOLOR color, std::string_view text, const RECT
     SetupTextRenderState(*device);
     device->NoteTextState();
   }
-  SetTextLineState(*device, atlas_, color, rect);
+  SetTextLineState(atlas_, color);
   const auto& metrics = face_->size->metrics;
   // The line's top is the top of its tallest glyph, not the font's ascender: that leaves room
   // for accents above capitals, and with it the descenders of a 10-point line would reach past
@@ -294,9 +287,18 @@ Result GlFont::DrawTextChecked(D3DCOLOR color, std::string_view text, const RECT
   const GLint ascender = textAscent_;
   const GLint lineHeight = Pixels26_6(metrics.height);
   const float texel = 1.0f / static_cast<float>(side_);
+  // Clipped here rather than by the scissor: quads on whole pixels cut at whole pixels cover the
+  // same pixels with the same texels, and the lines of a frame then share one GL state.
+  const GLint width = static_cast<GLint>(device->BackBufferWidth());
+  const GLint height = static_cast<GLint>(device->BackBufferHeight());
+  const GLint clipLeft = std::clamp<GLint>(rect.left, 0, width);
+  const GLint clipRight = std::clamp<GLint>(rect.right, 0, width);
+  const GLint clipTop = std::clamp<GLint>(rect.top, 0, height);
+  const GLint clipBottom = std::clamp<GLint>(rect.bottom, 0, height);
+  std::vector<TextVertex>& quads = quads_;
+  quads.clear();
   GLint penX = rect.left;
   GLint baseline = rect.top + ascender;
-  glBegin(GL_QUADS);
   for (std::size_t i = 0; i < codePoints.size(); ++i) {
     if (codePoints[i] == U'\n') {
       penX = rect.left;
@@ -306,28 +308,37 @@ Result GlFont::DrawTextChecked(D3DCOLOR color, std::string_view text, const RECT
     const Glyph* g = line[i];
     if (g == nullptr) continue;
     if (g->Drawable) {
-      const auto x0 = static_cast<float>(penX + g->BearingX);
-      const auto y0 = static_cast<float>(baseline - g->BearingY);
-      const float x1 = x0 + static_cast<float>(g->Width);
-      const float y1 = y0 + static_cast<float>(g->Height);
-      const float u0 = static_cast<float>(g->AtlasX) * texel;
-      const float v0 = static_cast<float>(g->AtlasY) * texel;
-      const float u1 = static_cast<float>(g->AtlasX + g->Width) * texel;
-      const float v1 = static_cast<float>(g->AtlasY + g->Height) * texel;
-      glTexCoord2f(u0, v0);
-      glVertex2f(x0, y0);
-      glTexCoord2f(u1, v0);
-      glVertex2f(x1, y0);
-      glTexCoord2f(u1, v1);
-      glVertex2f(x1, y1);
-      glTexCoord2f(u0, v1);
-      glVertex2f(x0, y1);
+      const GLint x0 = penX + g->BearingX;
+      const GLint y0 = baseline - g->BearingY;
+      const GLint left = std::max(x0, clipLeft);
+      const GLint right = std::min(x0 + g->Width, clipRight);
+      const GLint top = std::max(y0, clipTop);
+      const GLint bottom = std::min(y0 + g->Height, clipBottom);
+      if (left < right && top < bottom) {
+        // The atlas's side is a power of two: every texel edge is exact in a float.
+        const float u0 = static_cast<float>(g->AtlasX + left - x0) * texel;
+        const float v0 = static_cast<float>(g->AtlasY + top - y0) * texel;
+        const float u1 = static_cast<float>(g->AtlasX + right - x0) * texel;
+        const float v1 = static_cast<float>(g->AtlasY + bottom - y0) * texel;
+        const auto l = static_cast<float>(left);
+        const auto t = static_cast<float>(top);
+        const auto r = static_cast<float>(right);
+        const auto b = static_cast<float>(bottom);
+        quads.push_back({u0, v0, l, t});
+        quads.push_back({u1, v0, r, t});
+        quads.push_back({u1, v1, r, b});
+        quads.push_back({u0, v1, l, b});
+      }
     }
     penX += g->Advance;
   }
-  glEnd();
+  if (!quads.empty()) {
+    glTexCoordPointer(2, GL_FLOAT, sizeof(TextVertex), &quads[0].U);
+    glVertexPointer(2, GL_FLOAT, sizeof(TextVertex), &quads[0].X);
+    glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(quads.size()));
+  }
   device->TextDrawn();
-  return CheckGl("DrawText: glEnd (text quads)");
+  return CheckGl("DrawText: glDrawArrays (text quads)");
 }
 
 Result CreateGlFont(GlDevice& device, const FontHandle& handle, std::shared_ptr<ID3DXFont>& out) {
