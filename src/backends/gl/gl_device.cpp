@@ -117,7 +117,7 @@ void GlDevice::StateChanged(DeviceStateGroup group) {
 Result GlDevice::ClearChecked(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color,
                               float z) {
   context_->MakeCurrent();
-  LeaveTextState();
+  if (Result r = LeaveTextState("Clear: glDrawArrays (the text before it)"); r.Failed()) return r;
   if (Result r = FinishPendingClear(); r.Failed()) return r;
   // A clear of the whole back buffer (and of its depth, where it has one) starts a frame
   // whose surface pass may be shown from the kept picture.
@@ -145,7 +145,8 @@ Result GlDevice::FinishPendingClear() {
 
 Result GlDevice::ClearTarget(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color,
                              float z) {
-  LeaveTextState();  // the text's depth mask would hold the clear back
+  // The text's depth mask would hold the clear back.
+  if (Result r = LeaveTextState("Clear: glDrawArrays (the text before it)"); r.Failed()) return r;
   GLbitfield mask = 0;
   if ((flags & D3DCLEAR_TARGET) != 0) {
     GLfloat c[4];
@@ -195,7 +196,9 @@ Result GlDevice::DrawChecked(DeviceVertexBuffer& drawn, std::int32_t primitiveTy
   // The device rules let through only buffers this context made.
   auto& buffer = static_cast<GlVertexBuffer&>(drawn);
   context_->MakeCurrent();
-  LeaveTextState();
+  if (Result r = LeaveTextState("DrawPrimitive: glDrawArrays (the text before it)"); r.Failed()) {
+    return r;
+  }
   if (cleared_.Fresh) {
     cleared_.Fresh = false;
     return DrawOrShowSurface(buffer, mode, primitiveType, startVertex, primitiveCount, vertexCount);
@@ -324,7 +327,7 @@ Result GlDevice::DrawSurface(GlVertexBuffer& buffer, GLenum mode, UINT startVert
 
 Result GlDevice::PresentChecked() {
   context_->MakeCurrent();
-  LeaveTextState();
+  if (Result r = LeaveTextState("Present: glDrawArrays (the text before it)"); r.Failed()) return r;
   if (Result r = FinishPendingClear(); r.Failed()) return r;
   NoteGlPresenting(*this);
   if (drawsOwn_) {
@@ -361,7 +364,7 @@ Result GlDevice::PresentChecked() {
 
 Result GlDevice::ResetChecked(D3DPRESENT_PARAMETERS& parameters) {
   context_->MakeCurrent();
-  LeaveTextState();
+  if (Result r = LeaveTextState("Reset: glDrawArrays (the text before it)"); r.Failed()) return r;
   const ClientSize drawable = context_->Surface->DrawableSize();
   if (parameters.BackBufferWidth == 0) {
     parameters.BackBufferWidth = static_cast<UINT>(std::max(1, drawable.Width));
@@ -388,6 +391,8 @@ Result GlDevice::CreateVertexBufferChecked(UINT length,
 }
 
 void GlDevice::RestoreRecordedState() {
+  // The text drawn so far stays drawn; an error of its draw is left for the next check.
+  if (textState_) DrawTextBatch(textBatch_);
   cleared_.Fresh = false;
   textState_ = false;
   applied_ = AppliedGroups{};
@@ -396,13 +401,23 @@ void GlDevice::RestoreRecordedState() {
   dirty_ = 0;
 }
 
-void GlDevice::LeaveTextState() {
-  if (!textState_) return;
+Result GlDevice::DrawPendingText() {
+  if (!textState_ || textBatch_.Vertices.empty()) return Ok();
+  context_->MakeCurrent();
+  DrawTextBatch(textBatch_);
+  return CheckGl("DrawText: glDrawArrays (text quads)");
+}
+
+Result GlDevice::LeaveTextState(const char* call) {
+  if (!textState_) return Ok();
+  DrawTextBatch(textBatch_);
+  Result drawn = CheckGl(call);
   textState_ = false;
   applied_.HasTexture = false;  // the text bound its atlas and turned texturing on
   // What SetupTextRenderState changes, from the record as it is now; lights and material are
   // as the record left them, and groups the record changed since stay owed to the next draw.
   ApplyState(DirtyViewport | DirtyRaster | DirtyProjection | DirtyWorld | DirtyTexture);
+  return drawn;
 }
 
 void GlDevice::ApplyLight(DWORD index) const {

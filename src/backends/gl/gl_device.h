@@ -12,6 +12,7 @@
 #include "backends/gl/gl_offscreen_picture.h"
 #include "backends/gl/gl_present_pacing.h"
 #include "backends/gl/gl_resources.h"
+#include "backends/gl/gl_text_batch.h"
 #include "platform/d3d8.h"
 #include "platform/device_rules.h"
 
@@ -47,12 +48,16 @@ class GlDevice final : public DeviceRules, public std::enable_shared_from_this<G
   void RestoreRecordedState();
 
   // The overlay's lines share one text state (SetupTextRenderState): the first line sets it
-  // and notes it, the lines after find it held. Any other operation of the device puts the
-  // recorded state back first. TextDrawn: a line was drawn, which ends the clear that a kept
-  // surface pass follows.
+  // and notes it, the lines after find it held, and each puts its quads into the text batch.
+  // Any other operation of the device draws the batch and puts the recorded state back first.
+  // TextDrawn: a line was drawn, which ends the clear that a kept surface pass follows.
   bool HoldsTextState() const { return textState_; }
   void NoteTextState() { textState_ = true; }
   void TextDrawn() { cleared_.Fresh = false; }
+  GlTextBatch& TextBatch() { return textBatch_; }
+  // Draws the quads of the text batch now, the text state still held: before the back buffer
+  // is read, and before a font's atlas changes under them or goes.
+  Result DrawPendingText();
 
   // Issues a whole clear that the device held back for a kept picture to cover; a pass that
   // draws into (or reads) the back buffer outside the device calls it first.
@@ -97,7 +102,8 @@ class GlDevice final : public DeviceRules, public std::enable_shared_from_this<G
   // Whether GL has the recorded texture and filters bound as ApplyState last put them.
   bool TextureApplied() const;
   // The recorded state back in GL in place of the text state, where the text holds it.
-  void LeaveTextState();
+  // Draws the text batch and puts the recorded state back; `call` names the draw in an error.
+  Result LeaveTextState(const char* call);
   void ApplyLight(DWORD index) const;
   // After each Present: where the next frame is drawn. A window at the back buffer's size
   // gets it drawn straight into its own back buffer; a window of another size (a tiling
@@ -120,6 +126,7 @@ class GlDevice final : public DeviceRules, public std::enable_shared_from_this<G
   bool ownFailed_ = false;  // the driver could not make one: the top-left corner, as a fallback
   std::uint32_t dirty_ = DirtyAll;
   bool textState_ = false;  // GL holds the text state, not the record's (HoldsTextState)
+  GlTextBatch textBatch_;   // empty unless the text state is held
   // The material and texture that ApplyState last put into GL: a frame of the program sets
   // both again with the same values, and giving them to GL again makes the rasteriser take up
   // its lighting and texture state afresh. Forgotten where GL's may have changed behind them.

@@ -80,6 +80,11 @@ GlFont::GlFont(std::weak_ptr<GlDevice> device, std::shared_ptr<GlContext> contex
 GlFont::~GlFont() {
   if (prepared_.valid()) prepared_.wait();  // the helper may still be using the face
   context_->MakeCurrent();
+  // Text drawn with the font stays drawn; an error of its draw is left for the next check.
+  if (const std::shared_ptr<GlDevice> device = device_.lock();
+      device != nullptr && device->TextBatch().Atlas == atlas_) {
+    (void)device->DrawPendingText();
+  }
   glDeleteTextures(1, &atlas_);
   FT_Done_Face(face_);
   FT_Done_FreeType(library_);
@@ -227,22 +232,15 @@ void SetupTextRenderState(const GlDevice& device) {
   glDisable(GL_ALPHA_TEST);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  // The quads come from the font's own memory, positions and texture coordinates only.
+  // The quads come from the text batch in client memory: positions, atlas places, colours.
   glBindBuffer(GL_ARRAY_BUFFER, 0);
   glEnableClientState(GL_VERTEX_ARRAY);
   glDisableClientState(GL_NORMAL_ARRAY);
   glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-  glDisableClientState(GL_COLOR_ARRAY);
+  glEnableClientState(GL_COLOR_ARRAY);
   glActiveTexture(GL_TEXTURE0);
   glEnable(GL_TEXTURE_2D);
   glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-}
-
-void SetTextLineState(GLuint atlas, D3DCOLOR color) {
-  // Bound for every line: a glyph upload of another font binds its own atlas.
-  glBindTexture(GL_TEXTURE_2D, atlas);
-  glColor4ub(static_cast<GLubyte>((color >> 16) & 0xFF), static_cast<GLubyte>((color >> 8) & 0xFF),
-             static_cast<GLubyte>(color & 0xFF), static_cast<GLubyte>((color >> 24) & 0xFF));
 }
 
 Result GlFont::DrawTextChecked(D3DCOLOR color, std::string_view text, const RECT& rect) {
@@ -264,6 +262,10 @@ Result GlFont::DrawTextChecked(D3DCOLOR color, std::string_view text, const RECT
       full = !CacheGlyph(codePoints[i], line[i]);
     }
     if (!full) break;
+    // Quads of earlier lines still to be drawn show glyphs where the atlas has them now.
+    if (device->TextBatch().Atlas == atlas_) {
+      if (Result r = device->DrawPendingText(); r.Failed()) return r;
+    }
     ResetAtlas();
     std::fill(line.begin(), line.end(), nullptr);
   }
@@ -278,7 +280,15 @@ Result GlFont::DrawTextChecked(D3DCOLOR color, std::string_view text, const RECT
     SetupTextRenderState(*device);
     device->NoteTextState();
   }
-  SetTextLineState(atlas_, color);
+  GlTextBatch& batch = device->TextBatch();
+  if (batch.Atlas != atlas_) {
+    if (Result r = device->DrawPendingText(); r.Failed()) return r;  // another font's quads
+    batch.Atlas = atlas_;
+  }
+  const std::uint8_t rgba[4] = {static_cast<std::uint8_t>((color >> 16) & 0xFF),
+                                static_cast<std::uint8_t>((color >> 8) & 0xFF),
+                                static_cast<std::uint8_t>(color & 0xFF),
+                                static_cast<std::uint8_t>((color >> 24) & 0xFF)};
   const auto& metrics = face_->size->metrics;
   // The line's top is the top of its tallest glyph, not the font's ascender: that leaves room
   // for accents above capitals, and with it the descenders of a 10-point line would reach past
@@ -295,8 +305,7 @@ Result GlFont::DrawTextChecked(D3DCOLOR color, std::string_view text, const RECT
   const GLint clipRight = std::clamp<GLint>(rect.right, 0, width);
   const GLint clipTop = std::clamp<GLint>(rect.top, 0, height);
   const GLint clipBottom = std::clamp<GLint>(rect.bottom, 0, height);
-  std::vector<TextVertex>& quads = quads_;
-  quads.clear();
+  std::vector<GlTextVertex>& quads = batch.Vertices;
   GLint penX = rect.left;
   GLint baseline = rect.top + ascender;
   for (std::size_t i = 0; i < codePoints.size(); ++i) {
@@ -324,21 +333,16 @@ Result GlFont::DrawTextChecked(D3DCOLOR color, std::string_view text, const RECT
         const auto t = static_cast<float>(top);
         const auto r = static_cast<float>(right);
         const auto b = static_cast<float>(bottom);
-        quads.push_back({u0, v0, l, t});
-        quads.push_back({u1, v0, r, t});
-        quads.push_back({u1, v1, r, b});
-        quads.push_back({u0, v1, l, b});
+        quads.push_back({u0, v0, l, t, {rgba[0], rgba[1], rgba[2], rgba[3]}});
+        quads.push_back({u1, v0, r, t, {rgba[0], rgba[1], rgba[2], rgba[3]}});
+        quads.push_back({u1, v1, r, b, {rgba[0], rgba[1], rgba[2], rgba[3]}});
+        quads.push_back({u0, v1, l, b, {rgba[0], rgba[1], rgba[2], rgba[3]}});
       }
     }
     penX += g->Advance;
   }
-  if (!quads.empty()) {
-    glTexCoordPointer(2, GL_FLOAT, sizeof(TextVertex), &quads[0].U);
-    glVertexPointer(2, GL_FLOAT, sizeof(TextVertex), &quads[0].X);
-    glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(quads.size()));
-  }
   device->TextDrawn();
-  return CheckGl("DrawText: glDrawArrays (text quads)");
+  return CheckGl("DrawText: the glyph uploads and the text state");
 }
 
 Result CreateGlFont(GlDevice& device, const FontHandle& handle, std::shared_ptr<ID3DXFont>& out) {

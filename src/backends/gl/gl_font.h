@@ -111,12 +111,6 @@ class GlFont final : public FontRules {
   // nothing.
   std::vector<char32_t> codePoints_;
   std::vector<const Glyph*> line_;
-  // A line's glyph quads, four corners each, clipped to its rectangle.
-  struct TextVertex {
-    float U, V;  // atlas
-    float X, Y;  // back-buffer pixels, y down
-  };
-  std::vector<TextVertex> quads_;
   // Owns the face until it is taken: nothing else may use the face while the helper runs.
   std::future<PreparedGlyphs> prepared_;
 };
@@ -126,10 +120,9 @@ Result CreateGlFont(GlDevice& device, const FontHandle& handle, std::shared_ptr<
 
 // Every GL state the text pass relies on but a line's own: pixels of the back buffer with y
 // down, no lighting, depth or culling, filled polygons, a texture modulated by the colour,
-// blending, the quads' two vertex arrays from client memory. Set once for the lines of a frame
-// (GlDevice::HoldsTextState); the device puts its recorded state back before anything else it does.
+// blending, the text batch's vertex arrays from client memory. Set once for the lines of a
+// frame (GlDevice::HoldsTextState); the device draws the batch and puts its recorded state
+// back before anything else it does.
 void SetupTextRenderState(const GlDevice& device);
-// One line's own state over SetupTextRenderState's: the atlas and `color`.
-void SetTextLineState(GLuint atlas, D3DCOLOR color);
 
 }  // namespace hillmesh

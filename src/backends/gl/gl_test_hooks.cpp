@@ -37,6 +37,7 @@ Result ReadBackBuffer(IDirect3DDevice8& device, std::int32_t& width, std::int32_
   GlDevice* gl = AsGlDevice(device);
   if (gl == nullptr) return Invalid("ReadBackBuffer: not an OpenGL device");
   if (Result r = gl->FinishPendingClear(); r.Failed()) return r;
+  if (Result r = gl->DrawPendingText(); r.Failed()) return r;
   gl->Context()->MakeCurrent();
   width = static_cast<std::int32_t>(gl->BackBufferWidth());
   height = static_cast<std::int32_t>(gl->BackBufferHeight());

@@ -100,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ErrorCase{"DrawAfterOutOfMemory", LeaveOutOfMemory, "DrawPrimitive",
                                 D3DERR_OUTOFVIDEOMEMORY, "glDraw", "GL_OUT_OF_MEMORY"},
                       ErrorCase{"TextAfterInvalidEnum", LeaveInvalidEnum, "DrawText",
-                                D3DERR_DRIVERINTERNALERROR, "glDrawArrays", "GL_INVALID_ENUM"},
+                                D3DERR_DRIVERINTERNALERROR, "the text state", "GL_INVALID_ENUM"},
                       ErrorCase{"PresentAfterOutOfMemory", LeaveOutOfMemory, "Present",
                                 D3DERR_OUTOFVIDEOMEMORY, "the buffer swap", "GL_OUT_OF_MEMORY"}),
     [](const auto& info) { return std::string(info.param.Name); });
