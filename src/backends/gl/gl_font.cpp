@@ -3,6 +3,8 @@
 #include "backends/gl/gl_font.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -72,6 +74,8 @@ GlFont::GlFont(std::weak_ptr<GlDevice> device, std::shared_ptr<GlContext> contex
       atlas_(atlas),
       side_(atlasSide) {
   NoteGlObjectMade(*context_, GlObjectKind::Font);
+  linePictures_ = FontMakesLinePictures(*context_);
+  if (linePictures_) texels_.assign(static_cast<std::size_t>(side_) * side_, 0);
   if (FontRendersAhead(*context_) && face_->size->metrics.y_ppem <= GlFontPreparedMaxPixelHeight) {
     prepared_ = StartPreparing(face_, side_);
   }
@@ -93,7 +97,17 @@ GlFont::~GlFont() {
 
 void GlFont::ResetAtlas() {
   glyphs_.clear();
+  pictures_.clear();
   shelves_ = {};
+}
+
+void GlFont::CopyIntoTexels(const unsigned char* rows, GLint x, GLint y, GLint width,
+                            GLint height) {
+  for (GLint row = 0; row < height; ++row) {
+    const unsigned char* from = rows + static_cast<std::ptrdiff_t>(row) * width;
+    std::copy(from, from + width,
+              texels_.begin() + static_cast<std::ptrdiff_t>(y + row) * side_ + x);
+  }
 }
 
 bool GlFont::RenderGlyph(FT_Face face, GLsizei side, char32_t codePoint, Glyph& glyph,
@@ -184,6 +198,7 @@ void GlFont::TakePreparedGlyphs() {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, side_, prepared.Rows, GL_ALPHA, GL_UNSIGNED_BYTE,
                     prepared.Texels.data());
+    if (linePictures_) std::copy(prepared.Texels.begin(), prepared.Texels.end(), texels_.begin());
   }
   glyphs_.insert(prepared.Glyphs.begin(), prepared.Glyphs.end());
   shelves_ = prepared.Next;
@@ -209,6 +224,7 @@ bool GlFont::CacheGlyph(char32_t codePoint, const Glyph*& glyph) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexSubImage2D(GL_TEXTURE_2D, 0, g.AtlasX, g.AtlasY, g.Width, g.Height, GL_ALPHA,
                     GL_UNSIGNED_BYTE, rows.data());
+    if (linePictures_) CopyIntoTexels(rows.data(), g.AtlasX, g.AtlasY, g.Width, g.Height);
     g.Drawable = true;
   }
   glyph = &glyphs_.emplace(codePoint, g).first->second;
@@ -243,13 +259,46 @@ void SetupTextRenderState(const GlDevice& device) {
   glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
 }
 
-Result GlFont::DrawTextChecked(D3DCOLOR color, std::string_view text, const RECT& rect) {
-  const std::shared_ptr<GlDevice> device = device_.lock();
-  if (device == nullptr) return Fail(D3DERR_INVALIDCALL, "DrawText: the font's device is gone");
-  if (rect.right <= rect.left || rect.bottom <= rect.top || text.empty()) return Ok();
-  context_->MakeCurrent();
-  TakePreparedGlyphs();
+namespace {
+// A quad of the atlas's `width` x `height` texels from (`atlasX`, `atlasY`), its top-left
+// corner at back-buffer pixel (`x`, `y`), cut to `clip`, in `colour`. Clipped here rather than
+// by a scissor: a quad on whole pixels cut at whole pixels covers the same pixels with the
+// same texels, and the lines of a frame then share one GL state.
+void AddClippedQuad(std::vector<GlTextVertex>& quads, float texel, GLint atlasX, GLint atlasY,
+                    GLint x, GLint y, GLint width, GLint height, const RECT& clip,
+                    const std::uint8_t (&colour)[4]) {
+  const GLint left = std::max<GLint>(x, clip.left);
+  const GLint right = std::min<GLint>(x + width, clip.right);
+  const GLint top = std::max<GLint>(y, clip.top);
+  const GLint bottom = std::min<GLint>(y + height, clip.bottom);
+  if (left >= right || top >= bottom) return;
+  // The atlas's side is a power of two: every texel edge is exact in a float.
+  const float u0 = static_cast<float>(atlasX + left - x) * texel;
+  const float v0 = static_cast<float>(atlasY + top - y) * texel;
+  const float u1 = static_cast<float>(atlasX + right - x) * texel;
+  const float v1 = static_cast<float>(atlasY + bottom - y) * texel;
+  const auto l = static_cast<float>(left);
+  const auto t = static_cast<float>(top);
+  const auto r = static_cast<float>(right);
+  const auto b = static_cast<float>(bottom);
+  const auto corner = [&](float u, float v, float px, float py) {
+    quads.push_back({u, v, px, py, {colour[0], colour[1], colour[2], colour[3]}});
+  };
+  corner(u0, v0, l, t);
+  corner(u1, v0, r, t);
+  corner(u1, v1, r, b);
+  corner(u0, v1, l, b);
+}
 
+// Left, top, right, bottom, in pixels.
+using Box = std::array<GLint, 4>;
+bool Overlap(const Box& a, const Box& b) {
+  return a[0] < b[2] && b[0] < a[2] && a[1] < b[3] && b[1] < a[3];
+}
+}  // namespace
+
+Result GlFont::LayOutLine(GlDevice& device, std::string_view text,
+                          std::vector<PlacedGlyph>& placed) {
   DecodeUtf8(text, codePoints_);
   const std::vector<char32_t>& codePoints = codePoints_;
   std::vector<const Glyph*>& line = line_;
@@ -263,11 +312,127 @@ Result GlFont::DrawTextChecked(D3DCOLOR color, std::string_view text, const RECT
     }
     if (!full) break;
     // Quads of earlier lines still to be drawn show glyphs where the atlas has them now.
+    if (device.TextBatch().Atlas == atlas_) {
+      if (Result r = device.DrawPendingText(); r.Failed()) return r;
+    }
+    ResetAtlas();
+    std::fill(line.begin(), line.end(), nullptr);
+  }
+  // The line's top is the top of its tallest glyph, not the font's ascender: that leaves room
+  // for accents above capitals, and with it the descenders of a 10-point line would reach past
+  // the bottom of an overlay rectangle (15 pixels at 96 dpi).
+  if (textAscent_ < 0) textAscent_ = TextAscent();
+  const GLint lineHeight = Pixels26_6(face_->size->metrics.height);
+  placed.clear();
+  GLint penX = 0;
+  GLint baseline = textAscent_;
+  for (std::size_t i = 0; i < codePoints.size(); ++i) {
+    if (codePoints[i] == U'\n') {
+      penX = 0;
+      baseline += lineHeight;
+      continue;
+    }
+    const Glyph* g = line[i];
+    if (g == nullptr) continue;
+    if (g->Drawable) placed.push_back({*g, penX + g->BearingX, baseline - g->BearingY});
+    penX += g->Advance;
+  }
+  return Ok();
+}
+
+void GlFont::MakeLinePicture(std::string_view text, const std::vector<PlacedGlyph>& placed) {
+  if (placed.empty()) return;
+  if (pictures_.size() >= MaxLinePictures) {
+    atlasWanted_ = true;
+    return;
+  }
+  // A glyph that overlaps one before it goes over the picture, so that each pixel still takes
+  // its glyphs one after another, in the line's order.
+  LinePicture picture;
+  GLint left = 0;
+  GLint top = 0;
+  GLint right = 0;
+  GLint bottom = 0;
+  bool any = false;
+  std::vector<Box> boxes;
+  boxes.reserve(placed.size());
+  std::vector<bool> over(placed.size(), false);
+  for (std::size_t i = 0; i < placed.size(); ++i) {
+    const PlacedGlyph& p = placed[i];
+    const Box box{p.X, p.Y, p.X + p.G.Width, p.Y + p.G.Height};
+    for (std::size_t j = 0; j < i && !over[i]; ++j) over[i] = Overlap(box, boxes[j]);
+    boxes.push_back(box);
+    if (over[i]) {
+      picture.Over.push_back(p);
+      continue;
+    }
+    left = any ? std::min(left, box[0]) : box[0];
+    top = any ? std::min(top, box[1]) : box[1];
+    right = any ? std::max(right, box[2]) : box[2];
+    bottom = any ? std::max(bottom, box[3]) : box[3];
+    any = true;
+  }
+  picture.Left = left;
+  picture.Top = top;
+  picture.Width = right - left;
+  picture.Height = bottom - top;
+  Glyph place;
+  if (!any || picture.Width + 2 > side_ || picture.Height + 2 > side_) return;
+  if (!PlaceGlyph(shelves_, side_, picture.Width, picture.Height, place)) {
+    atlasWanted_ = true;  // room again at the next line, after the atlas starts afresh
+    return;
+  }
+  picture.AtlasX = place.AtlasX;
+  picture.AtlasY = place.AtlasY;
+  std::vector<unsigned char> pixels(static_cast<std::size_t>(picture.Width) * picture.Height, 0);
+  for (std::size_t i = 0; i < placed.size(); ++i) {
+    if (over[i]) continue;
+    const PlacedGlyph& p = placed[i];
+    for (GLint y = 0; y < p.G.Height; ++y) {
+      const auto from =
+          texels_.begin() + static_cast<std::ptrdiff_t>(p.G.AtlasY + y) * side_ + p.G.AtlasX;
+      std::copy(from, from + p.G.Width,
+                pixels.begin() + static_cast<std::ptrdiff_t>(p.Y - top + y) * picture.Width +
+                    (p.X - left));
+    }
+  }
+  glBindTexture(GL_TEXTURE_2D, atlas_);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, picture.AtlasX, picture.AtlasY, picture.Width, picture.Height,
+                  GL_ALPHA, GL_UNSIGNED_BYTE, pixels.data());
+  CopyIntoTexels(pixels.data(), picture.AtlasX, picture.AtlasY, picture.Width, picture.Height);
+  pictures_.emplace(std::string(text), std::move(picture));
+}
+
+Result GlFont::DrawTextChecked(D3DCOLOR color, std::string_view text, const RECT& rect) {
+  const std::shared_ptr<GlDevice> device = device_.lock();
+  if (device == nullptr) return Fail(D3DERR_INVALIDCALL, "DrawText: the font's device is gone");
+  if (rect.right <= rect.left || rect.bottom <= rect.top || text.empty()) return Ok();
+  context_->MakeCurrent();
+  TakePreparedGlyphs();
+  if (atlasWanted_) {
+    atlasWanted_ = false;
     if (device->TextBatch().Atlas == atlas_) {
       if (Result r = device->DrawPendingText(); r.Failed()) return r;
     }
     ResetAtlas();
-    std::fill(line.begin(), line.end(), nullptr);
+  }
+
+  // A line seen before is its picture and the glyphs over it; another is laid out afresh.
+  const LinePicture* picture = nullptr;
+  if (linePictures_) {
+    if (const auto found = pictures_.find(text); found != pictures_.end()) {
+      picture = &found->second;
+    }
+  }
+  if (picture == nullptr) {
+    if (Result r = LayOutLine(*device, text, placed_); r.Failed()) return r;
+    if (linePictures_) {
+      MakeLinePicture(text, placed_);
+      if (const auto found = pictures_.find(text); found != pictures_.end()) {
+        picture = &found->second;
+      }
+    }
   }
   if (Result r = CheckGlStep("DrawText: glTexSubImage2D (glyph atlas)"); r.Failed()) {
     device->RestoreRecordedState();  // the upload bound the atlas behind the record's back
@@ -289,57 +454,21 @@ Result GlFont::DrawTextChecked(D3DCOLOR color, std::string_view text, const RECT
                                 static_cast<std::uint8_t>((color >> 8) & 0xFF),
                                 static_cast<std::uint8_t>(color & 0xFF),
                                 static_cast<std::uint8_t>((color >> 24) & 0xFF)};
-  const auto& metrics = face_->size->metrics;
-  // The line's top is the top of its tallest glyph, not the font's ascender: that leaves room
-  // for accents above capitals, and with it the descenders of a 10-point line would reach past
-  // the bottom of an overlay rectangle (15 pixels at 96 dpi).
-  if (textAscent_ < 0) textAscent_ = TextAscent();
-  const GLint ascender = textAscent_;
-  const GLint lineHeight = Pixels26_6(metrics.height);
+  const auto width = static_cast<GLint>(device->BackBufferWidth());
+  const auto height = static_cast<GLint>(device->BackBufferHeight());
+  const RECT clip{std::clamp<GLint>(rect.left, 0, width), std::clamp<GLint>(rect.top, 0, height),
+                  std::clamp<GLint>(rect.right, 0, width),
+                  std::clamp<GLint>(rect.bottom, 0, height)};
   const float texel = 1.0f / static_cast<float>(side_);
-  // Clipped here rather than by the scissor: quads on whole pixels cut at whole pixels cover the
-  // same pixels with the same texels, and the lines of a frame then share one GL state.
-  const GLint width = static_cast<GLint>(device->BackBufferWidth());
-  const GLint height = static_cast<GLint>(device->BackBufferHeight());
-  const GLint clipLeft = std::clamp<GLint>(rect.left, 0, width);
-  const GLint clipRight = std::clamp<GLint>(rect.right, 0, width);
-  const GLint clipTop = std::clamp<GLint>(rect.top, 0, height);
-  const GLint clipBottom = std::clamp<GLint>(rect.bottom, 0, height);
-  std::vector<GlTextVertex>& quads = batch.Vertices;
-  GLint penX = rect.left;
-  GLint baseline = rect.top + ascender;
-  for (std::size_t i = 0; i < codePoints.size(); ++i) {
-    if (codePoints[i] == U'\n') {
-      penX = rect.left;
-      baseline += lineHeight;
-      continue;
-    }
-    const Glyph* g = line[i];
-    if (g == nullptr) continue;
-    if (g->Drawable) {
-      const GLint x0 = penX + g->BearingX;
-      const GLint y0 = baseline - g->BearingY;
-      const GLint left = std::max(x0, clipLeft);
-      const GLint right = std::min(x0 + g->Width, clipRight);
-      const GLint top = std::max(y0, clipTop);
-      const GLint bottom = std::min(y0 + g->Height, clipBottom);
-      if (left < right && top < bottom) {
-        // The atlas's side is a power of two: every texel edge is exact in a float.
-        const float u0 = static_cast<float>(g->AtlasX + left - x0) * texel;
-        const float v0 = static_cast<float>(g->AtlasY + top - y0) * texel;
-        const float u1 = static_cast<float>(g->AtlasX + right - x0) * texel;
-        const float v1 = static_cast<float>(g->AtlasY + bottom - y0) * texel;
-        const auto l = static_cast<float>(left);
-        const auto t = static_cast<float>(top);
-        const auto r = static_cast<float>(right);
-        const auto b = static_cast<float>(bottom);
-        quads.push_back({u0, v0, l, t, {rgba[0], rgba[1], rgba[2], rgba[3]}});
-        quads.push_back({u1, v0, r, t, {rgba[0], rgba[1], rgba[2], rgba[3]}});
-        quads.push_back({u1, v1, r, b, {rgba[0], rgba[1], rgba[2], rgba[3]}});
-        quads.push_back({u0, v1, l, b, {rgba[0], rgba[1], rgba[2], rgba[3]}});
-      }
-    }
-    penX += g->Advance;
+  const std::vector<PlacedGlyph>& glyphs = picture != nullptr ? picture->Over : placed_;
+  if (picture != nullptr) {
+    AddClippedQuad(batch.Vertices, texel, picture->AtlasX, picture->AtlasY,
+                   rect.left + picture->Left, rect.top + picture->Top, picture->Width,
+                   picture->Height, clip, rgba);
+  }
+  for (const PlacedGlyph& p : glyphs) {
+    AddClippedQuad(batch.Vertices, texel, p.G.AtlasX, p.G.AtlasY, rect.left + p.X, rect.top + p.Y,
+                   p.G.Width, p.G.Height, clip, rgba);
   }
   device->TextDrawn();
   return CheckGl("DrawText: the glyph uploads and the text state");

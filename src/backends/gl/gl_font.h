@@ -6,7 +6,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <future>
+#include <string>
 #include <memory>
 #include <string_view>
 #include <unordered_map>
@@ -111,6 +113,48 @@ class GlFont final : public FontRules {
   // nothing.
   std::vector<char32_t> codePoints_;
   std::vector<const Glyph*> line_;
+
+  // A glyph of a laid-out line, its bitmap's top-left corner from the line's rectangle's.
+  struct PlacedGlyph {
+    Glyph G;
+    GLint X = 0;  // pixels
+    GLint Y = 0;
+  };
+  // A line's text as it was first drawn, kept in the atlas: the glyphs that overlap no glyph
+  // before them composed into one picture, drawn as one quad (the rasteriser's cost goes by
+  // the triangle), and the glyphs that do overlap one drawn over it as their own quads, in the
+  // line's order. Every pixel takes the same texels in the same order as glyph by glyph.
+  struct LinePicture {
+    GLint AtlasX = 0;  // texels
+    GLint AtlasY = 0;
+    GLint Left = 0;  // from the line's rectangle's top-left corner, pixels
+    GLint Top = 0;
+    GLint Width = 0;
+    GLint Height = 0;
+    std::vector<PlacedGlyph> Over;
+  };
+  struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const {
+      return std::hash<std::string_view>{}(text);
+    }
+  };
+  // Enough for the lines a program shows over and over; past it, the atlas starts afresh.
+  static constexpr std::size_t MaxLinePictures = 256;
+  // The glyphs of `text`, rendered into the atlas where missing, at their places in `placed`.
+  Result LayOutLine(GlDevice& device, std::string_view text, std::vector<PlacedGlyph>& placed);
+  // The picture of a laid-out line into the atlas and the cache; none where the atlas has no
+  // room (it starts afresh at the next line) or the line no glyph.
+  void MakeLinePicture(std::string_view text, const std::vector<PlacedGlyph>& placed);
+  // `width` x `height` texels, rows tight, into the atlas's copy in memory at (`x`, `y`).
+  void CopyIntoTexels(const unsigned char* rows, GLint x, GLint y, GLint width, GLint height);
+
+  bool linePictures_ = true;  // false only where a test compares glyph by glyph
+  std::unordered_map<std::string, LinePicture, TextHash, std::equal_to<>> pictures_;
+  std::vector<PlacedGlyph> placed_;  // the line laid out last
+  // The atlas's texels as uploaded: the glyph bitmaps that a line picture is composed of.
+  std::vector<unsigned char> texels_;
+  bool atlasWanted_ = false;  // a picture found the atlas full: it starts afresh
   // Owns the face until it is taken: nothing else may use the face while the helper runs.
   std::future<PreparedGlyphs> prepared_;
 };

@@ -67,6 +67,10 @@ std::vector<std::uint8_t> LastFrameAtPresent(IDirect3DDevice8& device);
 // render ahead are; fails for any other device. For tests that compare the two ways.
 Result CreateFontRenderingOnDemand(IDirect3DDevice8& device, const FontHandle& handle,
                                    std::shared_ptr<ID3DXFont>& out);
+// A font of the OpenGL `device` that draws every line glyph by glyph, never from a picture of
+// the line: the way that line pictures must match pixel for pixel.
+Result CreateFontDrawingGlyphByGlyph(IDirect3DDevice8& device, const FontHandle& handle,
+                                     std::shared_ptr<ID3DXFont>& out);
 
 // Uploads a decoded picture as the device's texture: the path CreateTextureFromFile takes
 // after the loader.

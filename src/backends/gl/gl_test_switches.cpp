@@ -26,6 +26,10 @@ std::set<const GlContext*>& OnDemand() {
   static std::set<const GlContext*> onDemand;
   return onDemand;
 }
+std::set<const GlContext*>& GlyphByGlyph() {
+  static std::set<const GlContext*> glyphByGlyph;
+  return glyphByGlyph;
+}
 std::set<const GlDevice*>& DrawingEveryScene() {
   static std::set<const GlDevice*> drawing;
   return drawing;
@@ -76,6 +80,10 @@ void GlPresenting(const GlDevice& device) {
 
 bool GlFontChosenOnDemand(const GlContext& context) { return OnDemand().count(&context) > 0; }
 
+bool GlFontChosenGlyphByGlyph(const GlContext& context) {
+  return GlyphByGlyph().count(&context) > 0;
+}
+
 void SetGlEdgesOnce(IDirect3DDevice8& device, bool on) {
   if (auto* gl = dynamic_cast<GlDevice*>(&device)) Chosen()[gl].EdgesOnce = on;
 }
@@ -115,6 +123,20 @@ Result CreateFontRenderingOnDemand(IDirect3DDevice8& device, const FontHandle& h
   OnDemand().insert(context);
   Result made = CreateGlFont(*gl, handle, out);
   OnDemand().erase(context);
+  return made;
+}
+
+Result CreateFontDrawingGlyphByGlyph(IDirect3DDevice8& device, const FontHandle& handle,
+                                     std::shared_ptr<ID3DXFont>& out) {
+  auto* gl = dynamic_cast<GlDevice*>(&device);
+  if (gl == nullptr) return Invalid("CreateFontDrawingGlyphByGlyph: not an OpenGL device");
+  if (handle.PixelHeight <= 0 || handle.PixelHeight > FontMaxPixelHeight) {
+    return Invalid("CreateFontDrawingGlyphByGlyph: a glyph height outside 1 to 512 pixels");
+  }
+  const GlContext* context = gl->Context().get();
+  GlyphByGlyph().insert(context);
+  Result made = CreateGlFont(*gl, handle, out);
+  GlyphByGlyph().erase(context);
   return made;
 }
 

@@ -485,6 +485,54 @@ TEST_F(GlDeviceTest, TextFromGlyphsRenderedAheadMatchesTextFromGlyphsRenderedOnD
   }
 }
 
+// A line is drawn from the picture the font keeps of it, with the glyphs that overlap one
+// before them over it: over a lit surface, in two colours, cut by its rectangle on every side
+// and by the back buffer's edges, with glyphs that reach into their neighbours' boxes, and a
+// second time from the kept picture, it is the same pixels as drawn glyph by glyph.
+TEST_F(GlDeviceTest, LinesFromTheirPicturesAreTheSamePixelsAsGlyphByGlyph) {
+  struct Line {
+    const char* Text;
+    RECT Rect;
+    D3DCOLOR Colour;
+  };
+  const Line lines[] = {
+      {"2714fps", RECT{0, 0, 75, 15}, facts::OverlayArgb},
+      {"LOD: 100", RECT{0, 20, 75, 35}, facts::OverlayArgb},
+      {"Triangles: 20402", RECT{0, 40, 75, 55}, facts::OverlayArgb},     // cut at the right
+      {"Update Time: 12ms", RECT{0, 60, 150, 68}, 0xFF00FFFF},           // cut through the middle
+      {"fjord Tj yjy ffi //\\ VAW", RECT{-4, -6, 200, 9}, 0xFFFFFFFF},   // past two edges
+      {"jiji fifj", RECT{300, 100, 340, 130}, 0xC0FF8040},               // cut on both sides
+      {"two\nlines gjq", RECT{380, 280, 450, 330}, facts::OverlayArgb},  // past the corner
+  };
+  SetLitScene(Light);
+  const auto buffer = MakeBuffer(Quad(-0.9f, -0.9f, 0.9f, 0.9f, 0.5f));
+  RgbImage frames[3];
+  std::shared_ptr<ID3DXFont> fonts[2];
+  ASSERT_OK(CreateFontDrawingGlyphByGlyph(*device_, TestFont(), fonts[0]));
+  ASSERT_OK(D3DXCreateFont(d3dx_.get(), device_.get(), TestFont(), fonts[1]));
+  for (int way = 0; way < 3; ++way) {
+    ID3DXFont* font = fonts[way == 0 ? 0 : 1].get();  // the last, from the kept pictures
+    ASSERT_OK(device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0));
+    ASSERT_OK(device_->BeginScene());
+    ASSERT_OK(device_->SetStreamSource(0, buffer.get(), PatchVertexStride));
+    ASSERT_OK(device_->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 2));
+    for (const Line& line : lines) {
+      ASSERT_OK(D3DXDrawText(d3dx_.get(), font, line.Colour, line.Text, line.Rect, 0));
+    }
+    ASSERT_OK(device_->EndScene());
+    frames[way] = ReadBack();
+  }
+  SavePicture(frames[1], "gl_line_pictures");
+  EXPECT_GT(CountNonBlack(frames[0], 0, 60, 150, 68), 30);  // the cut line is drawn at all
+  for (int way = 1; way < 3; ++way) {
+    for (int y = 0; y < TestHeight; ++y) {
+      for (int x = 0; x < TestWidth; ++x) {
+        ASSERT_EQ(frames[way].At(x, y), frames[0].At(x, y)) << way << ": " << x << "," << y;
+      }
+    }
+  }
+}
+
 // UTF-8 for the code points first to first + count - 1.
 std::string Utf8Run(char32_t first, int count) {
   std::string out;
@@ -501,12 +549,13 @@ std::string Utf8Run(char32_t first, int count) {
 }
 
 // Thousands of distinct glyphs (missing ones drawn as the font's box) fill the atlas more than
-// once; each time it starts afresh, and text after that is the same pixels as from a new font.
+// once, and so do hundreds of distinct lines kept as pictures; each time it starts afresh, and
+// text after that is the same pixels as from a new font.
 TEST_F(GlDeviceTest, TextAfterTheGlyphAtlasFilledUpIsTheSameAsFromANewFont) {
   const char* line = "Update Time: 250ms";
   const RECT rect{0, 60, 150, 75};
-  RgbImage frames[2];
-  for (int way = 0; way < 2; ++way) {
+  RgbImage frames[3];
+  for (int way = 0; way < 3; ++way) {
     std::shared_ptr<ID3DXFont> font;
     ASSERT_OK(D3DXCreateFont(d3dx_.get(), device_.get(), TestFont(), font));
     if (way == 1) {
@@ -517,6 +566,18 @@ TEST_F(GlDeviceTest, TextAfterTheGlyphAtlasFilledUpIsTheSameAsFromANewFont) {
         ASSERT_OK(device_->EndScene());
       }
     }
+    if (way == 2) {
+      // The line itself first, so that a picture of it kept past the atlas's new start shows.
+      ASSERT_OK(device_->BeginScene());
+      ASSERT_OK(D3DXDrawText(d3dx_.get(), font.get(), facts::OverlayArgb, line, rect, 0));
+      for (int i = 0; i < 1500; ++i) {
+        const std::string text =
+            (i % 2 == 0 ? "Line " : "A longer line of text, number ") + std::to_string(i * 7919);
+        ASSERT_OK(D3DXDrawText(d3dx_.get(), font.get(), facts::OverlayArgb, text,
+                               RECT{0, 0, 400, 15}, 0));
+      }
+      ASSERT_OK(device_->EndScene());
+    }
     ASSERT_OK(device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0));
     ASSERT_OK(device_->BeginScene());
     ASSERT_OK(D3DXDrawText(d3dx_.get(), font.get(), facts::OverlayArgb, line, rect, 0));
@@ -524,9 +585,11 @@ TEST_F(GlDeviceTest, TextAfterTheGlyphAtlasFilledUpIsTheSameAsFromANewFont) {
     frames[way] = ReadBack();
   }
   EXPECT_GT(CountNonBlack(frames[0], 0, 60, 150, 75), 60);
-  for (int y = 0; y < TestHeight; ++y) {
-    for (int x = 0; x < TestWidth; ++x) {
-      ASSERT_EQ(frames[0].At(x, y), frames[1].At(x, y)) << x << "," << y;
+  for (int way = 1; way < 3; ++way) {
+    for (int y = 0; y < TestHeight; ++y) {
+      for (int x = 0; x < TestWidth; ++x) {
+        ASSERT_EQ(frames[way].At(x, y), frames[0].At(x, y)) << way << ": " << x << "," << y;
+      }
     }
   }
 }
