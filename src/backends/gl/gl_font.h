@@ -1,6 +1,7 @@
 // The overlay font of the OpenGL device: FreeType glyphs from the handle's font file at its
-// pixel height, cached in one GL alpha atlas, drawn as textured quads. It leaves the device's
-// GL state as the device recorded it; it does no wrapping, alignment or formatting.
+// pixel height, cached in one GL alpha atlas with a picture of each line drawn before, drawn
+// as textured quads into the device's text batch. It leaves the device's GL state as the
+// device recorded it; it does no wrapping, alignment or formatting.
 // A helper thread renders the printable ASCII glyphs while the device goes on with its
 // start-up; the first text drawn puts them into the atlas in one upload.
 #pragma once
@@ -8,8 +9,8 @@
 #include <cstdint>
 #include <functional>
 #include <future>
-#include <string>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
