@@ -101,8 +101,8 @@ class GlDevice final : public DeviceRules, public std::enable_shared_from_this<G
   void ApplyState(std::uint32_t dirty);
   // Whether GL has the recorded texture and filters bound as ApplyState last put them.
   bool TextureApplied() const;
-  // The recorded state back in GL in place of the text state, where the text holds it.
-  // Draws the text batch and puts the recorded state back; `call` names the draw in an error.
+  // Where the text holds GL's state: draws the text batch and puts the recorded state back;
+  // `call` names the draw in an error.
   Result LeaveTextState(const char* call);
   void ApplyLight(DWORD index) const;
   // After each Present: where the next frame is drawn. A window at the back buffer's size

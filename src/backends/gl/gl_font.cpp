@@ -101,6 +101,15 @@ void GlFont::ResetAtlas() {
   shelves_ = {};
 }
 
+Result GlFont::StartAtlasAfresh(GlDevice& device) {
+  // Quads of earlier lines still to be drawn show glyphs where the atlas has them now.
+  if (device.TextBatch().Atlas == atlas_) {
+    if (Result r = device.DrawPendingText(); r.Failed()) return r;
+  }
+  ResetAtlas();
+  return Ok();
+}
+
 void GlFont::CopyIntoTexels(const unsigned char* rows, GLint x, GLint y, GLint width,
                             GLint height) {
   for (GLint row = 0; row < height; ++row) {
@@ -311,11 +320,7 @@ Result GlFont::LayOutLine(GlDevice& device, std::string_view text,
       full = !CacheGlyph(codePoints[i], line[i]);
     }
     if (!full) break;
-    // Quads of earlier lines still to be drawn show glyphs where the atlas has them now.
-    if (device.TextBatch().Atlas == atlas_) {
-      if (Result r = device.DrawPendingText(); r.Failed()) return r;
-    }
-    ResetAtlas();
+    if (Result r = StartAtlasAfresh(device); r.Failed()) return r;
     std::fill(line.begin(), line.end(), nullptr);
   }
   // The line's top is the top of its tallest glyph, not the font's ascender: that leaves room
@@ -340,11 +345,12 @@ Result GlFont::LayOutLine(GlDevice& device, std::string_view text,
   return Ok();
 }
 
-void GlFont::MakeLinePicture(std::string_view text, const std::vector<PlacedGlyph>& placed) {
-  if (placed.empty()) return;
+const GlFont::LinePicture* GlFont::MakeLinePicture(std::string_view text,
+                                                   const std::vector<PlacedGlyph>& placed) {
+  if (placed.empty()) return nullptr;
   if (pictures_.size() >= MaxLinePictures) {
     atlasWanted_ = true;
-    return;
+    return nullptr;
   }
   // A glyph that overlaps one before it goes over the picture, so that each pixel still takes
   // its glyphs one after another, in the line's order.
@@ -377,10 +383,10 @@ void GlFont::MakeLinePicture(std::string_view text, const std::vector<PlacedGlyp
   picture.Width = right - left;
   picture.Height = bottom - top;
   Glyph place;
-  if (!any || picture.Width + 2 > side_ || picture.Height + 2 > side_) return;
+  if (!any || picture.Width + 2 > side_ || picture.Height + 2 > side_) return nullptr;
   if (!PlaceGlyph(shelves_, side_, picture.Width, picture.Height, place)) {
     atlasWanted_ = true;  // room again at the next line, after the atlas starts afresh
-    return;
+    return nullptr;
   }
   picture.AtlasX = place.AtlasX;
   picture.AtlasY = place.AtlasY;
@@ -400,8 +406,7 @@ void GlFont::MakeLinePicture(std::string_view text, const std::vector<PlacedGlyp
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glTexSubImage2D(GL_TEXTURE_2D, 0, picture.AtlasX, picture.AtlasY, picture.Width, picture.Height,
                   GL_ALPHA, GL_UNSIGNED_BYTE, pixels.data());
-  CopyIntoTexels(pixels.data(), picture.AtlasX, picture.AtlasY, picture.Width, picture.Height);
-  pictures_.emplace(std::string(text), std::move(picture));
+  return &pictures_.emplace(std::string(text), std::move(picture)).first->second;
 }
 
 Result GlFont::DrawTextChecked(D3DCOLOR color, std::string_view text, const RECT& rect) {
@@ -412,10 +417,7 @@ Result GlFont::DrawTextChecked(D3DCOLOR color, std::string_view text, const RECT
   TakePreparedGlyphs();
   if (atlasWanted_) {
     atlasWanted_ = false;
-    if (device->TextBatch().Atlas == atlas_) {
-      if (Result r = device->DrawPendingText(); r.Failed()) return r;
-    }
-    ResetAtlas();
+    if (Result r = StartAtlasAfresh(*device); r.Failed()) return r;
   }
 
   // A line seen before is its picture and the glyphs over it; another is laid out afresh.
@@ -427,12 +429,7 @@ Result GlFont::DrawTextChecked(D3DCOLOR color, std::string_view text, const RECT
   }
   if (picture == nullptr) {
     if (Result r = LayOutLine(*device, text, placed_); r.Failed()) return r;
-    if (linePictures_) {
-      MakeLinePicture(text, placed_);
-      if (const auto found = pictures_.find(text); found != pictures_.end()) {
-        picture = &found->second;
-      }
-    }
+    if (linePictures_) picture = MakeLinePicture(text, placed_);
   }
   if (Result r = CheckGlStep("DrawText: glTexSubImage2D (glyph atlas)"); r.Failed()) {
     device->RestoreRecordedState();  // the upload bound the atlas behind the record's back

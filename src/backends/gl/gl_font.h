@@ -144,16 +144,18 @@ class GlFont final : public FontRules {
   static constexpr std::size_t MaxLinePictures = 256;
   // The glyphs of `text`, rendered into the atlas where missing, at their places in `placed`.
   Result LayOutLine(GlDevice& device, std::string_view text, std::vector<PlacedGlyph>& placed);
-  // The picture of a laid-out line into the atlas and the cache; none where the atlas has no
-  // room (it starts afresh at the next line) or the line no glyph.
-  void MakeLinePicture(std::string_view text, const std::vector<PlacedGlyph>& placed);
+  // The picture of a laid-out line, put into the atlas and the cache; none where the atlas has
+  // no room (it starts afresh at the next line) or the line no glyph.
+  const LinePicture* MakeLinePicture(std::string_view text, const std::vector<PlacedGlyph>& placed);
+  // Draws the batch's quads of this atlas, then empties the atlas and the pictures.
+  Result StartAtlasAfresh(GlDevice& device);
   // `width` x `height` texels, rows tight, into the atlas's copy in memory at (`x`, `y`).
   void CopyIntoTexels(const unsigned char* rows, GLint x, GLint y, GLint width, GLint height);
 
   bool linePictures_ = true;  // false only where a test compares glyph by glyph
   std::unordered_map<std::string, LinePicture, TextHash, std::equal_to<>> pictures_;
   std::vector<PlacedGlyph> placed_;  // the line laid out last
-  // The atlas's texels as uploaded: the glyph bitmaps that a line picture is composed of.
+  // The atlas's texels where it holds glyphs, as uploaded: what a line picture is composed of.
   std::vector<unsigned char> texels_;
   bool atlasWanted_ = false;  // a picture found the atlas full: it starts afresh
   // Owns the face until it is taken: nothing else may use the face while the helper runs.

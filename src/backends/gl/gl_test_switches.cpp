@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "backends/gl/gl_device.h"
@@ -112,32 +113,33 @@ std::vector<std::uint8_t> LastFrameAtPresent(IDirect3DDevice8& device) {
   return found != Presented().end() ? found->second : std::vector<std::uint8_t>{};
 }
 
-Result CreateFontRenderingOnDemand(IDirect3DDevice8& device, const FontHandle& handle,
-                                   std::shared_ptr<ID3DXFont>& out) {
+namespace {
+// A font made while `context` is in `chosen`, so that the font's weak reference finds it
+// there; `call` names the hook in an error.
+Result CreateChosenFont(std::set<const GlContext*>& chosen, const char* call,
+                        IDirect3DDevice8& device, const FontHandle& handle,
+                        std::shared_ptr<ID3DXFont>& out) {
   auto* gl = dynamic_cast<GlDevice*>(&device);
-  if (gl == nullptr) return Invalid("CreateFontRenderingOnDemand: not an OpenGL device");
+  if (gl == nullptr) return Invalid(std::string(call) + ": not an OpenGL device");
   if (handle.PixelHeight <= 0 || handle.PixelHeight > FontMaxPixelHeight) {
-    return Invalid("CreateFontRenderingOnDemand: a glyph height outside 1 to 512 pixels");
+    return Invalid(std::string(call) + ": a glyph height outside 1 to 512 pixels");
   }
   const GlContext* context = gl->Context().get();
-  OnDemand().insert(context);
+  chosen.insert(context);
   Result made = CreateGlFont(*gl, handle, out);
-  OnDemand().erase(context);
+  chosen.erase(context);
   return made;
+}
+}  // namespace
+
+Result CreateFontRenderingOnDemand(IDirect3DDevice8& device, const FontHandle& handle,
+                                   std::shared_ptr<ID3DXFont>& out) {
+  return CreateChosenFont(OnDemand(), "CreateFontRenderingOnDemand", device, handle, out);
 }
 
 Result CreateFontDrawingGlyphByGlyph(IDirect3DDevice8& device, const FontHandle& handle,
                                      std::shared_ptr<ID3DXFont>& out) {
-  auto* gl = dynamic_cast<GlDevice*>(&device);
-  if (gl == nullptr) return Invalid("CreateFontDrawingGlyphByGlyph: not an OpenGL device");
-  if (handle.PixelHeight <= 0 || handle.PixelHeight > FontMaxPixelHeight) {
-    return Invalid("CreateFontDrawingGlyphByGlyph: a glyph height outside 1 to 512 pixels");
-  }
-  const GlContext* context = gl->Context().get();
-  GlyphByGlyph().insert(context);
-  Result made = CreateGlFont(*gl, handle, out);
-  GlyphByGlyph().erase(context);
-  return made;
+  return CreateChosenFont(GlyphByGlyph(), "CreateFontDrawingGlyphByGlyph", device, handle, out);
 }
 
 }  // namespace hillmesh
